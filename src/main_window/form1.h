@@ -1,0 +1,81 @@
+#pragma once
+// The main window: group filter and search, the address list, the selection list and the
+// hand-off of the selection to the mail program. It lives for the whole run.
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class FlexGrid;
+class Form8;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Form1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Form1(QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // Load sequence: opens the local book, restores the settings, asks for the start-up password
+  // where one is stored, fills the lists. Shows the window unless the prompt is up. False when
+  // the book could not be opened (the user has been told and the program ends).
+  bool Form_Load();
+  // Unload sequence: writes the five settings, closes the book, makes the backup copy.
+  void Form_Unload();
+  // Unload and load again, as after the settings window switches to a shared book.
+  void restart();
+
+  // List procedures other windows call after changing data.
+  void groupset();
+  void datdisp();
+  void celset(int row);
+  void format();
+  void celset2(int row);
+
+  std::array<QLabel*, 6> Label5{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
+  QComboBox* Combo1;      // group filter
+  QLineEdit* Text1;       // search text
+  QPushButton* Command1;  // "検索"
+  QPushButton* Command2;  // "新規"
+  QPushButton* Command11; // "編集"
+  QLabel* Label1;         // row count
+  FlexGrid* MSFlexGrid1;  // address list
+  QPushButton* Command7;  // add all
+  QPushButton* Command6;  // add selected
+  QPushButton* Command8;  // remove selected
+  QPushButton* Command9;  // remove all
+  FlexGrid* MSFlexGrid2;  // selection list
+  QLabel* Label6;         // mode indicator
+  QComboBox* Combo2;      // separator
+  QCheckBox* Check1;      // "名前付コピー"
+  QComboBox* Combo3;      // hand-off mode
+  QPushButton* Command5;  // "コピー ＆ ペースト"
+  QPushButton* Command10; // "切替", back to the local book
+  QPushButton* Command4;  // "設定"
+
+  // Window state other windows read.
+  QString Label2;   // search flag: "Search" while a search resets the group list
+  QString Label3;   // editor mode: "Insert" or "Update"
+  QString Label7;   // "p1 OK" while a shared book is open read-only
+  qint64 Label8 = 0;  // position the next selected address gets
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createControls();
+  void createArrowButtons();
+  void applyDesign();
+  void fillChoiceBoxes();
+  void setUpGrids();
+  bool openLocalBook();
+  void restoreSettings();
+  void showLocalMode();
+  void Combo3_Click();
+
+  QPointer<Form8> prompt_;
+  bool loaded_ = false;
+};

@@ -1,0 +1,279 @@
+#include "platform/database.h"
+
+#include <QFileInfo>
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include "platform/jet_like.h"
+
+namespace {
+
+// PRAGMA application_id of every book: "NBRL".
+constexpr int kBookMarker = 0x4E42524C;
+// Two programs on one shared book wait this long for each other's writes.
+constexpr int kBusyTimeoutMs = 10000;
+constexpr char kDefaultFilePassword[] = "Nb7kQ2xW9p";
+constexpr int kSaltBytes = 16;
+constexpr int kDigestBytes = 32;
+
+QString engineMessage(sqlite3* handle) {
+  return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+// Owns a prepared statement for the length of one call.
+class Statement {
+ public:
+  Statement(sqlite3* handle, const QString& sql) : handle_(handle) {
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt_,
+                             nullptr) != SQLITE_OK)
+      throw DbError(engineMessage(handle));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  void bind(const QVariantList& values) {
+    if (values.size() != sqlite3_bind_parameter_count(stmt_))
+      throw DbError(QStringLiteral("parameter count mismatch"));
+    for (int i = 0; i < values.size(); ++i) bindOne(i + 1, values[i]);
+  }
+
+  // True while a row is ready.
+  bool step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(engineMessage(handle_));
+  }
+
+  int columnCount() const { return sqlite3_column_count(stmt_); }
+
+  QVariant column(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+      case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+      case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                   sqlite3_column_bytes(stmt_, i)));
+      case SQLITE_TEXT: {
+        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(stmt_, i));
+        return QVariant(QString(text, sqlite3_column_bytes16(stmt_, i) / 2));
+      }
+      default: return QVariant();
+    }
+  }
+
+ private:
+  void bindOne(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull() && value.typeId() != QMetaType::QString) {
+      rc = sqlite3_bind_null(stmt_, index);
+    } else {
+      switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool: rc = sqlite3_bind_int64(stmt_, index, value.toLongLong()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
+        case QMetaType::QByteArray: {
+          const QByteArray bytes = value.toByteArray();
+          rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()),
+                                 SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          // An empty text stays a text: the program stores "" on purpose in a few places.
+          const QString text = value.toString();
+          const void* data = text.isNull() ? static_cast<const void*>(u"") : text.utf16();
+          rc = sqlite3_bind_text16(stmt_, index, data,
+                                   int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) throw DbError(engineMessage(handle_));
+  }
+
+  sqlite3* handle_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+QByteArray fileDigest(const QByteArray& salt, const QString& password) {
+  const QByteArray utf8 = password.toUtf8();
+  QByteArray digest(kDigestBytes, '\0');
+  crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), kDigestBytes,
+                     reinterpret_cast<const unsigned char*>(utf8.constData()), utf8.size(),
+                     reinterpret_cast<const unsigned char*>(salt.constData()), salt.size());
+  return digest;
+}
+
+void ensureSodium() {
+  if (sodium_init() < 0) throw DbError(QStringLiteral("libsodium could not start"));
+}
+
+sqlite3* openHandle(const QString& path, int flags) {
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(handle, 1);
+  return handle;
+}
+
+// Checks the marker and the password record of a freshly opened handle.
+Database::OpenError checkBook(sqlite3* handle, const QString& filePassword) {
+  try {
+    Statement marker(handle, QStringLiteral("PRAGMA application_id"));
+    if (!marker.step() || marker.column(0).toInt() != kBookMarker)
+      return Database::OpenError::NotABook;
+    Statement record(handle, QStringLiteral("SELECT salt, digest FROM nubrelo_file_password"));
+    if (!record.step()) return Database::OpenError::NotABook;
+    const QByteArray salt = record.column(0).toByteArray();
+    const QByteArray digest = record.column(1).toByteArray();
+    const QByteArray expected = fileDigest(salt, filePassword);
+    if (digest.size() != expected.size() ||
+        sodium_memcmp(digest.constData(), expected.constData(), size_t(expected.size())) != 0)
+      return Database::OpenError::WrongPassword;
+  } catch (const DbError&) {
+    const int code = sqlite3_errcode(handle) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_ERROR ? Database::OpenError::NotABook
+                                                         : Database::OpenError::Unreadable;
+  }
+  if (sqlite3_db_readonly(handle, "main") == 1) return Database::OpenError::ReadOnly;
+  return Database::OpenError::None;
+}
+
+}  // namespace
+
+DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QVariant Recordset::Fields(int i) const {
+  if (Eof() || i < 0 || i >= columns_) return QVariant();
+  return cells_[size_t(position_ * columns_ + i)];
+}
+
+Database::~Database() { close(); }
+
+Database::OpenError Database::open(const QString& path, const QString& filePassword) {
+  ensureSodium();
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) return OpenError::Missing;
+  if (!info.isFile()) return OpenError::NotABook;
+  sqlite3* handle = openHandle(path, SQLITE_OPEN_READWRITE);
+  if (!handle) return OpenError::Unreadable;
+  const OpenError error = checkBook(handle, filePassword);
+  if (error != OpenError::None) {
+    sqlite3_close(handle);
+    return error;
+  }
+  jet::registerFunctions(handle);
+  close();
+  handle_ = handle;
+  path_ = info.absoluteFilePath();
+  return OpenError::None;
+}
+
+void Database::close() {
+  if (!handle_) return;
+  sqlite3_close_v2(handle_);
+  handle_ = nullptr;
+  path_.clear();
+}
+
+void Database::execute(const QString& sql, const QVariantList& values) {
+  if (!handle_) throw DbError(QStringLiteral("no database is open"));
+  Statement statement(handle_, sql);
+  statement.bind(values);
+  while (statement.step()) {
+  }
+}
+
+Recordset Database::openRecordset(const QString& sql, const QVariantList& values) {
+  if (!handle_) throw DbError(QStringLiteral("no database is open"));
+  Statement statement(handle_, sql);
+  statement.bind(values);
+  Recordset result;
+  result.columns_ = statement.columnCount();
+  while (statement.step()) {
+    for (int i = 0; i < result.columns_; ++i) result.cells_.push_back(statement.column(i));
+    ++result.rows_;
+  }
+  return result;
+}
+
+qint64 Database::lastInsertRowId() const {
+  return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
+
+void Database::createFile(const QString& path, const QString& filePassword) {
+  ensureSodium();
+  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("file exists: ") + path);
+  sqlite3* handle =
+      openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
+  if (!handle) throw DbError(QStringLiteral("cannot create ") + path);
+  QByteArray salt(kSaltBytes, '\0');
+  randombytes_buf(salt.data(), size_t(salt.size()));
+  try {
+    // UTF-16 storage: the program's texts, bound values and the reading collation need no
+    // conversion.
+    const QString setup[] = {
+        QStringLiteral("PRAGMA encoding = 'UTF-16le'"),
+        QStringLiteral("PRAGMA application_id = %1").arg(kBookMarker),
+        QStringLiteral("CREATE TABLE nubrelo_file_password (salt BLOB NOT NULL, digest BLOB NOT NULL)")};
+    for (const QString& sql : setup) {
+      Statement statement(handle, sql);
+      while (statement.step()) {
+      }
+    }
+    Statement insert(handle,
+                     QStringLiteral("INSERT INTO nubrelo_file_password (salt, digest) VALUES (?, ?)"));
+    insert.bind({salt, fileDigest(salt, filePassword)});
+    insert.step();
+  } catch (...) {
+    sqlite3_close(handle);
+    throw;
+  }
+  sqlite3_close(handle);
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db) {
+  // IMMEDIATE takes the write lock at once, so two programs on one book queue up here instead of
+  // failing half way.
+  db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Database::Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_.execute(QStringLiteral("ROLLBACK"));
+  } catch (const DbError&) {
+    // The engine already rolled back (it does so on some errors); nothing is left to undo.
+  }
+}
+
+void Database::Transaction::commit() {
+  db_.execute(QStringLiteral("COMMIT"));
+  done_ = true;
+}
+
+QString describe(Database::OpenError error) {
+  switch (error) {
+    case Database::OpenError::None: return QString();
+    case Database::OpenError::Missing: return QStringLiteral("アドレス帳のファイルが見つかりません。");
+    case Database::OpenError::NotABook:
+      return QStringLiteral("このファイルはNubreloのアドレス帳ではありません。");
+    case Database::OpenError::WrongPassword:
+      return QStringLiteral("アドレス帳ファイルのパスワードが一致しません。");
+    case Database::OpenError::ReadOnly:
+      return QStringLiteral("アドレス帳のファイルに書き込めません。");
+    case Database::OpenError::Unreadable:
+      return QStringLiteral("アドレス帳のファイルを読み込めません。");
+  }
+  return QString();
+}
+
+QString bookFilePassword() {
+  const QString configured = qEnvironmentVariable("NUBRELO_BOOK_PASSWORD");
+  return configured.isEmpty() ? QString::fromLatin1(kDefaultFilePassword) : configured;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The one way the program talks to a book file: an SQLite database opened read-write, never
+// created here, with every value bound as a parameter.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+// A statement the engine refused, with the engine's own words.
+class DbError : public std::runtime_error {
+ public:
+  explicit DbError(const QString& message);
+  QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A result held in memory, so that no read lock stays on a shared book while it is walked.
+// The cursor names follow the recordsets the windows were written against; EOF itself is a C
+// macro, hence Eof.
+class Recordset {
+ public:
+  bool Eof() const { return position_ >= rows_; }
+  void MoveNext() { if (position_ < rows_) ++position_; }
+  void MoveLast() { position_ = rows_ > 0 ? rows_ - 1 : 0; }
+  void MoveFirst() { position_ = 0; }
+  int RecordCount() const { return int(rows_); }
+  // The value of column i of the current row; a Null column gives a null QVariant.
+  QVariant Fields(int i) const;
+  // The column as text; Null gives the empty text.
+  QString text(int i) const { return Fields(i).toString(); }
+
+ private:
+  friend class Database;
+  int columns_ = 0;
+  qsizetype rows_ = 0;
+  qsizetype position_ = 0;
+  std::vector<QVariant> cells_;
+};
+
+class Database {
+ public:
+  enum class OpenError { None, Missing, NotABook, WrongPassword, ReadOnly, Unreadable };
+
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens an existing book for reading and writing. On failure the database that was open
+  // stays open and the reason is returned.
+  OpenError open(const QString& path, const QString& filePassword);
+  void close();
+  bool isOpen() const { return handle_ != nullptr; }
+  QString path() const { return path_; }
+
+  // Both throw DbError when the engine refuses the statement.
+  void execute(const QString& sql, const QVariantList& values = {});
+  Recordset openRecordset(const QString& sql, const QVariantList& values = {});
+  qint64 lastInsertRowId() const;
+
+  // Makes an empty file that open() accepts: the book marker and the file password record.
+  // The caller adds the tables. Fails when the path exists.
+  static void createFile(const QString& path, const QString& filePassword);
+
+  // Several statements stored together or not at all. Rolls back unless commit() was called.
+  class Transaction {
+   public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    Database& db_;
+    bool done_ = false;
+  };
+
+  sqlite3* handle() const { return handle_; }
+
+ private:
+  sqlite3* handle_ = nullptr;
+  QString path_;
+};
+
+// Japanese text telling the user why a book could not be opened.
+QString describe(Database::OpenError error);
+
+// The file password every book carries: the setting NUBRELO_BOOK_PASSWORD, or the built-in one.
+QString bookFilePassword();

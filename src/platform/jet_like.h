@@ -1,0 +1,27 @@
+#pragma once
+// Matching and ordering the way a Japanese-locale Jet database does it: letter case, kana type
+// (hiragana/katakana) and character width (full-/half-width) are ignored.
+#include <QString>
+#include <QStringView>
+
+struct sqlite3;
+
+namespace jet {
+
+// The text as it is compared: ASCII letters lower-case, full-width ASCII forms and the
+// ideographic space as ASCII, half-width katakana (with a following voiced or semi-voiced mark
+// combined) as full-width, katakana as hiragana.
+QString fold(QStringView text);
+
+// Jet LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]', '[!abc]'.
+// Both sides compared folded; pattern characters keep their meaning only in the pattern.
+bool like(QStringView pattern, QStringView text);
+
+// Order of folded texts, by code point; texts that fold alike compare equal. Allocates nothing.
+int compareFolded(QStringView a, QStringView b);
+
+// Registers jet_like(pattern, text) (a Null on either side never matches) and the collation
+// READING (compareFolded) on a connection.
+void registerFunctions(sqlite3* db);
+
+}  // namespace jet

@@ -1,0 +1,37 @@
+#pragma once
+// Geometry, colours and fonts as the windows are designed: places in twips, colours as
+// &H00BBGGRR& values, the Japanese window font.
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QApplication;
+class QWidget;
+
+namespace look {
+
+// The font the windows are designed in; mapped to an installed Japanese font.
+inline const QString kWindowFont = QStringLiteral("ＭＳ Ｐゴシック");
+
+// 15 twips are one pixel at 96 dpi; Qt scales pixels for HiDPI.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int twips(int pixels) { return pixels * 15; }
+inline QRect rect(int left, int top, int width, int height) {
+  return QRect(px(left), px(top), px(width), px(height));
+}
+
+// &H00BBGGRR&
+constexpr QRgb bgr(unsigned value) {
+  return qRgb(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+// The window font at a point size, optionally bold.
+QFont font(double points, bool bold = false);
+
+// Font substitution, the application font, and Qt's Japanese texts for standard buttons.
+void setUp(QApplication& app);
+
+// Places a control: its name for tools and screen readers, and its rectangle in twips.
+void place(QWidget* control, const QString& name, int left, int top, int width, int height);
+
+}  // namespace look

@@ -1,0 +1,36 @@
+#include "platform/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace program_folder {
+
+namespace {
+
+QString chooseFolder() {
+  const QString home = qEnvironmentVariable("NUBRELO_HOME");
+  if (!home.isEmpty()) return home;
+  const QString executableFolder = QCoreApplication::applicationDirPath();
+  if (!executableFolder.isEmpty() && QFileInfo::exists(executableFolder + QStringLiteral("/data.mdb")))
+    return executableFolder;
+  QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+  return dataHome + QStringLiteral("/nubrelo");
+}
+
+QString inFolder(const char* name) { return path() + QLatin1Char('/') + QLatin1String(name); }
+
+}  // namespace
+
+QString path() {
+  const QString folder = QDir(chooseFolder()).absolutePath();
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QString dataFile() { return inFolder("data.mdb"); }
+QString backupFile() { return inFolder("bkup.mdb"); }
+QString handOffPage() { return inFolder("dat"); }
+
+}  // namespace program_folder

@@ -1,0 +1,99 @@
+#pragma once
+// What a test cannot click: message boxes, file dialogs, the paste keystroke, the mail program
+// and ending the program. Windows reach them through seams::…(); tests install recording
+// versions (TestSeams below).
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace seams {
+
+inline const QString kMessageTitle = QStringLiteral("メッセージ");
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  virtual void tell(QWidget* parent, const QString& text) = 0;  // one OK button
+  virtual bool ask(QWidget* parent, const QString& text) = 0;   // Yes (true) or No
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // filter as "description|pattern"; nothing when cancelled.
+  virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
+  virtual std::optional<QString> saveFile(QWidget* parent, const QString& filter) = 0;
+};
+
+class Keystroke {
+ public:
+  virtual ~Keystroke() = default;
+  // Sends Ctrl+V to the focused window and returns once the display has taken it; false when
+  // there is no display to send it to.
+  virtual bool sendPaste() = 0;
+};
+
+class Browser {
+ public:
+  virtual ~Browser() = default;
+  // Loads the hand-off page and follows its MAILTO: link.
+  virtual void navigate(const QString& pagePath) = 0;
+};
+
+class ProgramExit {
+ public:
+  virtual ~ProgramExit() = default;
+  // Ends the program at once, without the main window's unload sequence.
+  virtual void endNow() = 0;
+};
+
+MessageBoxes& messages();
+FileDialogs& fileDialogs();
+Keystroke& keystroke();
+Browser& browser();
+ProgramExit& programExit();
+
+// Replaces the seams (nullptr restores the real one); the caller keeps ownership.
+void install(MessageBoxes* messages);
+void install(FileDialogs* dialogs);
+void install(Keystroke* keystroke);
+void install(Browser* browser);
+void install(ProgramExit* exit);
+
+// Runs an event handler; a statement the book refuses is shown to the user instead of escaping
+// into the event loop. False when it failed.
+bool guarded(QWidget* parent, const std::function<void()>& handler);
+
+// The target of the page's location.href line ("MAILTO:…"), empty when there is none.
+QString mailtoTarget(const QString& pageText);
+
+// Recording versions for tests: every call is noted, answers come from queues.
+class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, public Browser,
+                  public ProgramExit {
+ public:
+  TestSeams();   // installs itself
+  ~TestSeams() override;  // restores the real seams
+
+  void tell(QWidget* parent, const QString& text) override;
+  bool ask(QWidget* parent, const QString& text) override;
+  std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
+  std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
+  bool sendPaste() override;
+  void navigate(const QString& pagePath) override;
+  void endNow() override;
+
+  QStringList told;          // texts of tell() and ask(), in order
+  std::deque<bool> answers;  // ask() answers; No when empty
+  std::deque<std::optional<QString>> paths;  // dialog results; cancelled when empty
+  QStringList filters;       // filters the dialogs were given
+  int pastes = 0;
+  bool hasDisplay = true;
+  QStringList navigated;     // page paths
+  int exits = 0;
+};
+
+}  // namespace seams

@@ -1,0 +1,68 @@
+#include "startup/form8.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "main_window/form1.h"
+#include "platform/look.h"
+#include "platform/secrets.h"
+#include "platform/ui_seams.h"
+#include "store/module1.h"
+#include "store/settings.h"
+
+Form8::Form8(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("Form8"));
+  setWindowTitle(QStringLiteral("パスワード"));
+  setFixedSize(look::px(2535), look::px(1695));
+  // Over the main window's top-left corner.
+  move(mainWindow->pos());
+
+  Label1 = new QLabel(QStringLiteral("パスワードを入力してください。"), this);
+  look::place(Label1, QStringLiteral("Label1"), 240, 120, 2055, 495);
+  Label1->setFont(look::font(11.25, true));
+  Label1->setWordWrap(true);
+  QPalette red = Label1->palette();
+  red.setColor(QPalette::WindowText, QColor(look::bgr(0x000000FF)));
+  Label1->setPalette(red);
+
+  Text1 = new QLineEdit(this);
+  look::place(Text1, QStringLiteral("Text1"), 120, 720, 2295, 330);
+  Text1->setFont(look::font(11.25));
+  Text1->setEchoMode(QLineEdit::Password);
+  Text1->setAccessibleName(QStringLiteral("パスワード"));
+
+  Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
+  look::place(Command1, QStringLiteral("Command1"), 120, 1200, 1095, 375);
+  Command1->setDefault(true);
+  Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+  look::place(Command2, QStringLiteral("Command2"), 1320, 1200, 1095, 375);
+
+  connect(Command1, &QPushButton::clicked, this, &Form8::Command1_Click);
+  connect(Text1, &QLineEdit::returnPressed, this, &Form8::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Form8::Command1_Click() {
+  if (Text1->text().isEmpty()) {
+    seams::messages().tell(this, QStringLiteral("パスワードが入力されていません。"));
+    return;
+  }
+  // A book without a stored password (possible only for a shared one) lets no one in here.
+  std::optional<QString> stored;
+  if (!seams::guarded(this, [&] { stored = settings::read(Module1::db, settings::kStartPassword); }))
+    return;
+  if (!stored || !secrets::verifyPassword(*stored, Text1->text())) {
+    seams::messages().tell(this, QStringLiteral("パスワードが誤っています。"));
+    return;
+  }
+  mainWindow_->show();
+  close();
+}
+
+void Form8::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (!mainWindow_->isVisible()) seams::programExit().endNow();
+}

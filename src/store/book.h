@@ -1,0 +1,16 @@
+#pragma once
+// A new, empty address book file.
+#include <QString>
+
+namespace book {
+
+// Window position a new book starts with, in twips.
+inline constexpr int kFirstLeft = 1200;
+inline constexpr int kFirstTop = 900;
+
+// Creates the file at path with the five tables and the rows ＴＯＰx and ＴＯＰy. The file is
+// built under a temporary name and renamed into place, so a crash never leaves half a book.
+// Throws DbError on failure; an existing file is never touched.
+void create(const QString& path, const QString& filePassword);
+
+}  // namespace book

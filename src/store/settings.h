@@ -1,0 +1,32 @@
+#pragma once
+// The settings rows of パラメータ: one row per code, value as text.
+#include <QString>
+#include <optional>
+
+class Database;
+
+namespace settings {
+
+// Codes, character for character (several are full-width).
+inline const QString kTopX = QStringLiteral("ＴＯＰx");
+inline const QString kTopY = QStringLiteral("ＴＯＰy");
+inline const QString kSeparator = QStringLiteral("char");
+inline const QString kCopyWithNames = QStringLiteral("chk");
+inline const QString kHandOffMode = QStringLiteral("cmod");
+inline const QString kStartPassword = QStringLiteral("パスワード");
+inline const QString kSharedPath = QStringLiteral("ｓｈｒｐａｔｈ");
+inline const QString kSharedAccessPassword = QStringLiteral("ｓｈｒｐａｓｓ１");
+inline const QString kSharedUpdatePassword = QStringLiteral("ｓｈｒｐａｓｓ２");
+inline const QString kAccessPassword = QStringLiteral("ａｃｃｐａｓｓ１");
+inline const QString kUpdatePassword = QStringLiteral("ａｃｃｐａｓｓ２");
+
+// The stored value; nothing when the row is absent.
+std::optional<QString> read(Database& db, const QString& code);
+// Adds a row (used for defaults that are missing).
+void insert(Database& db, const QString& code, const QString& value);
+// Changes an existing row; creates none.
+void update(Database& db, const QString& code, const QString& value);
+// Deletes the row, then stores value unless it is empty (an empty value clears the setting).
+void replace(Database& db, const QString& code, const QString& value);
+
+}  // namespace settings
