@@ -1,0 +1,246 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "main_window/form1.h"
+#include "platform/look.h"
+#include "platform/program_folder.h"
+#include "platform/secrets.h"
+#include "platform/ui_seams.h"
+#include "startup/form8.h"
+#include "startup/program_folder_setup.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "store/settings.h"
+#include "test_home.h"
+
+namespace {
+
+// Reads a setting from the local book as it is on disk.
+std::optional<QString> stored(const QString& code) {
+  Database db;
+  if (db.open(program_folder::dataFile(), bookFilePassword()) != Database::OpenError::None) return std::nullopt;
+  return settings::read(db, code);
+}
+
+void withBook(const std::function<void(Database&)>& change) {
+  Database db;
+  QCOMPARE(db.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+  change(db);
+}
+
+Form8* openPrompt() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* prompt = qobject_cast<Form8*>(w); prompt && prompt->isVisible()) return prompt;
+  return nullptr;
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+  }
+  void cleanup() {
+    Module1::db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  void firstStartAddsTheDefaults() {
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Nubrelo Ver2.00"));
+    QCOMPARE(form.Combo2->currentText(), QString());
+    QVERIFY(!form.Check1->isChecked());
+    QVERIFY(!form.Check1->isEnabled());
+    QCOMPARE(form.Combo3->currentText(), QStringLiteral("新規メッセージ"));
+    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+    QVERIFY(form.Command10->isHidden());
+    QCOMPARE(form.Command5->geometry(), look::rect(5040, 4680, 2655, 375));
+    QCOMPARE(form.Combo1->count(), 3);  // empty, 未グループ, 重複チェック
+    QCOMPARE(*stored(settings::kSeparator), QStringLiteral(" "));
+    QCOMPARE(*stored(settings::kCopyWithNames), QStringLiteral("0"));
+    QCOMPARE(*stored(settings::kHandOffMode), QStringLiteral("新規メッセージ"));
+    QVERIFY(ui->told.isEmpty());
+  }
+
+  void storedSettingsAreRestored() {
+    withBook([](Database& db) {
+      settings::update(db, settings::kTopX, QStringLiteral("3000"));
+      settings::update(db, settings::kTopY, QStringLiteral("1500"));
+      settings::insert(db, settings::kSeparator, QStringLiteral(";"));
+      settings::insert(db, settings::kCopyWithNames, QStringLiteral("1"));
+      settings::insert(db, settings::kHandOffMode, QStringLiteral("クリップボード"));
+    });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(form.pos(), QPoint(200, 100));
+    QCOMPARE(form.Combo2->currentText(), QStringLiteral(";"));
+    QVERIFY(form.Check1->isChecked());
+    QVERIFY(form.Check1->isEnabled());
+    QCOMPARE(form.Combo3->currentIndex(), 2);
+  }
+
+  void unloadWritesTheSettings_data() {
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    const QString oldLeft = QString::number(book::kFirstLeft);
+    const QString oldTop = QString::number(book::kFirstTop);
+    QTest::newRow("moved") << QPoint(100, 60) << QStringLiteral(",") << QStringLiteral("1500") << QStringLiteral("900");
+    QTest::newRow("left at 0 keeps") << QPoint(0, 60) << QStringLiteral(",") << oldLeft << QStringLiteral("900");
+    QTest::newRow("top below 0 keeps") << QPoint(100, -5) << QStringLiteral(",") << QStringLiteral("1500") << oldTop;
+    QTest::newRow("empty separator") << QPoint(100, 60) << QString() << QStringLiteral("1500") << QStringLiteral("900");
+    QTest::newRow("apostrophe separator") << QPoint(100, 60) << QStringLiteral("'") << QStringLiteral("1500") << QStringLiteral("900");
+  }
+  void unloadWritesTheSettings() {
+    QFETCH(QPoint, position);
+    QFETCH(QString, separator);
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    {
+      Form1 form;
+      QVERIFY(form.Form_Load());
+      form.move(position);
+      form.Combo2->setEditText(separator);
+      form.Combo3->setCurrentIndex(2);
+      form.Check1->setChecked(true);
+      form.close();
+    }
+    QVERIFY(!Module1::db.isOpen());
+    QCOMPARE(*stored(settings::kTopX), left);
+    QCOMPARE(*stored(settings::kTopY), top);
+    QCOMPARE(*stored(settings::kSeparator), separator);
+    QCOMPARE(*stored(settings::kCopyWithNames), QStringLiteral("1"));
+    QCOMPARE(*stored(settings::kHandOffMode), QStringLiteral("クリップボード"));
+    QVERIFY(ui->told.isEmpty());
+  }
+
+  void backupOnlyOfABookWithEntries() {
+    const QString backup = program_folder::backupFile();
+    {
+      QFile old(backup);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("older backup");
+    }
+    {
+      Form1 form;
+      QVERIFY(form.Form_Load());
+      form.close();
+    }
+    QCOMPARE(fileBytes(backup), QByteArray("older backup"));
+
+    withBook([](Database& db) {
+      db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@example.jp','a',' ')"));
+    });
+    {
+      Form1 form;
+      QVERIFY(form.Form_Load());
+      form.close();
+    }
+    QCOMPARE(fileBytes(backup), fileBytes(program_folder::dataFile()));
+  }
+
+  void promptGuardsTheStart() {
+    withBook([](Database& db) {
+      settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("Abc'1")));
+    });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QVERIFY(!form.isVisible());
+    Form8* prompt = openPrompt();
+    QVERIFY(prompt);
+    QCOMPARE(prompt->pos(), form.pos());
+
+    prompt->Command1->click();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("パスワードが入力されていません。"));
+    prompt->Text1->setText(QStringLiteral("abc'1"));
+    prompt->Command1->click();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("パスワードが誤っています。"));
+    QCOMPARE(prompt->Text1->text(), QStringLiteral("abc'1"));
+    QVERIFY(!form.isVisible());
+
+    prompt->Text1->setText(QStringLiteral("Abc'1"));
+    prompt->Command1->click();
+    QVERIFY(form.isVisible());
+    QTRY_VERIFY(!openPrompt());
+    QCOMPARE(ui->exits, 0);
+  }
+
+  void cancellingThePromptEndsWithoutSaving() {
+    withBook([](Database& db) {
+      settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
+      settings::insert(db, settings::kSeparator, QStringLiteral(";"));
+    });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    form.Combo2->setEditText(QStringLiteral(","));
+    openPrompt()->Command2->click();
+    QCOMPARE(ui->exits, 1);
+    QCOMPARE(*stored(settings::kSeparator), QStringLiteral(";"));
+    QVERIFY(!QFile::exists(program_folder::backupFile()));
+  }
+
+  void aFileThatIsNoBookIsLeftAlone() {
+    const QString data = program_folder::dataFile();
+    QFile::remove(data);
+    {
+      QFile f(data);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("not a book");
+    }
+    QVERIFY(startup::prepareLocalBook(nullptr));
+    Form1 form;
+    QVERIFY(!form.Form_Load());
+    QCOMPARE(ui->exits, 1);
+    QVERIFY(ui->told.value(0).startsWith(describe(Database::OpenError::NotABook)));
+    QCOMPARE(fileBytes(data), QByteArray("not a book"));
+  }
+
+  void firstRun_data() {
+    QTest::addColumn<bool>("hasBackup");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("nothing there: new book") << false << false << false;
+    QTest::newRow("backup restored") << true << true << true;
+    QTest::newRow("backup declined: new book") << true << false << false;
+  }
+  void firstRun() {
+    QFETCH(bool, hasBackup);
+    QFETCH(bool, restore);
+    QFETCH(bool, restored);
+    const QString data = program_folder::dataFile();
+    const QString backup = program_folder::backupFile();
+    if (hasBackup) {
+      withBook([](Database& db) { settings::insert(db, settings::kSeparator, QStringLiteral("#")); });
+      QVERIFY(QFile::rename(data, backup));
+      ui->answers.push_back(restore);
+    } else {
+      QFile::remove(data);
+    }
+    QVERIFY(startup::prepareLocalBook(nullptr));
+    QCOMPARE(ui->told.size(), hasBackup ? 1 : 0);
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(form.Combo2->currentText(), restored ? QStringLiteral("#") : QString());
+    if (hasBackup) QVERIFY(QFile::exists(backup));
+  }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
