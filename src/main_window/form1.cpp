@@ -10,6 +10,7 @@
 
 #include "platform/flex_grid.h"
 #include "platform/look.h"
+#include "platform/ui_seams.h"
 #include "startup/form8.h"
 
 namespace {
@@ -57,6 +58,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setFixedSize(look::px(7710), look::px(5085));
   createControls();
+  connectHandlers();
   applyDesign();
 }
 
@@ -152,6 +154,20 @@ void Form1::createArrowButtons() {
     b->setToolTip(QString::fromUtf8(arrow.accessible));
     *arrow.member = b;
   }
+}
+
+void Form1::connectHandlers() {
+  connect(Combo1, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { Combo1_Click(); }); });
+  const std::pair<QPushButton*, void (Form1::*)()> clicks[] = {
+      {Command1, &Form1::Command1_Click}, {Command5, &Form1::Command5_Click},
+      {Command6, &Form1::Command6_Click}, {Command7, &Form1::Command7_Click},
+      {Command8, &Form1::Command8_Click}, {Command9, &Form1::Command9_Click},
+  };
+  for (const auto& [control, handler] : clicks)
+    connect(control, &QPushButton::clicked, this, [this, handler] { seams::guarded(this, [this, handler] { (this->*handler)(); }); });
+  // Enter in the search box searches, as users expect.
+  connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+  connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { MSFlexGrid1_DblClick(); }); });
 }
 
 // The state every load starts from, as the window is designed.

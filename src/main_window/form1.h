@@ -2,6 +2,7 @@
 // The main window: group filter and search, the address list, the selection list and the
 // hand-off of the selection to the mail program. It lives for the whole run.
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 #include <array>
 
@@ -34,6 +35,17 @@ class Form1 : public QWidget {
   void celset(int row);
   void format();
   void celset2(int row);
+  void datasettin();
+
+  // Event handlers.
+  void Combo1_Click();
+  void Command1_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click();
+  void Command8_Click();
+  void Command9_Click();
+  void MSFlexGrid1_DblClick();
 
   std::array<QLabel*, 6> Label5{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
   QComboBox* Combo1;      // group filter
@@ -75,6 +87,12 @@ class Form1 : public QWidget {
   void restoreSettings();
   void showLocalMode();
   void Combo3_Click();
+  void connectHandlers();
+  void datset(int row, int column, int field);
+  QString addressQuery(QVariantList& values) const;
+  void addToSelection(int fromRow, int toRow);
+  void handOff(const QString& text, int mode);
+  void openNewMessage(const QString& addressText);
 
   QPointer<Form8> prompt_;
   bool loaded_ = false;

@@ -392,7 +392,7 @@ void FlexGrid::setupLook() {
 }
 
 void FlexGrid::applyRowHeight() {
-  const int height = std::max(kMinRowHeight, fontMetrics().height() + 2);
+  const int height = std::max(kMinRowHeight, fontMetrics().height() + 1);
   verticalHeader()->setDefaultSectionSize(height);
   horizontalHeader()->setFixedHeight(height);
 }
@@ -598,7 +598,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
     moveCurrentTo(cell);
   }
   dragging_ = true;
-  emit Click();
+  clickPending_ = true;
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -612,8 +612,13 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    dragging_ = false;
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  dragging_ = false;
+  if (clickPending_) {
+    clickPending_ = false;
+    emit Click();
   }
 }
 
@@ -625,6 +630,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (cell.row != row_ || cell.col != col_) {
     moveCurrentTo(cell);
   }
+  clickPending_ = false;  // the first click of the pair already reported
   emit DblClick();
 }
 

@@ -57,7 +57,7 @@ class FlexGrid : public QTableView {
   void setGridLineColor(const QColor& color);
 
  signals:
-  void Click();     // the user made a cell current
+  void Click();     // the user clicked a cell (sent on release, once per double-click too)
   void DblClick();  // the user double-clicked a cell
 
  protected:
@@ -102,4 +102,5 @@ class FlexGrid : public QTableView {
   int focusRect_ = 1;
   std::vector<int> colTwips_;  // -1: never set
   bool dragging_ = false;
+  bool clickPending_ = false;  // Click goes out on release, once per click or double-click
 };

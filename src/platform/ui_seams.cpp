@@ -61,7 +61,7 @@ class RealBrowser : public Browser {
   void navigate(const QString& pagePath) override {
     QFile page(pagePath);
     if (!page.open(QIODevice::ReadOnly)) return;
-    QStringDecoder decoder("Shift_JIS");
+    QStringDecoder decoder("CP932");
     const QString target = mailtoTarget(decoder(page.readAll()));
     if (!target.isEmpty()) QDesktopServices::openUrl(QUrl(target));
   }

@@ -1,0 +1,92 @@
+// "コピー ＆ ペースト": the selection handed to a new message, pasted into an open one, or put on
+// the clipboard.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+
+#include "main_window/form1.h"
+#include "main_window/form5.h"
+#include "main_window/hand_off.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/text_codec.h"
+#include "platform/ui_seams.h"
+#include "store/module1.h"
+
+using Module1::db;
+using Module1::rs;
+
+namespace {
+
+enum Mode { kNewMessage, kOpenMessage, kClipboard };
+
+void putOnClipboard(const QString& text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(text);
+}
+
+}  // namespace
+
+void Form1::Command5_Click() {
+  rs = db.openRecordset(QStringLiteral(
+      "SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
+      "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+  if (rs.Eof()) {
+    seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
+    return;
+  }
+  rs.MoveLast();
+  const QString separator = Combo2->currentText();
+  if (rs.RecordCount() > 1 && hand_off::separatorMissing(separator)) {
+    seams::messages().tell(this, QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
+    return;
+  }
+  const int mode = Combo3->currentIndex();
+  std::vector<hand_off::Recipient> recipients;
+  recipients.reserve(size_t(rs.RecordCount()));
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+    recipients.push_back({Module1::shown(rs.Fields(0), rs.Fields(2), 0), Module1::shown(rs.Fields(1), rs.Fields(2), 1)});
+  const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && Check1->isChecked());
+  Command9_Click();
+  handOff(text, mode);
+}
+
+void Form1::handOff(const QString& text, int mode) {
+  switch (mode) {
+    case kNewMessage:
+      openNewMessage(text);
+      break;
+    case kOpenMessage:
+      putOnClipboard(text);
+      hide();
+      QApplication::processEvents();
+      if (!seams::keystroke().sendPaste())
+        seams::messages().tell(nullptr, QStringLiteral("貼り付けを送れませんでした。\nアドレスはクリップボードにあります。"));
+      show();
+      break;
+    case kClipboard: {
+      putOnClipboard(text);
+      auto* notice = new Form5(this);
+      notice->show();
+      setEnabled(false);
+      break;
+    }
+  }
+}
+
+// Writes the hand-off page and lets the browser follow its MAILTO: link.
+void Form1::openNewMessage(const QString& addressText) {
+  const QString page = program_folder::handOffPage();
+  const QString failure = text_codec::writeCp932Lines(page, hand_off::pageLines(addressText));
+  if (!failure.isEmpty()) {
+    seams::messages().tell(this, QStringLiteral("受け渡しページを書き込めませんでした。\n") + failure);
+    return;
+  }
+  seams::browser().navigate(page);
+}
+
+void Form1::MSFlexGrid1_DblClick() {
+  openNewMessage(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1));
+}

@@ -1,0 +1,67 @@
+#include "main_window/hand_off.h"
+
+#include "platform/text_codec.h"
+
+namespace hand_off {
+
+namespace {
+
+bool mustEscape(const QString& character) {
+  static const QString kUnsafe = QStringLiteral("\"\\<>%");
+  const char16_t first = character[0].unicode();
+  if (first < 0x20 || first == 0x7F) return true;
+  if (first < 0x7F) return kUnsafe.contains(character[0]);
+  return !text_codec::fitsCp932(character);
+}
+
+QString percentEncoded(const QString& character) {
+  QString result;
+  for (const char byte : character.toUtf8())
+    result += QLatin1Char('%') + QString::number(quint8(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+  return result;
+}
+
+QString mailtoSafe(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString character = text.mid(i, width);
+    result += mustEscape(character) ? percentEncoded(character) : character;
+    i += width - 1;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool separatorMissing(const QString& separator) {
+  return separator.isEmpty() || separator == QLatin1String(" ");
+}
+
+QString joinedText(const std::vector<Recipient>& recipients, const QString& separator, bool withNames) {
+  QString text;
+  for (const Recipient& r : recipients) {
+    if (withNames)
+      text += r.name + QStringLiteral(" <") + r.address + QStringLiteral("> ") + separator;
+    else
+      text += r.address + separator;
+  }
+  if (!text.isEmpty()) text.chop(separator.size());
+  return text;
+}
+
+QStringList pageLines(const QString& addressText) {
+  return {
+      QStringLiteral("<SCRIPT LANGUAGE='JavaScript'>"),
+      QStringLiteral("<!--"),
+      QStringLiteral("function opend(){"),
+      QStringLiteral("  location.href = \"MAILTO:") + mailtoSafe(addressText) + QStringLiteral("\" ;"),
+      QStringLiteral("};"),
+      QStringLiteral("<!-->"),
+      QStringLiteral("</SCRIPT>"),
+      QStringLiteral("<BODY OnLoad='opend()'>"),
+  };
+}
+
+}  // namespace hand_off

@@ -1,0 +1,79 @@
+#include <QtTest>
+
+#include "main_window/hand_off.h"
+#include "platform/text_codec.h"
+
+using hand_off::Recipient;
+
+class TestHandOff : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void joinedText_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("withNames");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one, no separator") << 1 << QString() << false << "a1@x.jp";
+    QTest::newRow("one, comma") << 1 << "," << false << "a1@x.jp";
+    QTest::newRow("one, a space is cut") << 1 << " " << false << "a1@x.jp";
+    QTest::newRow("three, semicolon") << 3 << ";" << false << "a1@x.jp;a2@x.jp;a3@x.jp";
+    QTest::newRow("names keep the last space") << 2 << "," << true << "N1 <a1@x.jp> ,N2 <a2@x.jp> ";
+    QTest::newRow("two-character separator cut whole") << 2 << "; " << false << "a1@x.jp; a2@x.jp";
+    QTest::newRow("none") << 0 << "," << false << "";
+  }
+  void joinedText() {
+    QFETCH(int, count);
+    QFETCH(QString, separator);
+    QFETCH(bool, withNames);
+    QFETCH(QString, expected);
+    std::vector<Recipient> recipients;
+    for (int i = 1; i <= count; ++i)
+      recipients.push_back({QStringLiteral("N%1").arg(i), QStringLiteral("a%1@x.jp").arg(i)});
+    QCOMPARE(hand_off::joinedText(recipients, separator, withNames), expected);
+  }
+
+  void separatorMissing() {
+    QVERIFY(hand_off::separatorMissing(QString()));
+    QVERIFY(hand_off::separatorMissing(QStringLiteral(" ")));
+    QVERIFY(!hand_off::separatorMissing(QStringLiteral("  ")));
+    QVERIFY(!hand_off::separatorMissing(QStringLiteral(",")));
+  }
+
+  void pageHasEightLines() {
+    QCOMPARE(hand_off::pageLines(QStringLiteral("a@x.jp,b@x.jp")),
+             QStringList({"<SCRIPT LANGUAGE='JavaScript'>", "<!--", "function opend(){",
+                          "  location.href = \"MAILTO:a@x.jp,b@x.jp\" ;", "};", "<!-->", "</SCRIPT>",
+                          "<BODY OnLoad='opend()'>"}));
+  }
+
+  void pageStaysWellFormed_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("empty") << "" << "MAILTO:";
+    QTest::newRow("quote and backslash") << "a\"b\\c@x.jp" << "MAILTO:a%22b%5Cc@x.jp";
+    QTest::newRow("script end") << "</SCRIPT><x@y.jp>" << "MAILTO:%3C/SCRIPT%3E%3Cx@y.jp%3E";
+    QTest::newRow("line breaks") << "a@x.jp\r\nb@x.jp" << "MAILTO:a@x.jp%0D%0Ab@x.jp";
+    QTest::newRow("percent") << "100%@x.jp" << "MAILTO:100%25@x.jp";
+    QTest::newRow("japanese kept") << "山田@例え.jp" << "MAILTO:山田@例え.jp";
+    QTest::newRow("emoji as UTF-8") << "😀@x.jp" << "MAILTO:%F0%9F%98%80@x.jp";
+  }
+  void pageStaysWellFormed() {
+    QFETCH(QString, address);
+    QFETCH(QString, target);
+    const QString line = hand_off::pageLines(address).at(3);
+    QCOMPARE(line, QStringLiteral("  location.href = \"") + target + QStringLiteral("\" ;"));
+    QVERIFY(text_codec::fitsCp932(line));
+  }
+
+  void jisFormsBecomeCp932() {
+    QCOMPARE(text_codec::encodeCp932(QStringLiteral("〜‖−—¢£¬")),
+             QByteArray::fromHex("8160 8161 817c 815c 8191 8192 81ca"));
+    QCOMPARE(text_codec::encodeCp932(QStringLiteral("①㈱髙﨑")), QByteArray::fromHex("8740878afbfcfab1"));
+    QVERIFY(!text_codec::fitsCp932(QStringLiteral("😀")));
+    QCOMPARE(text_codec::encodeCp932(QStringLiteral("a😀b")), QByteArray("a?b"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestHandOff)
+#include "tst_hand_off.moc"

@@ -1,0 +1,232 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/text_codec.h"
+#include "platform/ui_seams.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "test_home.h"
+
+namespace {
+
+struct Entry {
+  const char* name;
+  const char* address;
+  const char* reading;
+  const char* key;
+  const char* record;  // nullptr: Null, as an imported entry
+};
+
+// A small book: readings in hiragana, katakana and half-width, groups with a space and a
+// shared ending, an apostrophe record, an imported entry, and one address twice.
+const Entry kBook[] = {
+    {"山田", "yamada@x.jp", "やまだ", "友人/", " "},
+    {"ヤマシタ", "yamashita@x.jp", "ﾔﾏｼﾀ", "旧友人/仕事/", " "},
+    {"obrien", "ob@x.jp", "オブライエン", "my friends/", "N2"},
+    {"阿部", "abe@x.jp", "あべ", " ", nullptr},
+    {"阿部二", "ABE@x.jp", "あべに", "仕事/", " "},
+};
+
+QStringList column(FlexGrid* grid, int col, int firstRow) {
+  QStringList texts;
+  for (int row = firstRow; row < grid->Rows(); ++row) texts << grid->TextMatrix(row, col);
+  return texts;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+  std::unique_ptr<Form1> form;
+
+  QStringList names() { return column(form->MSFlexGrid1, 0, 1); }
+  QStringList selected() { return column(form->MSFlexGrid2, 0, 0); }
+  void choose(const QString& group) {
+    form->Combo1->setCurrentIndex(form->Combo1->findText(group));
+    form->Combo1_Click();
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+    {
+      Database db;
+      QCOMPARE(db.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+      for (const Entry& e : kBook)
+        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES (?,?,?,?,?)"),
+                   {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
+                    QString::fromUtf8(e.key), e.record ? QVariant(QString::fromUtf8(e.record)) : QVariant()});
+      for (const char* group : {"友人", "仕事", "my friends"})
+        db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {QString::fromUtf8(group)});
+    }
+    form = std::make_unique<Form1>();
+    QVERIFY(form->Form_Load());
+  }
+  void cleanup() {
+    form.reset();
+    Module1::db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  void listsInReadingOrder() {
+    QCOMPARE(names(), QStringList({"阿部", "阿部二", "o'brien", "ヤマシタ", "山田"}));
+    QCOMPARE(form->Label1->text(), QStringLiteral("5件"));
+    QCOMPARE(form->Combo1->count(), 6);
+    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("友人"));
+    QCOMPARE(form->Combo1->itemText(5), QStringLiteral("重複チェック"));
+  }
+
+  void filters_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("group matches a longer name's end") << "友人" << "" << QStringList{"ヤマシタ", "山田"};
+    QTest::newRow("no group includes names with a space") << "未グループ" << "" << QStringList{"阿部", "o'brien"};
+    QTest::newRow("duplicates ignore letter case") << "重複チェック" << "" << QStringList{"阿部", "阿部二"};
+    QTest::newRow("search ignores kana type and width") << "" << "やま" << QStringList{"ヤマシタ", "山田"};
+    QTest::newRow("search as a pattern") << "" << "a?e@" << QStringList{"阿部", "阿部二"};
+    QTest::newRow("search with an apostrophe finds nothing") << "" << "'; DROP TABLE メール; --" << QStringList{""};
+  }
+  void filters() {
+    QFETCH(QString, group);
+    QFETCH(QString, search);
+    QFETCH(QStringList, expected);
+    if (search.isEmpty()) {
+      choose(group);
+    } else {
+      form->Text1->setText(search);
+      QTest::keyClick(form->Text1, Qt::Key_Return);
+    }
+    QCOMPARE(names(), expected);
+    QCOMPARE(form->Label1->text(), QStringLiteral("%1件").arg(expected == QStringList{""} ? 0 : expected.size()));
+  }
+
+  void groupAndSearchResetEachOther() {
+    form->Text1->setText(QStringLiteral("abe"));
+    choose(QStringLiteral("仕事"));
+    QVERIFY(form->Text1->text().isEmpty());
+    QCOMPARE(names(), QStringList({"阿部二", "ヤマシタ"}));
+    form->Text1->setText(QStringLiteral("yama"));
+    form->Command1->click();
+    QCOMPARE(form->Combo1->currentIndex(), 0);
+    QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
+    QVERIFY(form->Label2.isEmpty());
+  }
+
+  void selectionMovesEntriesAcross() {
+    // Rows 3 up to 1, selected upwards, go in top to bottom.
+    form->MSFlexGrid1->setRow(3);
+    form->MSFlexGrid1->setRowSel(1);
+    form->Command6->click();
+    QCOMPARE(selected(), QStringList({"阿部", "阿部二", "o'brien"}));
+    QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
+    QCOMPARE(form->Label8, 3);
+
+    form->MSFlexGrid2->setRow(1);
+    form->Command8->click();
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
+    form->Command7->click();
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien", "阿部二", "ヤマシタ", "山田"}));
+    QCOMPARE(names(), QStringList({""}));
+    QCOMPARE(form->Label1->text(), QStringLiteral("0件"));
+    QCOMPARE(form->Label8, 6);
+
+    // The blank row of an empty list adds nothing.
+    form->Command6->click();
+    QCOMPARE(form->Label8, 6);
+    form->Command9->click();
+    QCOMPARE(selected(), QStringList({""}));
+    QCOMPARE(names().size(), 5);
+  }
+
+  void duplicateAddedTwiceGoesAtOnce() {
+    choose(QStringLiteral("重複チェック"));
+    form->Command6->click();
+    choose(QStringLiteral("重複チェック"));
+    form->Command6->click();
+    QCOMPARE(selected(), QStringList({"阿部", "阿部"}));
+    form->MSFlexGrid2->setRow(0);
+    form->Command8->click();
+    QCOMPARE(selected(), QStringList({""}));
+  }
+
+  void copyRefusesWhatCannotBeSent() {
+    form->Command5->click();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
+    form->Command7->click();
+    form->Combo2->setEditText(QStringLiteral(" "));
+    form->Command5->click();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
+    QCOMPARE(selected().size(), 5);
+  }
+
+  void newMessageWritesThePage() {
+    form->MSFlexGrid1->setRow(3);
+    form->MSFlexGrid1->setRowSel(2);
+    form->Command6->click();
+    form->Combo2->setEditText(QStringLiteral(";"));
+    form->Command5->click();
+    QCOMPARE(ui->navigated, QStringList{program_folder::handOffPage()});
+    const QByteArray page = fileBytes(program_folder::handOffPage());
+    QVERIFY(page.endsWith("<BODY OnLoad='opend()'>\r\n"));
+    QVERIFY(page.contains(text_codec::encodeCp932(QStringLiteral("  location.href = \"MAILTO:ABE@x.jp;ob@x.jp\" ;\r\n"))));
+    QCOMPARE(page.count("\r\n"), 8);
+    QCOMPARE(selected(), QStringList({""}));
+  }
+
+  void clipboardWithNamesAndNotice() {
+    form->Combo3->setCurrentIndex(2);
+    form->Check1->setChecked(true);
+    form->Combo2->setEditText(QStringLiteral(","));
+    form->MSFlexGrid1->setRow(3);
+    form->MSFlexGrid1->setRowSel(4);
+    form->Command6->click();
+    form->Command5->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("o'brien <ob@x.jp> ,ヤマシタ <yamashita@x.jp> "));
+    QVERIFY(!form->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isEnabled(), 3000);
+  }
+
+  void openMessageGetsOnePaste() {
+    form->Combo3->setCurrentIndex(1);
+    form->Check1->setChecked(true);  // disabled in this mode: no names
+    form->Command6->click();
+    form->Command5->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
+    QCOMPARE(ui->pastes, 1);
+    QVERIFY(form->isVisible());
+    ui->hasDisplay = false;
+    form->Command6->click();
+    form->Command5->click();
+    QCOMPARE(ui->told.size(), 1);
+  }
+
+  void doubleClickSendsOneAddress() {
+    choose(QStringLiteral("未グループ"));
+    form->MSFlexGrid1->setRow(2);
+    form->MSFlexGrid1_DblClick();
+    QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:ob@x.jp\""));
+    form->Command7->click();
+    form->MSFlexGrid1_DblClick();
+    QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:\" ;"));
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
