@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "main_window/address_query.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "store/module1.h"
@@ -11,9 +12,6 @@ using Module1::db;
 using Module1::rs;
 
 namespace {
-
-const QString kNoGroup = QStringLiteral("未グループ");
-const QString kDuplicates = QStringLiteral("重複チェック");
 
 // Field positions of the address query.
 enum Field { kId, kName, kAddress, kReading, kKey, kRecord };
@@ -28,48 +26,17 @@ void Form1::groupset() {
     Combo1->addItem(rs.text(0));
     rs.MoveNext();
   }
-  Combo1->addItem(kNoGroup);
-  Combo1->addItem(kDuplicates);
+  Combo1->addItem(address_query::kNoGroup);
+  Combo1->addItem(address_query::kDuplicates);
   Combo1->setCurrentIndex(-1);
   db.execute(QStringLiteral("DELETE FROM クローン ;"));
-}
-
-// Entries not in the selection, by group or search text, in reading order. Pattern characters
-// in a group name or search text keep their meaning; values are bound.
-QString Form1::addressQuery(QVariantList& values) const {
-  const QString group = Combo1->currentText();
-  if (group == kDuplicates) {
-    // Mail addresses are compared without letter case in practice.
-    return QStringLiteral(
-        "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
-        "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) HAVING Count(*)>1) "
-        "ORDER BY lower(メール.アドレス), メール.ID ;");
-  }
-  QString sql = QStringLiteral(
-      "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
-      "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL");
-  const QString search = Text1->text();
-  if (!search.isEmpty()) {
-    sql += QStringLiteral(
-        " AND (jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"
-        " OR jet_like('*' || ?1 || '*', メール.ふりがな))");
-    values << search;
-  } else if (group == kNoGroup) {
-    sql += QStringLiteral(" AND jet_like('* *', メール.キー)");
-  } else if (!group.isEmpty()) {
-    sql += QStringLiteral(" AND jet_like('*' || ? || '/*', メール.キー)");
-    values << group;
-  }
-  return sql + QStringLiteral(
-                   " ORDER BY メール.ふりがな COLLATE READING, メール.名前 COLLATE READING,"
-                   " メール.アドレス COLLATE READING ;");
 }
 
 void Form1::datdisp() {
   MSFlexGrid1->Clear();
   format();
-  QVariantList values;
-  rs = db.openRecordset(addressQuery(values), values);
+  const address_query::Query query = address_query::build(Combo1->currentText(), Text1->text());
+  rs = db.openRecordset(query.sql, query.values);
   if (rs.Eof()) {
     MSFlexGrid1->setRows(2);
     Label1->setText(QStringLiteral("0件"));

@@ -2,7 +2,6 @@
 // The main window: group filter and search, the address list, the selection list and the
 // hand-off of the selection to the mail program. It lives for the whole run.
 #include <QPointer>
-#include <QVariantList>
 #include <QWidget>
 #include <array>
 
@@ -89,7 +88,6 @@ class Form1 : public QWidget {
   void Combo3_Click();
   void connectHandlers();
   void datset(int row, int column, int field);
-  QString addressQuery(QVariantList& values) const;
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& addressText);

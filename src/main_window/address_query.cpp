@@ -1,0 +1,34 @@
+#include "main_window/address_query.h"
+
+namespace address_query {
+
+Query build(const QString& group, const QString& search) {
+  if (group == kDuplicates) {
+    // Mail addresses are compared without letter case in practice.
+    return {QStringLiteral(
+                "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
+                "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
+                "HAVING Count(*)>1) ORDER BY lower(メール.アドレス), メール.ID ;"),
+            {}};
+  }
+  Query query{QStringLiteral(
+                  "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
+                  "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL"),
+              {}};
+  if (!search.isEmpty()) {
+    query.sql += QStringLiteral(
+        " AND (jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"
+        " OR jet_like('*' || ?1 || '*', メール.ふりがな))");
+    query.values << search;
+  } else if (group == kNoGroup) {
+    query.sql += QStringLiteral(" AND jet_like('* *', メール.キー)");
+  } else if (!group.isEmpty()) {
+    query.sql += QStringLiteral(" AND jet_like('*' || ? || '/*', メール.キー)");
+    query.values << group;
+  }
+  query.sql += QStringLiteral(
+      " ORDER BY メール.ふりがな COLLATE READING, メール.名前 COLLATE READING, メール.アドレス COLLATE READING ;");
+  return query;
+}
+
+}  // namespace address_query

@@ -1,0 +1,22 @@
+#pragma once
+// The statement that fills the address list.
+#include <QString>
+#include <QVariantList>
+
+namespace address_query {
+
+inline const QString kNoGroup = QStringLiteral("未グループ");
+inline const QString kDuplicates = QStringLiteral("重複チェック");
+
+struct Query {
+  QString sql;
+  QVariantList values;
+};
+
+// Entries not in the selection, filtered by the search text when there is one, else by the
+// group choice, in reading order; or every entry whose address occurs more than once. Pattern
+// characters in a group name or search text keep their meaning; both are bound.
+// Fields: 0 ID, 1 名前, 2 アドレス, 3 ふりがな, 4 キー, 5 予備２.
+Query build(const QString& group, const QString& search);
+
+}  // namespace address_query
