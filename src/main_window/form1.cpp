@@ -159,7 +159,9 @@ void Form1::createArrowButtons() {
 void Form1::connectHandlers() {
   connect(Combo1, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { Combo1_Click(); }); });
   const std::pair<QPushButton*, void (Form1::*)()> clicks[] = {
-      {Command1, &Form1::Command1_Click}, {Command5, &Form1::Command5_Click},
+      {Command1, &Form1::Command1_Click}, {Command2, &Form1::Command2_Click},
+      {Command11, &Form1::Command11_Click}, {Command4, &Form1::Command4_Click},
+      {Command10, &Form1::Command10_Click}, {Command5, &Form1::Command5_Click},
       {Command6, &Form1::Command6_Click}, {Command7, &Form1::Command7_Click},
       {Command8, &Form1::Command8_Click}, {Command9, &Form1::Command9_Click},
   };

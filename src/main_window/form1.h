@@ -39,6 +39,10 @@ class Form1 : public QWidget {
   // Event handlers.
   void Combo1_Click();
   void Command1_Click();
+  void Command2_Click();   // editor for a new entry
+  void Command11_Click();  // editor for the current entry
+  void Command4_Click();   // settings window
+  void Command10_Click();  // back to the local book
   void Command5_Click();
   void Command6_Click();
   void Command7_Click();
