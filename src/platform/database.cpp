@@ -20,15 +20,31 @@ QString engineMessage(sqlite3* handle) {
   return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
-// Owns a prepared statement for the length of one call.
+sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, unsigned flags) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare16_v3(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), flags, &stmt,
+                           nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    throw DbError(engineMessage(handle));
+  }
+  return stmt;
+}
+
+// A prepared statement for the length of one call: owned, or lent by the connection's cache
+// and reset for the next caller.
 class Statement {
  public:
-  Statement(sqlite3* handle, const QString& sql) : handle_(handle) {
-    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt_,
-                             nullptr) != SQLITE_OK)
-      throw DbError(engineMessage(handle));
+  Statement(sqlite3* handle, const QString& sql)
+      : handle_(handle), stmt_(prepare(handle, sql, 0)), owned_(true) {}
+  Statement(sqlite3* handle, sqlite3_stmt* cached) : handle_(handle), stmt_(cached), owned_(false) {}
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+    } else {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -95,6 +111,7 @@ class Statement {
 
   sqlite3* handle_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool owned_;
 };
 
 QByteArray fileDigest(const QByteArray& salt, const QString& password) {
@@ -174,8 +191,25 @@ Database::OpenError Database::open(const QString& path, const QString& filePassw
   return OpenError::None;
 }
 
+// Statements are kept prepared: the windows run the same few texts over and over, often in
+// loops of thousands of rows.
+sqlite3_stmt* Database::cached(const QString& sql) {
+  if (auto it = cache_.find(sql); it != cache_.end()) return it->second;
+  constexpr size_t kCacheSize = 64;
+  if (cache_.size() >= kCacheSize) finalizeCache();
+  sqlite3_stmt* stmt = prepare(handle_, sql, SQLITE_PREPARE_PERSISTENT);
+  cache_.emplace(sql, stmt);
+  return stmt;
+}
+
+void Database::finalizeCache() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  cache_.clear();
+}
+
 void Database::close() {
   if (!handle_) return;
+  finalizeCache();
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
   path_.clear();
@@ -183,7 +217,7 @@ void Database::close() {
 
 void Database::execute(const QString& sql, const QVariantList& values) {
   if (!handle_) throw DbError(QStringLiteral("no database is open"));
-  Statement statement(handle_, sql);
+  Statement statement(handle_, cached(sql));
   statement.bind(values);
   while (statement.step()) {
   }
@@ -191,7 +225,7 @@ void Database::execute(const QString& sql, const QVariantList& values) {
 
 Recordset Database::openRecordset(const QString& sql, const QVariantList& values) {
   if (!handle_) throw DbError(QStringLiteral("no database is open"));
-  Statement statement(handle_, sql);
+  Statement statement(handle_, cached(sql));
   statement.bind(values);
   Recordset result;
   result.columns_ = statement.columnCount();

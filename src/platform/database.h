@@ -5,9 +5,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A statement the engine refused, with the engine's own words.
 class DbError : public std::runtime_error {
@@ -81,8 +83,12 @@ class Database {
   sqlite3* handle() const { return handle_; }
 
  private:
+  sqlite3_stmt* cached(const QString& sql);
+  void finalizeCache();
+
   sqlite3* handle_ = nullptr;
   QString path_;
+  std::unordered_map<QString, sqlite3_stmt*> cache_;
 };
 
 // Japanese text telling the user why a book could not be opened.
