@@ -88,6 +88,7 @@ class Form1 : public QWidget {
   void setUpGrids();
   bool openLocalBook();
   void restoreSettings();
+  void trySharedBook();
   void showLocalMode();
   void Combo3_Click();
   void connectHandlers();

@@ -271,10 +271,12 @@ void Database::createFile(const QString& path, const QString& filePassword) {
   sqlite3_close(handle);
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db) {
+Database::Transaction::Transaction(Database& db)
+    // Inside another transaction this one is part of it: the outer one commits or rolls back.
+    : db_(db), done_(db.handle_ && !sqlite3_get_autocommit(db.handle_)) {
   // IMMEDIATE takes the write lock at once, so two programs on one book queue up here instead of
   // failing half way.
-  db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+  if (!done_) db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Database::Transaction::~Transaction() {
@@ -287,6 +289,7 @@ Database::Transaction::~Transaction() {
 }
 
 void Database::Transaction::commit() {
+  if (done_) return;
   db_.execute(QStringLiteral("COMMIT"));
   done_ = true;
 }

@@ -67,6 +67,7 @@ class Database {
   static void createFile(const QString& path, const QString& filePassword);
 
   // Several statements stored together or not at all. Rolls back unless commit() was called.
+  // Nested in another, it belongs to the outer one.
   class Transaction {
    public:
     explicit Transaction(Database& db);
@@ -77,7 +78,7 @@ class Database {
 
    private:
     Database& db_;
-    bool done_ = false;
+    bool done_;
   };
 
   sqlite3* handle() const { return handle_; }

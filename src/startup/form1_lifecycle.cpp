@@ -35,6 +35,7 @@ bool Form1::Form_Load() {
   loaded_ = true;
   seams::guarded(this, [this] {
     restoreSettings();
+    trySharedBook();
     groupset();
     datdisp();
     celset(1);

@@ -1,4 +1,81 @@
 // Working on another installation's book, and the way back.
-#include "main_window/form1.h"
+#include "startup/shared_book.h"
 
-void Form1::Command10_Click() {}
+#include <QPushButton>
+#include <QLabel>
+
+#include "main_window/form1.h"
+#include "platform/database.h"
+#include "platform/look.h"
+#include "platform/secrets.h"
+#include "platform/ui_seams.h"
+#include "store/module1.h"
+#include "store/read_only_guard.h"
+#include "store/settings.h"
+
+namespace shared_book {
+
+// Presented passwords are stored sealed; one that cannot be opened counts as none.
+QString unsealed(const QString& stored) {
+  return stored.isEmpty() ? QString() : secrets::unseal(stored, bookFilePassword()).value_or(QString());
+}
+
+namespace {
+
+bool presented(Database& db, const QString& code, const QString& password) {
+  const std::optional<QString> demanded = settings::read(db, code);
+  return demanded && secrets::verifyPassword(*demanded, password);
+}
+
+}  // namespace
+
+QString shrset(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword) {
+  try {
+    if (db.open(path, bookFilePassword()) != Database::OpenError::None) return kError;
+    QString status = presented(db, settings::kAccessPassword, accessPassword) ? kReadOnly : kAccessRefused;
+    if (presented(db, settings::kUpdatePassword, updatePassword)) status = kUpdates;
+    return status;
+  } catch (const DbError&) {
+    return kError;
+  }
+}
+
+}  // namespace shared_book
+
+using shared_book::unsealed;
+
+
+// Tried when this installation stores a shared path or a password to present.
+void Form1::trySharedBook() {
+  using Module1::db;
+  const QString path = settings::read(db, settings::kSharedPath).value_or(QString());
+  const QString access = settings::read(db, settings::kSharedAccessPassword).value_or(QString());
+  const QString update = settings::read(db, settings::kSharedUpdatePassword).value_or(QString());
+  if (path.isEmpty() && access.isEmpty() && update.isEmpty()) return;
+  const QString status = shared_book::shrset(db, path, unsealed(access), unsealed(update));
+  if (status == shared_book::kError || status == shared_book::kAccessRefused) {
+    seams::messages().tell(this, status == shared_book::kError
+                                     ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")
+                                     : QStringLiteral("アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。"));
+    openLocalBook();
+    return;
+  }
+  Label6->setText(QStringLiteral("共有モード"));
+  Command5->resize(look::px(1950), Command5->height());
+  Command10->show();
+  if (status == shared_book::kReadOnly) {
+    Command2->setEnabled(false);
+    Command4->setEnabled(false);
+    Label7 = shared_book::kReadOnly;
+    read_only_guard::install(db);
+  }
+}
+
+void Form1::Command10_Click() {
+  showLocalMode();
+  if (!openLocalBook()) return;
+  groupset();
+  datdisp();
+  celset(1);
+  celset2(0);
+}

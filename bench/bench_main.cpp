@@ -1,0 +1,283 @@
+// nubrelo_bench [N]: fills a fresh book with N entries and times the main window's list
+// operations against the same statements run bare through SQLite.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "bare_sqlite.h"
+#include "book_generator.h"
+#include "main_window/address_query.h"
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/ui_seams.h"
+#include "report.h"
+#include "store/book.h"
+#include "store/module1.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kDefaultEntries = 100000;
+constexpr double kMemoryGoalMb = 150;
+
+const QString kSelectionJoin = QStringLiteral(
+    "SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
+    "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;");
+// What datasettin reads to redraw the selection list.
+const QString kSelectionListJoin = QStringLiteral(
+    "SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
+    "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;");
+const QString kInsertSelected =
+    QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ')");
+
+// Layout, paint and deferred deletes, as the event loop would run them after a click.
+void settle() { QApplication::processEvents(); }
+
+// Rows of the address list that hold an entry (an empty list keeps one blank row).
+int listedEntries(const Form1& form) {
+  const int rows = form.MSFlexGrid1->Rows() - 1;
+  return rows == 1 && form.MSFlexGrid1->TextMatrix(1, 2).isEmpty() ? 0 : rows;
+}
+
+int selectedEntries(const Form1& form) {
+  const int rows = form.MSFlexGrid2->Rows();
+  return rows == 1 && form.MSFlexGrid2->TextMatrix(0, 1).isEmpty() ? 0 : rows;
+}
+
+QList<qlonglong> listedIds(const Form1& form) {
+  QList<qlonglong> ids;
+  for (int row = 1; row <= listedEntries(form); ++row)
+    ids << form.MSFlexGrid1->TextMatrix(row, 2).toLongLong();
+  return ids;
+}
+
+class Benchmark {
+ public:
+  Benchmark(const QString& bookPath, seams::TestSeams& seams) : bare_(bookPath), seams_(seams) {}
+
+  void run() {
+    measureStartUp();
+    measureList("list, no filter", QString(), QString());
+    measureList("group filter", BookGenerator::typicalGroup(), QString());
+    measureList("no group", address_query::kNoGroup, QString());
+    measureList("duplicate check", address_query::kDuplicates, QString());
+    measureList("search matching 1%", QString(), BookGenerator::searchToken());
+    measureAddAll();
+    measureHandOff();
+    report_.print();
+    printMemory();
+  }
+
+  ~Benchmark() {
+    form_.reset();
+    Module1::db.close();
+  }
+
+ private:
+  double bareRead(const QString& sql, const QVariantList& values = {}) {
+    return bestOfThree([&] { bare_.readAll(sql, values); });
+  }
+
+  double bareRead(const address_query::Query& query) { return bareRead(query.sql, query.values); }
+
+  void chooseFilter(const QString& group, const QString& search) {
+    form_->Combo1->setCurrentIndex(group.isEmpty() ? 0 : form_->Combo1->findText(group));
+    form_->Text1->setText(search);
+  }
+
+  void measureStartUp() {
+    const double ms = bestOfThree(
+        [this] {
+          form_.reset();
+          Module1::db.close();
+          settle();
+        },
+        [this] {
+          form_ = std::make_unique<Form1>();
+          form_->Form_Load();
+          settle();
+        });
+    peakAfterStartUpMb_ = peakMegabytes();
+    report_.add({"1 start-up to a filled list", listedEntries(*form_), ms,
+                 bareRead(address_query::build(QString(), QString())), std::nullopt,
+                 QStringLiteral("Form1 + Form_Load + first paint")});
+  }
+
+  void measureList(const char* label, const QString& group, const QString& search) {
+    chooseFilter(group, search);
+    const double ms = bestOfThree(settle, [this] {
+      form_->datdisp();
+      settle();
+    });
+    const QString shown = search.isEmpty() ? group : search;
+    report_.add({QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label),
+                 listedEntries(*form_), ms, bareRead(address_query::build(group, search)), 3.0,
+                 shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown)});
+  }
+
+  // The inserts Command7 makes, bare: one prepared statement, one transaction.
+  void insertBare(const QList<qlonglong>& ids) {
+    bare_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+      BareStatement insert(bare_.handle(), kInsertSelected);
+      qlonglong position = 0;
+      for (const qlonglong id : ids) insert.run({position++, id});
+    }
+    bare_.execute(QStringLiteral("COMMIT"));
+  }
+
+  void clearSelectionBare() { bare_.execute(QStringLiteral("DELETE FROM クローン")); }
+
+  void emptySelection() {
+    if (selectedEntries(*form_) > 0) form_->Command9_Click();
+    settle();
+  }
+
+  void fillSelection() {
+    if (selectedEntries(*form_) == 0) form_->Command7_Click();
+    settle();
+  }
+
+  void measureAddAll() {
+    chooseFilter(QString(), BookGenerator::searchToken());
+    form_->datdisp();
+    const QList<qlonglong> ids = listedIds(*form_);
+    const int count = int(ids.size());
+    const double insertFloor = bestOfThree([this] { clearSelectionBare(); }, [&] { insertBare(ids); });
+    clearSelectionBare();
+
+    const double click = bestOfThree([this] { emptySelection(); }, [this] {
+      form_->Command7_Click();
+      settle();
+    });
+    const int selected = selectedEntries(*form_);
+    const double redraw = bestOfThree(settle, [this] {
+      form_->datasettin();
+      form_->datdisp();
+      settle();
+    });
+    const double redrawFloor =
+        bareRead(kSelectionListJoin) + bareRead(address_query::build(QString(), BookGenerator::searchToken()));
+
+    report_.add({"7 add all (Command7, whole click)", count, click, insertFloor, 2.0,
+                 QStringLiteral("floor: bare inserts; %1 selected after").arg(selected)});
+    report_.add({"7a   inserts part (click - redraw)", count, click - redraw, insertFloor, 2.0, QString()});
+    report_.add({"7b   redraw part (datasettin+datdisp)", listedEntries(*form_), redraw, redrawFloor,
+                 std::nullopt, QStringLiteral("floor: bare selection join + search query")});
+  }
+
+  // The bare select of the selection and the joined addresses written out.
+  void handOffBare() {
+    QStringList addresses;
+    {
+      BareStatement select(bare_.handle(), kSelectionJoin);
+      while (select.step()) {
+        select.touchColumns();
+        addresses << select.text(1);
+      }
+    }
+    QFile page(floorPagePath_);
+    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      page.write(addresses.join(QLatin1Char(',')).toUtf8());
+  }
+
+  void measureHandOff() {
+    form_->Combo2->setEditText(QStringLiteral(","));
+    form_->Combo3->setCurrentIndex(0);
+    fillSelection();
+    const int count = selectedEntries(*form_);
+    floorPagePath_ = program_folder::path() + QStringLiteral("/floor-page");
+    const double floor = bestOfThree([this] { handOffBare(); });
+
+    const qsizetype pagesBefore = seams_.navigated.size();
+    const double click = bestOfThree([this] { fillSelection(); }, [this] {
+      form_->Command5_Click();
+      settle();
+    });
+    const bool handedOff = seams_.navigated.size() == pagesBefore + 3 && seams_.told.isEmpty() &&
+                           QFile::exists(program_folder::handOffPage());
+
+    const double clear = bestOfThree([this] { fillSelection(); }, [this] {
+      form_->Command9_Click();
+      settle();
+    });
+    const double clearFloor =
+        bareRead(kSelectionListJoin) + bareRead(address_query::build(QString(), BookGenerator::searchToken()));
+
+    report_.add({"8 hand-off (Command5, whole click)", count, click, floor, 3.0,
+                 handedOff ? QStringLiteral("page written, browser called")
+                           : QStringLiteral("HAND-OFF DID NOT HAPPEN")});
+    report_.add({"8a   text + page part (click - clear)", count, click - clear, floor, 3.0, QString()});
+    report_.add({"8b   clear part (Command9)", listedEntries(*form_), clear, clearFloor, std::nullopt,
+                 QStringLiteral("floor: bare selection join + search query")});
+  }
+
+  void printMemory() const {
+    const bool pass = peakAfterStartUpMb_ < kMemoryGoalMb;
+    std::printf("\npeak memory after the full list was shown: %.1f MB (goal < %.0f MB)  %s\n",
+                peakAfterStartUpMb_, kMemoryGoalMb, pass ? "PASS" : "OVER");
+    std::printf("peak memory at the end: %.1f MB\n", peakMegabytes());
+  }
+
+  BareConnection bare_;
+  seams::TestSeams& seams_;
+  std::unique_ptr<Form1> form_;
+  Report report_;
+  int listNumber_ = 1;
+  double peakAfterStartUpMb_ = 0;
+  QString floorPagePath_;
+};
+
+int entriesFromArguments(int argc, char** argv) {
+  if (argc < 2) return kDefaultEntries;
+  bool ok = false;
+  const int count = QString::fromLocal8Bit(argv[1]).toInt(&ok);
+  return ok && count > 0 ? count : -1;
+}
+
+void printBook(const BookGenerator& generator, double fillMs) {
+  std::printf("book: %d entries, %d with \"%s\", %d groups, filled in %.0f ms\n\n", generator.count(),
+              generator.tokenEntries(), qPrintable(BookGenerator::searchToken()),
+              int(BookGenerator::groupNames().size()), fillMs);
+}
+
+}  // namespace
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  const int entries = bench::entriesFromArguments(argc, argv);
+  if (entries < 0) {
+    std::fprintf(stderr, "usage: nubrelo_bench [N]  (N entries, default %d)\n", bench::kDefaultEntries);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    std::fprintf(stderr, "cannot make a temporary folder\n");
+    return 1;
+  }
+  qputenv("NUBRELO_HOME", home.path().toUtf8());
+  seams::TestSeams seams;
+
+  try {
+    const QString bookPath = program_folder::dataFile();
+    book::create(bookPath, bookFilePassword());
+    const bench::BookGenerator generator(entries);
+    const double fillMs = bench::millisecondsOf([&] { generator.fill(bookPath); });
+    bench::printBook(generator, fillMs);
+    bench::Benchmark(bookPath, seams).run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

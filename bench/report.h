@@ -1,0 +1,38 @@
+#pragma once
+// Timing helpers and the printed table.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+double millisecondsOf(const std::function<void()>& work);
+// Best of three; prepare runs untimed before each run.
+double bestOfThree(const std::function<void()>& prepare, const std::function<void()>& work);
+double bestOfThree(const std::function<void()>& work);
+
+// Peak resident memory of the process so far.
+double peakMegabytes();
+
+struct Measurement {
+  QString label;                 // ASCII, so the columns line up
+  int rows = -1;                 // rows listed or handled; -1 when not meaningful
+  double ms = 0;
+  double floorMs = 0;
+  std::optional<double> goal;    // largest ratio allowed; none: for information
+  QString note;                  // printed after the result, may hold Japanese
+  double peakMb = 0;             // process peak so far, filled in by Report::add
+};
+
+class Report {
+ public:
+  void add(Measurement m);
+  void print() const;
+  bool allPassed() const;
+
+ private:
+  std::vector<Measurement> rows_;
+};
+
+}  // namespace bench

@@ -1,0 +1,110 @@
+// "Ｏ Ｋ": passwords and sharing, the pending renames carried into the keys, the group list.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <optional>
+
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/secrets.h"
+#include "settings_window/form6.h"
+#include "store/membership_key.h"
+#include "store/module1.h"
+#include "store/settings.h"
+
+using Module1::db;
+using Module1::rs;
+using Module1::rs2;
+
+namespace {
+
+const QString kStoredMark = QStringLiteral("********");
+
+// What one password box asks for: nothing while it shows "********", else the row replaced by
+// the stored form of its text (an empty text removes the row).
+struct SettingChange {
+  QString code;
+  QString stored;
+};
+
+std::optional<SettingChange> passwordChange(const QString& code, const QString& typed,
+                                            QString (*storedForm)(const QString&)) {
+  if (typed == kStoredMark) return std::nullopt;
+  return SettingChange{code, typed.isEmpty() ? QString() : storedForm(typed)};
+}
+
+// Passwords this book demands: only their hash is kept.
+QString demanded(const QString& typed) { return secrets::hashPassword(typed); }
+// Passwords presented to a shared book must be recoverable: sealed.
+QString presented(const QString& typed) { return secrets::seal(typed, bookFilePassword()); }
+QString asTyped(const QString& typed) { return typed; }
+
+}  // namespace
+
+void Form6::storeSecrets() {
+  // Hashing takes a moment, so every stored form is made before the book is locked for writing.
+  std::vector<std::optional<SettingChange>> changes;
+  changes.push_back(passwordChange(settings::kStartPassword, Text2->text(), demanded));
+  if (Check1->isChecked()) {
+    changes.push_back(passwordChange(settings::kAccessPassword, Text3->text(), demanded));
+    changes.push_back(passwordChange(settings::kUpdatePassword, Text4->text(), demanded));
+  } else {
+    changes.push_back(SettingChange{settings::kAccessPassword, QString()});
+    changes.push_back(SettingChange{settings::kUpdatePassword, QString()});
+  }
+  if (Check2->isChecked()) {
+    // The path is shown as it is; an emptied box keeps the stored one.
+    if (!Text7->text().isEmpty()) changes.push_back(SettingChange{settings::kSharedPath, asTyped(Text7->text())});
+    changes.push_back(passwordChange(settings::kSharedAccessPassword, Text5->text(), presented));
+    changes.push_back(passwordChange(settings::kSharedUpdatePassword, Text6->text(), presented));
+  } else {
+    for (const QString& code : {settings::kSharedPath, settings::kSharedAccessPassword, settings::kSharedUpdatePassword})
+      changes.push_back(SettingChange{code, QString()});
+  }
+  for (const auto& change : changes)
+    if (change) settings::replace(db, change->code, change->stored);
+}
+
+void Form6::applyPendingRenames() {
+  rs = db.openRecordset(QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID;"));
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString oldName = rs.text(0);
+    const QString newName = rs.text(1);
+    // Every key that holds the old name as text; the rewrite changes whole names only. The name
+    // is compared as text, not as a pattern, so a name like "[A]" is found too.
+    rs2 = db.openRecordset(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {oldName});
+    for (; !rs2.Eof(); rs2.MoveNext()) {
+      const QString key = rs2.text(1);
+      const QString rewritten = membership_key::rewrite(key, oldName, newName);
+      if (rewritten != key)
+        db.execute(QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ? ;"), {rewritten, rs2.Fields(0)});
+    }
+  }
+}
+
+void Form6::storeGroupList() {
+  db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = 'メール'"));
+  for (int row = 0; row < MSFlexGrid1->Rows(); ++row) {
+    const QString name = MSFlexGrid1->TextMatrix(row, 0);
+    if (!name.isEmpty())
+      db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール') ;"), {name});
+  }
+}
+
+void Form6::Command3_Click() {
+  {
+    // All or nothing: keys are never left renamed without the group list, nor the list deleted
+    // without being written again.
+    Database::Transaction transaction(db);
+    storeSecrets();
+    applyPendingRenames();
+    storeGroupList();
+    transaction.commit();
+  }
+  Form1* mainWindow = mainWindow_;
+  const bool restart = Check2->isChecked();
+  close();
+  if (restart)
+    mainWindow->restart();
+  else
+    mainWindow->groupset();
+}
