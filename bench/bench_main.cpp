@@ -13,8 +13,10 @@
 #include "book_generator.h"
 #include "main_window/address_query.h"
 #include "main_window/form1.h"
+#include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
+#include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "report.h"
 #include "store/book.h"
@@ -188,6 +190,18 @@ class Benchmark {
       page.write(addresses.join(QLatin1Char(',')).toUtf8());
   }
 
+  // Command5's own work without the Command9 it ends with, from the same program functions:
+  // read the selection, build the text, write the page.
+  void handOffPieces() {
+    Recordset selection = Module1::db.openRecordset(kSelectionJoin);
+    std::vector<hand_off::Recipient> recipients;
+    for (; !selection.Eof(); selection.MoveNext())
+      recipients.push_back({Module1::shown(selection.Fields(0), selection.Fields(2), 0),
+                            Module1::shown(selection.Fields(1), selection.Fields(2), 1)});
+    const QString text = hand_off::joinedText(recipients, QStringLiteral(","), false);
+    text_codec::writeCp932Lines(program_folder::handOffPage(), hand_off::pageLines(text));
+  }
+
   void measureHandOff() {
     form_->Combo2->setEditText(QStringLiteral(","));
     form_->Combo3->setCurrentIndex(0);
@@ -195,6 +209,7 @@ class Benchmark {
     const int count = selectedEntries(*form_);
     floorPagePath_ = program_folder::path() + QStringLiteral("/floor-page");
     const double floor = bestOfThree([this] { handOffBare(); });
+    const double pieces = bestOfThree([this] { handOffPieces(); });
 
     const qsizetype pagesBefore = seams_.navigated.size();
     const double click = bestOfThree([this] { fillSelection(); }, [this] {
@@ -214,7 +229,8 @@ class Benchmark {
     report_.add({"8 hand-off (Command5, whole click)", count, click, floor, 3.0,
                  handedOff ? QStringLiteral("page written, browser called")
                            : QStringLiteral("HAND-OFF DID NOT HAPPEN")});
-    report_.add({"8a   text + page part (click - clear)", count, click - clear, floor, 3.0, QString()});
+    report_.add({"8a   read + text + page, alone", count, pieces, floor, 3.0,
+                 QStringLiteral("the same program functions without Command9")});
     report_.add({"8b   clear part (Command9)", listedEntries(*form_), clear, clearFloor, std::nullopt,
                  QStringLiteral("floor: bare selection join + search query")});
   }

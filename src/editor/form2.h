@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Recordset;
 
 class Form2 : public QWidget {
   Q_OBJECT
@@ -74,7 +75,7 @@ class Form2 : public QWidget {
   void connectHandlers();
   void setUpGrids();
   void readOnly();
-  void showRosterRow(const class Recordset& row);
+  void showRosterRow(const Recordset& row);
   QVariantList entryValues();
   QVariantList detailValues() const;
   bool hasDetails() const;

@@ -1,6 +1,7 @@
 #include "platform/text_codec.h"
 
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace text_codec {
@@ -69,6 +70,23 @@ QString writeCp932Lines(const QString& path, const QStringList& lines) {
   }
   if (!file.commit()) return file.errorString();
   return QString();
+}
+
+QString decodeCp932(const QByteArray& bytes) {
+  QStringDecoder decoder("CP932");
+  return decoder(bytes);
+}
+
+QString writeUtf8BomLines(const QString& path, const QStringList& lines) {
+  QString text;
+  for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+  if (file.write(bytes) == bytes.size() && file.commit()) return QString();
+  const QString reason = file.errorString();
+  file.cancelWriting();
+  return reason;
 }
 
 }  // namespace text_codec

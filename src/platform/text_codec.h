@@ -20,4 +20,11 @@ QByteArray encodeCp932(const QString& text);
 // file renamed into place. Returns the reason on failure, empty on success.
 QString writeCp932Lines(const QString& path, const QStringList& lines);
 
+// CP932 bytes as text (the JIS-form characters come back as their CP932 code points).
+QString decodeCp932(const QByteArray& bytes);
+
+// Lines joined with CR LF, written as UTF-8 after a byte-order mark, through a temporary file
+// renamed into place: for text that CP932 cannot hold. Returns the reason on failure.
+QString writeUtf8BomLines(const QString& path, const QStringList& lines);
+
 }  // namespace text_codec

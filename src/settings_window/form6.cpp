@@ -75,6 +75,9 @@ void Form6::createControls() {
   TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
   TabStrip1->move(look::px(60), look::px(60));
   TabStrip1->setExpanding(false);
+  // Five captions must fit the window's width.
+  TabStrip1->setFont(look::font(8.25));
+  TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
   auto* page = new QFrame(this);
   page->setFrameShape(QFrame::StyledPanel);
   page->setGeometry(look::rect(60, 420, 5295, 3540));

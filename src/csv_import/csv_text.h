@@ -1,0 +1,29 @@
+#pragma once
+// Reading a CSV address file: its encoding, its lines and the fields of a line. Fields are cut
+// at every comma and nothing else, so an exported file reads back column for column.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace csv_text {
+
+// The file's text: UTF-8 when it starts with a byte-order mark, or when it is valid UTF-8 and
+// holds non-ASCII bytes (files from other programs); CP932 otherwise.
+QString decode(const QByteArray& bytes);
+
+// The lines of a text. CR LF, LF and CR alone each end a line; a line end at the very end adds
+// no empty line, so the empty text has no line at all. The views point into text.
+std::vector<QStringView> splitLines(QStringView text);
+
+// The fields of one line: k commas give k + 1 fields; quotes and spaces are ordinary characters.
+QStringList parm(QStringView line);
+
+// How many fields parm gives for the line, without cutting it.
+inline qsizetype fieldCount(QStringView line) { return line.count(u',') + 1; }
+
+// A group name with every "/" (the key's separator) replaced by the full-width "／".
+QString srchk(QString text);
+
+}  // namespace csv_text

@@ -1,0 +1,52 @@
+#pragma once
+// The mapping window of the CSV import: the whole file in a preview grid, which column gives
+// the name, the address, the reading and up to ten groups, and whether the first line is a
+// header. "Ｏ　Ｋ" imports the preview's lines into the book.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class FlexGrid;
+class Form1;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class Form4 : public QWidget {
+  Q_OBJECT
+ public:
+  // Reads the file at path into the preview. A file that cannot be previewed is reported and
+  // the window closes again as soon as it is shown.
+  Form4(QWidget* settingsWindow, Form1* mainWindow, const QString& path);
+  ~Form4() override;
+
+  // The import run.
+  void Command1_Click();
+  // Header mark: greys the first row when it is a header and shows the count to import.
+  void Check1_Click();
+
+  std::array<QLabel*, 17> Label1{};  // 1 "ＣＳＶプレビュー", 15 the count, 2…4 and 6…16 mapping labels
+  QCheckBox* Check1;                 // "ヘッダ有り"
+  FlexGrid* MSFlexGrid1;             // the preview
+  std::array<QComboBox*, 13> Combo1{};  // 0 name, 1 address, 2 reading, 3…12 groups
+  QPushButton* Command1;             // "Ｏ　Ｋ"
+  QPushButton* Command2;             // "キャンセル"
+  QString Label2;                    // the file's path
+
+  void setVisible(bool visible) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createControls();
+  bool Preview(const QString& path);
+  void fillMapping(const QStringList& firstLine, int columns);
+
+  QPointer<QWidget> settingsWindow_;
+  QPointer<Form1> mainWindow_;
+  qsizetype lineCount_ = 0;
+  bool previewed_ = false;
+};

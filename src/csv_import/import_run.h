@@ -1,0 +1,48 @@
+#pragma once
+// The import run without its window: the new entries that the preview and the mapping give,
+// and storing them with the groups they bring.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Database;
+
+namespace import_run {
+
+// What each mapping box maps: 0 name, 1 address, 2 reading, 3 to 12 the groups in order; the
+// value is the preview column, -1 when the box is unset.
+using Mapping = std::array<int, 13>;
+constexpr int kFirstGroupBox = 3;
+
+// One of name, address and reading is mapped; the group boxes do not count.
+bool mapsMainField(const Mapping& mapping);
+
+struct NewEntry {
+  qsizetype line = 0;  // line of the file, from 1, for messages
+  QString name;        // " " when unmapped or empty, like address and reading
+  QString address;
+  QString reading;
+  QStringList groups;  // non-empty group cells in box order, "/" made "／"
+  QString key;         // the membership key of groups
+};
+
+// The entry for one line; cell(column) gives the preview's text in that column.
+NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping);
+
+struct Failure {
+  qsizetype line;
+  QString reason;
+};
+
+// Adds the entries to the book, batchSize to a transaction; a group not yet in the list is added
+// once, after all the others, when the first line that carries it is stored. progress(stored) is
+// called after each batch. On a failure the lines before the failing one stay stored.
+std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
+                             qsizetype batchSize = 5000,
+                             const std::function<void(qsizetype)>& progress = {});
+
+}  // namespace import_run

@@ -1,0 +1,26 @@
+#pragma once
+// Work over many thousand lines: a progress dialog that appears only when the work takes a
+// while, and events handled now and then so that the windows stay drawn.
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+class LongWork {
+ public:
+  LongWork(QWidget* parent, const QString& label, qsizetype total, bool cancellable);
+  ~LongWork();
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+
+  // Called for every item; every few thousand items the dialog moves on. False once the user
+  // has cancelled.
+  bool step(qsizetype done);
+  // The dialog moves on now.
+  bool report(qsizetype done);
+
+ private:
+  std::unique_ptr<QProgressDialog> dialog_;
+  qsizetype total_;
+};

@@ -1,0 +1,50 @@
+#include "editor/controls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/flex_grid.h"
+#include "platform/look.h"
+#include "platform/ui_seams.h"
+
+namespace editor_controls {
+
+QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
+                    int width, int height) {
+  auto* b = new QPushButton(caption, window);
+  look::place(b, name, left, top, width, height);
+  return b;
+}
+
+QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
+                   int top, int width, int height) {
+  auto* box = new QLineEdit(window);
+  look::place(box, name, left, top, width, height);
+  box->setAccessibleName(accessibleName);
+  return box;
+}
+
+QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top,
+                int width, int height, bool rightAligned) {
+  auto* label = new QLabel(text, window);
+  look::place(label, name, left, top, width, height);
+  label->setFont(look::font(11.25));
+  label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return label;
+}
+
+FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top,
+               int width, int height) {
+  auto* g = new FlexGrid(window);
+  look::place(g, name, left, top, width, height);
+  g->setAccessibleName(accessibleName);
+  return g;
+}
+
+void onClick(QPushButton* button, QWidget* window, std::function<void()> handler) {
+  QObject::connect(button, &QPushButton::clicked, window,
+                   [window, handler = std::move(handler)] { seams::guarded(window, handler); });
+}
+
+}  // namespace editor_controls

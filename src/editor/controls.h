@@ -1,0 +1,32 @@
+#pragma once
+// Building the editor's windows: controls placed in twips, named for tools and screen readers,
+// buttons whose handlers show a refused statement instead of letting it escape.
+#include <QString>
+#include <functional>
+
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace editor_controls {
+
+QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
+                    int width, int height);
+
+// accessibleName: the caption of the label beside the box, or its role where there is none.
+QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
+                   int top, int width, int height);
+
+// A caption in the window font at 11.25 pt.
+QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top,
+                int width, int height, bool rightAligned);
+
+FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top,
+               int width, int height);
+
+// Clicks run handler through seams::guarded with window as the message's parent.
+void onClick(QPushButton* button, QWidget* window, std::function<void()> handler);
+
+}  // namespace editor_controls

@@ -1,0 +1,292 @@
+// The editor window: its controls, the load sequence, the display of an entry, the paste from
+// the clipboard, the group lists and the unload.
+#include "editor/form2.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "editor/clipboard_split.h"
+#include "editor/controls.h"
+#include "editor/form7.h"
+#include "editor/form9.h"
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/look.h"
+#include "platform/ui_seams.h"
+#include "store/membership_key.h"
+#include "store/module1.h"
+
+using Module1::db;
+using Module1::rs;
+using namespace editor_controls;
+
+namespace {
+
+// A control's place and size in twips.
+struct Place {
+  int left, top, width, height;
+};
+
+struct Caption {
+  int index;
+  const char* text;
+  Place place;
+  bool right;
+};
+
+const Caption kCaptions[] = {
+    {0, "名前", {480, 241, 495, 255}, true},
+    {1, "アドレス", {120, 600, 855, 255}, true},
+    {2, "ふりがな", {0, 960, 975, 255}, true},
+    {5, "姓", {240, 3660, 255, 255}, true},
+    {6, "名", {1440, 3660, 255, 255}, true},
+    {7, "携帯電話", {2640, 3660, 975, 255}, true},
+    {14, "備考", {5160, 3660, 495, 255}, false},
+    {9, "郵便番号", {240, 3960, 975, 255}, false},
+    {10, "ＴＥＬ", {2790, 3960, 615, 255}, false},
+    {11, "ＦＡＸ", {4710, 3960, 615, 255}, false},
+    {12, "住所１", {240, 4260, 615, 255}, false},
+    {13, "住所２", {240, 4560, 615, 255}, false},
+};
+
+// Each box with the index of the label beside it.
+struct Box {
+  int label;
+  Place place;
+};
+
+const Box kMainBoxes[3] = {
+    {0, {1080, 240, 4455, 270}},
+    {1, {1080, 600, 5415, 270}},
+    {2, {1080, 960, 3375, 270}},
+};
+
+const Box kDetailBoxes[9] = {
+    {5, {600, 3660, 735, 270}},    {6, {1800, 3660, 735, 270}},  {7, {3720, 3660, 1335, 270}},
+    {14, {5640, 3660, 855, 270}},  {9, {1200, 3960, 1095, 270}}, {10, {3360, 3960, 1215, 270}},
+    {11, {5280, 3960, 1215, 270}}, {12, {960, 4260, 5535, 270}}, {13, {960, 4560, 5535, 270}},
+};
+
+// The detail boxes a spouse's roster row shares with its partner: postal code to address 2.
+constexpr int kFirstSharedDetail = 4;
+
+// The rectangle around the detail boxes, from 120,3510 to 6600,4980.
+QFrame* line(QWidget* window, const QString& name, int left, int top, int right, int bottom) {
+  auto* frame = new QFrame(window);
+  frame->setObjectName(name);
+  frame->setFrameShape(left == right ? QFrame::VLine : QFrame::HLine);
+  frame->setFrameShadow(QFrame::Plain);
+  frame->setGeometry(look::px(left), look::px(top), look::px(right) - look::px(left) + 1,
+                     look::px(bottom) - look::px(top) + 1);
+  return frame;
+}
+
+// A stored text the editor shows as an empty box.
+bool blank(const QVariant& value) {
+  return value.isNull() || value.toString() == QLatin1String(" ");
+}
+
+const QString kRosterRow = QStringLiteral(
+    "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,配偶者フラグ,ID FROM 名簿 ");
+
+}  // namespace
+
+Form2::Form2(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("アドレス追加／編集"));
+  setFixedSize(look::px(6735), look::px(5085));
+  createControls();
+  connectHandlers();
+
+  move(mainWindow_->pos());
+  if (mainWindow_->Label7 == QLatin1String("p1 OK")) readOnly();
+  setUpGrids();
+  const bool read = seams::guarded(mainWindow_, [this] {
+    grpread();
+    if (mainWindow_->Label3 == QLatin1String("Insert"))
+      Command2->hide();
+    else if (mainWindow_->Label3 == QLatin1String("Update"))
+      dispdat();
+  });
+  // dispdat sets the entry's ID only when it found the entry.
+  loaded_ = read && (mainWindow_->Label3 != QLatin1String("Update") || !Label3.isEmpty());
+}
+
+void Form2::createControls() {
+  // Lines first, so the two buttons standing on the top line are drawn over it.
+  Line2 = line(this, QStringLiteral("Line2_1"), 120, 3510, 6600, 3510);
+  Line3 = line(this, QStringLiteral("Line3_1"), 120, 4980, 6600, 4980);
+  Line4 = line(this, QStringLiteral("Line4_1"), 120, 3510, 120, 4980);
+  Line5 = line(this, QStringLiteral("Line5_1"), 6600, 3510, 6600, 4980);
+
+  for (const Caption& c : kCaptions)
+    Label1[c.index] = caption(this, QStringLiteral("Label1_%1").arg(c.index), QString::fromUtf8(c.text),
+                              c.place.left, c.place.top, c.place.width, c.place.height, c.right);
+  auto box = [this](const QString& name, const Box& b) {
+    return textBox(this, name, Label1.at(b.label)->text(), b.place.left, b.place.top, b.place.width,
+                   b.place.height);
+  };
+
+  // Created in the order the tab key should take.
+  Text1[0] = box(QStringLiteral("Text1_0"), kMainBoxes[0]);
+  Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("登録"), 5640, 120, 975, 375);
+  Text1[1] = box(QStringLiteral("Text1_1"), kMainBoxes[1]);
+  Text1[2] = box(QStringLiteral("Text1_2"), kMainBoxes[2]);
+  Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("削除"), 4560, 960, 975, 375);
+  Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("ＣＢ貼付"), 5640, 960, 975, 375);
+
+  Label2 = caption(this, QStringLiteral("Label2"), QStringLiteral("グループ設定"), 120, 1350, 1335, 255, false);
+  MSFlexGrid1 = grid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("全グループ"), 120, 1620, 2775, 1695);
+  Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("＞＞"), 3000, 1800, 735, 375);
+  Command5 = button(this, QStringLiteral("Command5"), QStringLiteral("＜＜"), 3000, 2280, 735, 375);
+  Command6 = button(this, QStringLiteral("Command6"), QStringLiteral("追加"), 3000, 2760, 735, 375);
+  MSFlexGrid2 = grid(this, QStringLiteral("MSFlexGrid2"), QStringLiteral("所属グループ"), 3840, 1620, 2775, 1695);
+
+  Command9 = button(this, QStringLiteral("Command9"), QStringLiteral("詳細情報"), 360, 3360, 1095, 255);
+  Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("クリア"), 5640, 3360, 735, 255);
+  for (int i = 0; i < 9; ++i) Text2[i] = box(QStringLiteral("Text2_%1").arg(i), kDetailBoxes[i]);
+}
+
+void Form2::connectHandlers() {
+  const std::pair<QPushButton*, void (Form2::*)()> clicks[] = {
+      {Command1, &Form2::Command1_Click}, {Command2, &Form2::Command2_Click},
+      {Command3, &Form2::Command3_Click}, {Command4, &Form2::Command4_Click},
+      {Command5, &Form2::Command5_Click}, {Command6, &Form2::Command6_Click},
+      {Command7, &Form2::Command7_Click}, {Command9, &Form2::Command9_Click},
+  };
+  for (const auto& [control, handler] : clicks) onClick(control, this, [this, handler] { (this->*handler)(); });
+}
+
+// A read-only shared book: the entry can only be looked at.
+void Form2::readOnly() {
+  for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5, Command6, Command7, Command9})
+    b->setEnabled(false);
+  for (QLineEdit* box : Text1) box->setEnabled(false);
+  for (QLineEdit* box : Text2) box->setEnabled(false);
+}
+
+void Form2::setUpGrids() {
+  for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+    g->setFixedRows(0);
+    g->setCols(1);
+    g->setRows(1);
+    // Wider than the grid, so long names are never cut by the column.
+    g->setColWidth(0, 10000);
+    g->setColAlignment(0, FlexGrid::kAlignLeftCenter);
+  }
+}
+
+void Form2::grpread() {
+  rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID ;"));
+  for (int n = 0; !rs.Eof(); ++n, rs.MoveNext()) {
+    MSFlexGrid1->setRows(n + 1);
+    MSFlexGrid1->setTextMatrix(n, 0, rs.text(0));
+  }
+}
+
+void Form2::dispdat() {
+  FlexGrid* list = mainWindow_->MSFlexGrid1;
+  list->setCol(2);
+  rs = db.openRecordset(QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?"),
+                        {list->Text()});
+  if (rs.Eof()) {
+    // Another program has deleted it from the shared book since the list was filled.
+    seams::messages().tell(mainWindow_, QStringLiteral("このアドレスは既に削除されています。\n一覧を更新します。"));
+    mainWindow_->datdisp();
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const QVariant stored = rs.Fields(1 + i);
+    if (!blank(stored)) Text1[i]->setText(Module1::shown(stored, rs.Fields(6), i));
+  }
+  const QStringList groups = membership_key::read(rs.text(4));
+  for (int n = 0; n < groups.size(); ++n) {
+    MSFlexGrid2->setRows(n + 1);
+    MSFlexGrid2->setTextMatrix(n, 0, groups[n]);
+  }
+  Label3 = rs.text(0);
+
+  // The entry's own link first; a roster row naming the entry only when it has none.
+  const QVariant link = rs.Fields(5);
+  if (!blank(link)) {
+    const Recordset roster = db.openRecordset(kRosterRow + QStringLiteral("WHERE ID = ?"), {link.toString()});
+    if (roster.Eof()) return;
+    showRosterRow(roster);
+    Label4[0] = roster.text(10);
+    Label4[1].clear();
+    return;
+  }
+  const Recordset roster =
+      db.openRecordset(kRosterRow + QStringLiteral("WHERE メール = ? or 携帯メール = ?"), {Label3, Label3});
+  if (roster.Eof()) return;
+  showRosterRow(roster);
+  Label4[0].clear();
+  Label4[1] = roster.text(10);
+  // A spouse's row: the shared household fields belong to the partner's entry.
+  if (roster.Fields(9).toBool())
+    for (int i = kFirstSharedDetail; i < 9; ++i) Text2[i]->setEnabled(false);
+}
+
+void Form2::showRosterRow(const Recordset& row) {
+  for (int i = 0; i < 9; ++i)
+    if (!blank(row.Fields(i))) Text2[i]->setText(row.text(i));
+}
+
+// "ＣＢ貼付"
+void Form2::Command3_Click() {
+  const clipboard_split::NameAndAddress pasted = clipboard_split::split(QGuiApplication::clipboard()->text());
+  if (pasted.name) Text1[0]->setText(*pasted.name);
+  if (pasted.address) Text1[1]->setText(*pasted.address);
+}
+
+// "クリア": the detail boxes only; the links stay, so the register unlinks.
+void Form2::Command7_Click() {
+  for (QLineEdit* box : Text2) box->clear();
+}
+
+// "＞＞": the current group goes to the end of the entry's list, once.
+void Form2::Command4_Click() {
+  const QString group = MSFlexGrid1->Text();
+  const int rows = MSFlexGrid2->Rows();
+  for (int row = 0; row < rows; ++row)
+    if (MSFlexGrid2->TextMatrix(row, 0) == group) return;
+  int last = rows - 1;
+  if (!MSFlexGrid2->TextMatrix(last, 0).isEmpty()) {
+    last = rows;
+    MSFlexGrid2->setRows(rows + 1);
+  }
+  MSFlexGrid2->setTextMatrix(last, 0, group);
+}
+
+// "＜＜": the current row leaves the entry's list; the rows below move up.
+void Form2::Command5_Click() {
+  const int rows = MSFlexGrid2->Rows();
+  for (int row = MSFlexGrid2->Row(); row < rows - 1; ++row)
+    MSFlexGrid2->setTextMatrix(row, 0, MSFlexGrid2->TextMatrix(row + 1, 0));
+  MSFlexGrid2->setRows(rows - 1);
+  if (MSFlexGrid2->Rows() == 0) MSFlexGrid2->setRows(1);
+}
+
+// "追加": the add-group window.
+void Form2::Command6_Click() { openChild(new Form9(this)); }
+
+// "詳細情報": the association window.
+void Form2::Command9_Click() { openChild(new Form7(this)); }
+
+void Form2::openChild(QWidget* child) {
+  child->show();
+  setEnabled(false);
+  child_ = child;
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+  if (child_) child_->close();
+  mainWindow_->setEnabled(true);
+  event->accept();
+}

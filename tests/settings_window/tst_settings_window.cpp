@@ -1,0 +1,282 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+#include <memory>
+
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/secrets.h"
+#include "platform/ui_seams.h"
+#include "settings_window/form6.h"
+#include "startup/shared_book.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "store/settings.h"
+#include "test_home.h"
+
+using Module1::db;
+
+namespace {
+
+QStringList gridNames(FlexGrid* grid) {
+  QStringList names;
+  for (int row = 0; row < grid->Rows(); ++row) names << grid->TextMatrix(row, 0);
+  return names;
+}
+
+QStringList storedGroups() {
+  QStringList names;
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); !rs.Eof(); rs.MoveNext())
+    names << rs.text(0);
+  return names;
+}
+
+QString keyOf(const QString& name) {
+  return db.openRecordset(QStringLiteral("SELECT キー FROM メール WHERE 名前 = ?"), {name}).text(0);
+}
+
+}  // namespace
+
+class TestSettingsWindow : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+  std::unique_ptr<Form1> main;
+  QPointer<Form6> form;
+
+  void open() {
+    main->Command4->click();
+    form = qobject_cast<Form6*>(QApplication::activeWindow());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<Form6*>(w); f && f->isVisible()) form = f;
+    QVERIFY(form);
+    QVERIFY(!main->isEnabled());
+  }
+  void addEntry(const QString& name, const QString& key) {
+    db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',?)"),
+               {name, name + QStringLiteral("@x.jp"), key});
+  }
+  void addGroups(const QStringList& names) {
+    for (const QString& name : names)
+      db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
+  }
+  void typeAndClick(const QString& text, QPushButton* button) {
+    form->Text1->setText(text);
+    button->click();
+  }
+  void select(int row) { form->rowset(row); }
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+    main = std::make_unique<Form1>();
+    QVERIFY(main->Form_Load());
+  }
+  void cleanup() {
+    delete form;
+    main.reset();
+    db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  void opensOnThePasswordPage() {
+    addGroups({"友人", "仕事"});
+    open();
+    QCOMPARE(form->TabStrip1->count(), 5);
+    QCOMPARE(form->TabStrip1->tabText(3), QStringLiteral("Ｉ／Ｅ"));
+    QVERIFY(form->Text2->isVisible());
+    QVERIFY(!form->MSFlexGrid1->isVisible());
+    form->TabStrip1->setCurrentIndex(2);
+    QVERIFY(form->MSFlexGrid1->isVisible());
+    QVERIFY(form->Command8->isVisible());
+    QVERIFY(!form->Text2->isVisible());
+    form->TabStrip1->setCurrentIndex(4);
+    QVERIFY(!form->MSFlexGrid1->isVisible());
+    QVERIFY(form->Text7->isVisible());
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"友人", "仕事"}));
+    QCOMPARE(form->Combo1->itemText(0), QStringLiteral("全件エクスポート"));
+    QCOMPARE(form->Combo1->count(), 3);
+  }
+
+  void emptyListStoresNoGroup() {
+    open();
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({""}));
+    form->Command3->click();
+    QVERIFY(storedGroups().isEmpty());
+    QVERIFY(main->isEnabled());
+  }
+
+  void passwordRule_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");  // "kept", "none", or the new password
+    for (const QString& code : {settings::kStartPassword, settings::kAccessPassword, settings::kSharedAccessPassword}) {
+      QTest::addRow("%s unchanged mark keeps", qPrintable(code)) << code << true << "********" << "kept";
+      QTest::addRow("%s emptied removes", qPrintable(code)) << code << true << "" << "none";
+      QTest::addRow("%s new text replaces", qPrintable(code)) << code << true << "n'ew \"pw\"" << "n'ew \"pw\"";
+      QTest::addRow("%s empty stores nothing", qPrintable(code)) << code << false << "" << "none";
+    }
+  }
+  void passwordRule() {
+    QFETCH(QString, code);
+    QFETCH(bool, storedBefore);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const bool presented = code == settings::kSharedAccessPassword;
+    if (storedBefore)
+      settings::insert(db, code, presented ? secrets::seal(QStringLiteral("old"), bookFilePassword())
+                                           : secrets::hashPassword(QStringLiteral("old")));
+    const QString before = settings::read(db, code).value_or(QString());
+    // A stored shared password restarts the window into the shared book; keep the test local.
+    if (presented) settings::insert(db, settings::kSharedPath, program_folder::dataFile());
+    open();
+    QLineEdit* box = code == settings::kStartPassword ? form->Text2 : code == settings::kAccessPassword ? form->Text3 : form->Text5;
+    QCOMPARE(box->text(), storedBefore ? QStringLiteral("********") : QString());
+    if (code == settings::kAccessPassword) form->Check1->setChecked(true);
+    box->setText(typed);
+    form->Command3->click();
+    if (presented) ui->told.clear();
+    const std::optional<QString> after = settings::read(db, code);
+    if (expected == QLatin1String("kept")) {
+      QCOMPARE(after.value_or(QString()), before);
+    } else if (expected == QLatin1String("none")) {
+      QVERIFY(!after);
+    } else {
+      QVERIFY(after);
+      QVERIFY2(!after->contains(expected), "never stored in the clear");
+      QVERIFY(presented ? secrets::unseal(*after, bookFilePassword()) == expected : secrets::verifyPassword(*after, expected));
+    }
+  }
+
+  void untickingSharingDeletesBothPasswords() {
+    settings::insert(db, settings::kAccessPassword, secrets::hashPassword(QStringLiteral("a")));
+    settings::insert(db, settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("u")));
+    open();
+    QVERIFY(form->Check1->isChecked());
+    QVERIFY(form->Text3->isEnabled());
+    form->Check1->setChecked(false);
+    QVERIFY(!form->Text3->isEnabled());
+    QCOMPARE(form->Text3->text(), QStringLiteral("********"));
+    form->Command3->click();
+    QVERIFY(!settings::read(db, settings::kAccessPassword));
+    QVERIFY(!settings::read(db, settings::kUpdatePassword));
+  }
+
+  void renamesFollowIntoTheKeys() {
+    addGroups({"X", "XY", "B"});
+    addEntry(QStringLiteral("x"), QStringLiteral("X/B/"));
+    addEntry(QStringLiteral("xy"), QStringLiteral("XY/"));
+    addEntry(QStringLiteral("b"), QStringLiteral("B/X/"));
+    open();
+    select(0);
+    ui->answers = {true, true};
+    typeAndClick(QStringLiteral("Y"), form->Command6);
+    typeAndClick(QStringLiteral("Z"), form->Command6);
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"Z", "XY", "B"}));
+    QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("X/B/"));
+    form->Command3->click();
+    QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("Z/B/"));
+    QCOMPARE(keyOf(QStringLiteral("b")), QStringLiteral("B/Z/"));
+    QCOMPARE(keyOf(QStringLiteral("xy")), QStringLiteral("XY/"));
+    QCOMPARE(storedGroups(), QStringList({"Z", "XY", "B"}));
+  }
+
+  void deletingAGroup() {
+    addGroups({"A", "[B]"});
+    addEntry(QStringLiteral("a"), QStringLiteral("A/"));
+    addEntry(QStringLiteral("ab"), QStringLiteral("[B]/A/"));
+    open();
+    select(0);
+    form->Command7->click();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("'A'を削除します。よろしいですか。"));
+    QCOMPARE(gridNames(form->MSFlexGrid1).size(), 2);  // answered No
+    ui->answers = {true, true};
+    form->Command7->click();
+    form->Command7->click();
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({""}));
+    typeAndClick(QStringLiteral("A"), form->Command5);  // the same name back, with no members
+    form->Command3->click();
+    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral(" "));
+    QCOMPARE(keyOf(QStringLiteral("ab")), QStringLiteral(" "));
+    QCOMPARE(storedGroups(), QStringList({"A"}));
+  }
+
+  void cancelDropsPendingRenames() {
+    addGroups({"A"});
+    addEntry(QStringLiteral("a"), QStringLiteral("A/"));
+    open();
+    ui->answers = {true};
+    typeAndClick(QStringLiteral("C"), form->Command6);
+    form->Command4->click();
+    QVERIFY(main->isEnabled());
+    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/"));
+    open();
+    form->Command3->click();
+    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/"));
+    QCOMPARE(storedGroups(), QStringList({"A"}));
+  }
+
+  void editingOnTheEmptyListAndAtTheEnds() {
+    open();
+    form->Command6->click();
+    form->Command7->click();
+    QVERIFY(ui->told.isEmpty());
+    form->Command5->click();  // empty text
+    typeAndClick(QStringLiteral("A"), form->Command5);
+    typeAndClick(QStringLiteral("B"), form->Command5);
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"A", "B"}));
+    QVERIFY(form->Text1->text().isEmpty());
+    select(0);
+    form->Command1->click();
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"A", "B"}));
+    form->Command2->click();
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"B", "A"}));
+    QCOMPARE(form->MSFlexGrid1->Row(), 1);
+    form->Command2->click();
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"B", "A"}));
+    form->Command3->click();
+    QCOMPARE(storedGroups(), QStringList({"B", "A"}));
+  }
+
+  void recoveryAppendsMissingNamesOnce() {
+    addGroups({"b"});
+    addEntry(QStringLiteral("1"), QStringLiteral("a/b/"));
+    addEntry(QStringLiteral("2"), QStringLiteral("A/a/"));
+    addEntry(QStringLiteral("3"), QStringLiteral(" "));
+    open();
+    form->TabStrip1->setCurrentIndex(2);
+    form->Command8->click();
+    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"b", "a", "A"}));
+    QCOMPARE(form->MSFlexGrid1->Row(), 2);
+    QVERIFY(!form->Command8->isEnabled());
+    form->Command3->click();
+    QCOMPARE(storedGroups(), QStringList({"b", "a", "A"}));
+  }
+
+  void okWithSharedAccessRestartsTheMainWindow() {
+    settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
+    open();
+    form->Check2->setChecked(true);
+    QVERIFY(form->Command9->isEnabled());
+    ui->paths.push_back(QStringLiteral("/nowhere/book.mdb"));
+    form->Command9->click();
+    QCOMPARE(form->Text7->text(), QStringLiteral("/nowhere/book.mdb"));
+    QCOMPARE(ui->filters.last(), QStringLiteral("ｍｄｂファイル(*.mdb)|*.mdb"));
+    form->Command3->click();
+    QCOMPARE(ui->told.last(), QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。"));
+    QVERIFY(!main->isVisible());  // the start-up password is asked again
+    QCOMPARE(*settings::read(db, settings::kSharedPath), QStringLiteral("/nowhere/book.mdb"));
+  }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"
