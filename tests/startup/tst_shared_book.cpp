@@ -1,0 +1,200 @@
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "main_window/form1.h"
+#include "platform/program_folder.h"
+#include "platform/secrets.h"
+#include "platform/ui_seams.h"
+#include "startup/shared_book.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "store/settings.h"
+#include "test_home.h"
+
+using Module1::db;
+
+namespace {
+
+constexpr int kWrites = 150;
+
+int countIn(const QString& path, const QString& sql) {
+  Database other;
+  if (other.open(path, bookFilePassword()) != Database::OpenError::None) return -1;
+  return other.openRecordset(sql).Fields(0).toInt();
+}
+
+// A second program on the same book: one entry and one pick per statement.
+int runWriter(const QString& path, const QString& tag) {
+  Database book;
+  if (book.open(path, bookFilePassword()) != Database::OpenError::None) return 2;
+  for (int i = 0; i < kWrites; ++i) {
+    book.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',' ')"),
+                 {tag, QStringLiteral("%1.%2@x.jp").arg(tag).arg(i)});
+    book.execute(QStringLiteral("UPDATE パラメータ SET 値 = ? WHERE コード = 'ＴＯＰx'"), {QString::number(i)});
+  }
+  return 0;
+}
+
+}  // namespace
+
+class TestSharedBook : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+  QString shared;
+
+  // The other installation's book, with the passwords it demands.
+  void makeShared(const QString& access, const QString& update) {
+    shared = home->file(QStringLiteral("shared.mdb"));
+    QFile::remove(shared);
+    book::create(shared, bookFilePassword());
+    Database other;
+    QCOMPARE(other.open(shared, bookFilePassword()), Database::OpenError::None);
+    if (!access.isEmpty()) settings::insert(other, settings::kAccessPassword, secrets::hashPassword(access));
+    if (!update.isEmpty()) settings::insert(other, settings::kUpdatePassword, secrets::hashPassword(update));
+  }
+  // What this installation presents, stored as the settings window stores it.
+  void present(const QString& path, const QString& access, const QString& update) {
+    Database local;
+    QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    if (!path.isEmpty()) settings::insert(local, settings::kSharedPath, path);
+    if (!access.isEmpty()) settings::insert(local, settings::kSharedAccessPassword, secrets::seal(access, bookFilePassword()));
+    if (!update.isEmpty()) settings::insert(local, settings::kSharedUpdatePassword, secrets::seal(update, bookFilePassword()));
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+    makeShared(QStringLiteral("acc"), QStringLiteral("upd"));
+  }
+  void cleanup() {
+    db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  void shrsetStatuses_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("right access, wrong update") << "shared" << "acc" << "x" << "p1 OK";
+    QTest::newRow("wrong access, right update") << "shared" << "x" << "upd" << "p2 OK";
+    QTest::newRow("no passwords") << "shared" << "" << "" << "p1 error";
+    QTest::newRow("access in the wrong case") << "shared" << "ACC" << "" << "p1 error";
+    QTest::newRow("passwords without a path") << "" << "acc" << "upd" << "error";
+    QTest::newRow("missing file") << "missing" << "acc" << "upd" << "error";
+    QTest::newRow("not a book") << "text" << "acc" << "upd" << "error";
+  }
+  void shrsetStatuses() {
+    QFETCH(QString, path);
+    QFETCH(QString, access);
+    QFETCH(QString, update);
+    QFETCH(QString, status);
+    const QString text = home->file(QStringLiteral("text.mdb"));
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a book");
+    f.close();
+    const QString file = path == QLatin1String("shared") ? shared : path.isEmpty() ? QString() : home->file(path + QStringLiteral(".mdb"));
+    QCOMPARE(shared_book::shrset(db, file, access, update), status);
+  }
+
+  void readOnlyModeRefusesChangesAtTheDataLayer() {
+    present(shared, QStringLiteral("acc"), QString());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
+    QCOMPARE(form.Label7, QStringLiteral("p1 OK"));
+    QVERIFY(!form.Command2->isEnabled());
+    QVERIFY(!form.Command4->isEnabled());
+    QVERIFY(form.Command10->isVisibleTo(&form));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')")));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO 名簿 (姓) VALUES ('x')")));
+    QVERIFY_THROWS_EXCEPTION(DbError, settings::replace(db, settings::kAccessPassword, QString()));
+    settings::update(db, settings::kSeparator, QStringLiteral(";"));  // the window's own settings still work
+    db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (0,1,' ',' ')"));
+
+    form.Command10->click();
+    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+    QVERIFY(form.Label7.isEmpty());
+    QVERIFY(form.Command2->isEnabled());
+    QVERIFY(form.Command4->isEnabled());
+    QVERIFY(form.Command10->isHidden());
+    QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+    db.execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')"));
+  }
+
+  void updateModeWritesTheSharedFileOnly() {
+    present(shared, QString(), QStringLiteral("upd"));
+    QByteArray localBefore;
+    {
+      Form1 form;
+      QVERIFY(form.Form_Load());
+      // The load itself adds the window's default settings to the local book, before it leaves it.
+      localBefore = fileBytes(program_folder::dataFile());
+      QVERIFY(ui->told.isEmpty());
+      QVERIFY(form.Label7.isEmpty());
+      QVERIFY(form.Command2->isEnabled());
+      db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('n','n@x.jp','n',' ')"));
+      form.datdisp();
+      form.Command7->click();
+      form.move(100, 60);
+      form.close();
+    }
+    QCOMPARE(countIn(shared, QStringLiteral("SELECT COUNT(*) FROM メール")), 1);
+    QCOMPARE(countIn(shared, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), 1500);
+    QCOMPARE(fileBytes(program_folder::dataFile()), localBefore);
+    // The backup is always of the local book.
+    QCOMPARE(fileBytes(program_folder::backupFile()), localBefore);
+  }
+
+  void failedTriesFallBackToTheLocalBook_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong access") << "shared" << "nope" << "アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。";
+    QTest::newRow("missing file") << "missing" << "acc" << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
+  }
+  void failedTriesFallBackToTheLocalBook() {
+    QFETCH(QString, path);
+    QFETCH(QString, access);
+    QFETCH(QString, message);
+    present(path == QLatin1String("shared") ? shared : home->file(QStringLiteral("missing.mdb")), access, QString());
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(ui->told, QStringList{message});
+    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+    QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+  }
+
+  void twoProgramsWritingAtOnceLoseNothing() {
+    QProcess first, second;
+    const QString self = QCoreApplication::applicationFilePath();
+    first.start(self, {QStringLiteral("--writer"), shared, QStringLiteral("a")});
+    second.start(self, {QStringLiteral("--writer"), shared, QStringLiteral("b")});
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(countIn(shared, QStringLiteral("SELECT COUNT(*) FROM メール")), 2 * kWrites);
+  }
+};
+
+int main(int argc, char* argv[]) {
+  if (argc == 4 && QByteArray(argv[1]) == "--writer") {
+    QCoreApplication app(argc, argv);
+    return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
+  QApplication app(argc, argv);
+  TestSharedBook test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_shared_book.moc"
