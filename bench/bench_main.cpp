@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "bare_sqlite.h"
 #include "book_generator.h"
@@ -75,6 +75,7 @@ class Benchmark {
     measureHandOff();
     report_.print();
     printMemory();
+    printMessagesShown();
   }
 
   ~Benchmark() {
@@ -103,7 +104,7 @@ class Benchmark {
         },
         [this] {
           form_ = std::make_unique<Form1>();
-          form_->Form_Load();
+          if (!form_->Form_Load()) throw std::runtime_error("the main window could not open the book");
           settle();
         });
     peakAfterStartUpMb_ = peakMegabytes();
@@ -135,6 +136,17 @@ class Benchmark {
     bare_.execute(QStringLiteral("COMMIT"));
   }
 
+  // The inserts as Command7 makes them through the program's database layer: one statement
+  // prepared per row, inside one transaction.
+  static void insertThroughDatabase(const QList<qlonglong>& ids) {
+    Database::Transaction transaction(Module1::db);
+    qlonglong position = 0;
+    for (const qlonglong id : ids)
+      Module1::db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ') ;"),
+                          {position++, id});
+    transaction.commit();
+  }
+
   void clearSelectionBare() { bare_.execute(QStringLiteral("DELETE FROM クローン")); }
 
   void emptySelection() {
@@ -153,6 +165,7 @@ class Benchmark {
     const QList<qlonglong> ids = listedIds(*form_);
     const int count = int(ids.size());
     const double insertFloor = bestOfThree([this] { clearSelectionBare(); }, [&] { insertBare(ids); });
+    const double inserts = bestOfThree([this] { clearSelectionBare(); }, [&] { insertThroughDatabase(ids); });
     clearSelectionBare();
 
     const double click = bestOfThree([this] { emptySelection(); }, [this] {
@@ -170,8 +183,9 @@ class Benchmark {
 
     report_.add({"7 add all (Command7, whole click)", count, click, insertFloor, 2.0,
                  QStringLiteral("floor: bare inserts; %1 selected after").arg(selected)});
-    report_.add({"7a   inserts part (click - redraw)", count, click - redraw, insertFloor, 2.0, QString()});
-    report_.add({"7b   redraw part (datasettin+datdisp)", listedEntries(*form_), redraw, redrawFloor,
+    report_.add({"7a   inserts through Database, alone", count, inserts, insertFloor, 2.0,
+                 QStringLiteral("Command7's statement, one execute per row")});
+    report_.add({"7b   redraw (datasettin+datdisp), alone", listedEntries(*form_), redraw, redrawFloor,
                  std::nullopt, QStringLiteral("floor: bare selection join + search query")});
   }
 
@@ -231,15 +245,25 @@ class Benchmark {
                            : QStringLiteral("HAND-OFF DID NOT HAPPEN")});
     report_.add({"8a   read + text + page, alone", count, pieces, floor, 3.0,
                  QStringLiteral("the same program functions without Command9")});
-    report_.add({"8b   clear part (Command9)", listedEntries(*form_), clear, clearFloor, std::nullopt,
+    report_.add({"8b   Command9_Click, alone", listedEntries(*form_), clear, clearFloor, std::nullopt,
                  QStringLiteral("floor: bare selection join + search query")});
   }
 
+  // A message box during the run means a handler failed and its time means little.
+  void printMessagesShown() const {
+    for (const QString& text : seams_.told)
+      std::printf("message shown during the run: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+  }
+
+  static void printPeak(const char* when, double megabytes) {
+    std::printf("peak memory %s: %.1f MB (goal < %.0f MB)  %s\n", when, megabytes, kMemoryGoalMb,
+                megabytes < kMemoryGoalMb ? "PASS" : "OVER");
+  }
+
   void printMemory() const {
-    const bool pass = peakAfterStartUpMb_ < kMemoryGoalMb;
-    std::printf("\npeak memory after the full list was shown: %.1f MB (goal < %.0f MB)  %s\n",
-                peakAfterStartUpMb_, kMemoryGoalMb, pass ? "PASS" : "OVER");
-    std::printf("peak memory at the end: %.1f MB\n", peakMegabytes());
+    std::printf("\n");
+    printPeak("after the full list was shown", peakAfterStartUpMb_);
+    printPeak("over the whole run", peakMegabytes());
   }
 
   BareConnection bare_;

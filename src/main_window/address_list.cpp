@@ -36,6 +36,8 @@ void Form1::datdisp() {
   MSFlexGrid1->Clear();
   format();
   const address_query::Query query = address_query::build(Combo1->currentText(), Text1->text());
+  // The previous result goes first, so two full lists are never held at once.
+  rs = Recordset();
   rs = db.openRecordset(query.sql, query.values);
   if (rs.Eof()) {
     MSFlexGrid1->setRows(2);

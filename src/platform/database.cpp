@@ -127,7 +127,18 @@ void ensureSodium() {
   if (sodium_init() < 0) throw DbError(QStringLiteral("libsodium could not start"));
 }
 
+// The engine's memory statistics take a lock on every allocation, which costs a sort of
+// 100,000 rows about a fifth of its time; the program never reads them.
+void configureEngineOnce() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+
 sqlite3* openHandle(const QString& path, int flags) {
+  configureEngineOnce();
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr) != SQLITE_OK) {
     sqlite3_close(handle);

@@ -147,7 +147,7 @@ bool TestSeams::ask(QWidget*, const QString& text) {
 std::optional<QString> TestSeams::openFile(QWidget*, const QString& filter) {
   filters << filter;
   if (paths.empty()) return std::nullopt;
-  auto path = paths.front();
+  std::optional<QString> path = std::move(paths.front());
   paths.pop_front();
   return path;
 }
