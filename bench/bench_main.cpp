@@ -19,6 +19,7 @@
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "report.h"
+#include "settings_window/form6.h"
 #include "store/book.h"
 #include "store/module1.h"
 
@@ -73,6 +74,7 @@ class Benchmark {
     measureList("search matching 1%", QString(), BookGenerator::searchToken());
     measureAddAll();
     measureHandOff();
+    measureGroupRename();
     report_.print();
     printMemory();
     printMessagesShown();
@@ -123,6 +125,58 @@ class Benchmark {
     report_.add({QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label),
                  listedEntries(*form_), ms, bareRead(address_query::build(group, search)), 3.0,
                  shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown)});
+  }
+
+  // Half the book joins one group, bare; returns how many entries carry it.
+  int giveHalfTheBookAGroup(const QString& group) {
+    bare_.execute(QStringLiteral("UPDATE メール SET キー = '%1/' || CASE WHEN キー = ' ' THEN '' ELSE キー END WHERE ID % 2 = 0").arg(group));
+    bare_.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('%1','メール')").arg(group));
+    return bare_.readAll(QStringLiteral("SELECT ID FROM メール WHERE ID % 2 = 0"));
+  }
+
+  // The same rewrite as the settings window's "Ｏ Ｋ", with nothing of the program around it.
+  void renameBare(const QString& from, const QString& to) {
+    bare_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+      BareStatement select(bare_.handle(), QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0"));
+      BareStatement update(bare_.handle(), QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ?"));
+      select.bind({from});
+      const QString slashed = QLatin1Char('/') + from + QLatin1Char('/');
+      const QString leading = from + QLatin1Char('/');
+      while (select.step()) {
+        QString key = select.text(1);
+        key.replace(slashed, QLatin1Char('/') + to + QLatin1Char('/'));
+        if (key.startsWith(leading)) key.replace(0, leading.size(), to + QLatin1Char('/'));
+        update.run({key, select.text(0).toLongLong()});
+      }
+    }
+    bare_.execute(QStringLiteral("COMMIT"));
+  }
+
+  Form6* openSettings() {
+    form_->Command4_Click();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* settings = qobject_cast<Form6*>(window); settings && settings->isVisible()) return settings;
+    throw std::runtime_error("the settings window did not open");
+  }
+
+  void measureGroupRename() {
+    const QString group = QStringLiteral("大量");
+    const QString renamed = QStringLiteral("大量改");
+    const int carriers = giveHalfTheBookAGroup(group);
+    Form6* settings = openSettings();
+    for (int row = 0; row < settings->MSFlexGrid1->Rows(); ++row)
+      if (settings->MSFlexGrid1->TextMatrix(row, 0) == group) settings->rowset(row);
+    settings->Text1->setText(renamed);
+    seams_.answers.push_back(true);
+    const double ms = millisecondsOf([&] {
+      settings->Command6_Click();
+      settings->Command3_Click();
+      settle();
+    });
+    const double floorMs = millisecondsOf([&] { renameBare(renamed, group); });
+    report_.add({"9 group rename + OK", carriers, ms, floorMs, 3.0,
+                 QStringLiteral("「%1」→「%2」, floor: the key rewrite in one transaction").arg(group, renamed)});
   }
 
   // The inserts Command7 makes, bare: one prepared statement, one transaction.
@@ -213,7 +267,7 @@ class Benchmark {
       recipients.push_back({Module1::shown(selection.Fields(0), selection.Fields(2), 0),
                             Module1::shown(selection.Fields(1), selection.Fields(2), 1)});
     const QString text = hand_off::joinedText(recipients, QStringLiteral(","), false);
-    text_codec::writeCp932Lines(program_folder::handOffPage(), hand_off::pageLines(text));
+    hand_off::writePage(program_folder::handOffPage(), text);
   }
 
   void measureHandOff() {

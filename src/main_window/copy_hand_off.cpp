@@ -10,7 +10,6 @@
 #include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
-#include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "store/module1.h"
 
@@ -79,7 +78,7 @@ void Form1::handOff(const QString& text, int mode) {
 // Writes the hand-off page and lets the browser follow its MAILTO: link.
 void Form1::openNewMessage(const QString& addressText) {
   const QString page = program_folder::handOffPage();
-  const QString failure = text_codec::writeCp932Lines(page, hand_off::pageLines(addressText));
+  const QString failure = hand_off::writePage(page, addressText);
   if (!failure.isEmpty()) {
     seams::messages().tell(this, QStringLiteral("受け渡しページを書き込めませんでした。\n") + failure);
     return;

@@ -1,5 +1,7 @@
 #include "main_window/hand_off.h"
 
+#include <QFile>
+
 #include "platform/text_codec.h"
 
 namespace hand_off {
@@ -25,6 +27,12 @@ QString mailtoSafe(const QString& text) {
   QString result;
   result.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    // Most of an address is plain ASCII that needs nothing.
+    if (c > 0x20 && c < 0x7F && c != u'"' && c != u'\\' && c != u'<' && c != u'>' && c != u'%') {
+      result += text[i];
+      continue;
+    }
     const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     const QString character = text.mid(i, width);
     result += mustEscape(character) ? percentEncoded(character) : character;
@@ -62,6 +70,18 @@ QStringList pageLines(const QString& addressText) {
       QStringLiteral("</SCRIPT>"),
       QStringLiteral("<BODY OnLoad='opend()'>"),
   };
+}
+
+// The page lives for one hand-off and is written anew by the next, so it is written in place,
+// without the disk sync of a file that must survive.
+QString writePage(const QString& path, const QString& addressText) {
+  QString text;
+  for (const QString& line : pageLines(addressText)) text += line + QStringLiteral("\r\n");
+  const QByteArray bytes = text_codec::encodeCp932(text);
+  QFile page(path);
+  if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(bytes) != bytes.size())
+    return page.errorString();
+  return QString();
 }
 
 }  // namespace hand_off

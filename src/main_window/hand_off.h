@@ -24,4 +24,8 @@ QString joinedText(const std::vector<Recipient>& recipients, const QString& sepa
 // percent-encoded, which a mail program reads as the same link.
 QStringList pageLines(const QString& addressText);
 
+// Writes the page for an address text in CP932 with CR LF line ends. Returns the reason on
+// failure, empty on success.
+QString writePage(const QString& path, const QString& addressText);
+
 }  // namespace hand_off

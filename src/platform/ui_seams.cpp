@@ -147,8 +147,10 @@ bool TestSeams::ask(QWidget*, const QString& text) {
 std::optional<QString> TestSeams::openFile(QWidget*, const QString& filter) {
   filters << filter;
   if (paths.empty()) return std::nullopt;
-  std::optional<QString> path = std::move(paths.front());
+  const bool chosen = paths.front().has_value();
+  const QString path = paths.front().value_or(QString());
   paths.pop_front();
+  if (!chosen) return std::nullopt;
   return path;
 }
 
