@@ -10,6 +10,13 @@
 
 namespace editor_controls {
 
+void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setObjectName(name);
+  window->setWindowTitle(caption);
+  window->setFixedSize(look::px(width), look::px(height));
+}
+
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
                     int width, int height) {
   auto* b = new QPushButton(caption, window);

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace editor_controls {
 
+// A top-level window of fixed size in twips, deleted when closed.
+void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height);
+
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
                     int width, int height);
 

@@ -97,10 +97,7 @@ const QString kRosterRow = QStringLiteral(
 }  // namespace
 
 Form2::Form2(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("アドレス追加／編集"));
-  setFixedSize(look::px(6735), look::px(5085));
+  setUpWindow(this, QStringLiteral("Form2"), QStringLiteral("アドレス追加／編集"), 6735, 5085);
   createControls();
   connectHandlers();
 

@@ -27,16 +27,18 @@ class Form2 : public QWidget {
   bool loaded() const { return loaded_; }
   Form1* mainWindow() const { return mainWindow_; }
 
-  void grpread();
-  void dispdat();
+  void grpread();  // all groups into MSFlexGrid1
+  void dispdat();  // the main window's current entry into the boxes, groups and links
+  // Write the entry (new, or Label3) inside the register's transaction; result its ID.
   QString insertd();
   QString updated();
+  // A new roster row from the detail boxes, its ID as text; writing the boxes into a roster row.
   QString meiboinst();
   void meiboset(const QString& rosterId);
 
-  void Command1_Click();
-  void Command2_Click();
-  void Command3_Click();
+  void Command1_Click();  // register
+  void Command2_Click();  // delete, after asking
+  void Command3_Click();  // name and address from the clipboard
   void Command4_Click();
   void Command5_Click();
   void Command6_Click();

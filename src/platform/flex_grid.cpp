@@ -434,11 +434,13 @@ void FlexGrid::setCol(int col) { moveCurrentTo({row_, clampCol(col)}); }
 
 int FlexGrid::RowSel() const { return rowSel_; }
 
-void FlexGrid::setRowSel(int row) { extendSelectionTo({clampRow(row), colSel_}); }
+// Set by the program, an extended selection shows its rows from the current column on: a whole
+// row highlighted must not leave the list scrolled to its last column.
+void FlexGrid::setRowSel(int row) { extendSelectionTo({clampRow(row), colSel_}, {clampRow(row), col_}); }
 
 int FlexGrid::ColSel() const { return colSel_; }
 
-void FlexGrid::setColSel(int col) { extendSelectionTo({rowSel_, clampCol(col)}); }
+void FlexGrid::setColSel(int col) { extendSelectionTo({rowSel_, clampCol(col)}, {rowSel_, col_}); }
 
 QString FlexGrid::Text() const { return model_->text(row_, col_); }
 
@@ -519,11 +521,13 @@ void FlexGrid::moveCurrentTo(Cell cell) {
   scrollCellIntoView(cell);
 }
 
-void FlexGrid::extendSelectionTo(Cell cell) {
+void FlexGrid::extendSelectionTo(Cell cell) { extendSelectionTo(cell, cell); }
+
+void FlexGrid::extendSelectionTo(Cell cell, Cell reveal) {
   rowSel_ = cell.row;
   colSel_ = cell.col;
   selectionStateChanged();
-  scrollCellIntoView(cell);
+  scrollCellIntoView(reveal);
 }
 
 void FlexGrid::selectionStateChanged() {

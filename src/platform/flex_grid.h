@@ -81,6 +81,7 @@ class FlexGrid : public QTableView {
   int clampCol(int col) const;
   void moveCurrentTo(Cell cell);
   void extendSelectionTo(Cell cell);
+  void extendSelectionTo(Cell cell, Cell reveal);
   void selectionStateChanged();
   void mirrorIntoSelectionModel();
   void scrollCellIntoView(Cell cell);

@@ -1,0 +1,58 @@
+#include "editor/form9.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "editor/controls.h"
+#include "editor/form2.h"
+#include "platform/flex_grid.h"
+#include "platform/ui_seams.h"
+#include "store/module1.h"
+
+using Module1::db;
+using Module1::rs;
+
+Form9::Form9(Form2* editor) : QWidget(nullptr), editor_(editor) {
+  editor_controls::setUpWindow(this, QStringLiteral("Form9"), QStringLiteral("グループ追加"), 2895, 975);
+  move(editor->pos());
+
+  Text1 = editor_controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("グループ名"), 120, 120, 2655, 270);
+  Command1 = editor_controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
+  editor_controls::onClick(Command1, this, [this] { Command1_Click(); });
+  connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+}
+
+void Form9::Command1_Click() {
+  const QString name = Text1->text();
+  if (name.isEmpty()) {
+    seams::messages().tell(this, QStringLiteral("グループ名が未入力です。"));
+    return;
+  }
+  // "/" ends a name in the membership key; the full-width "／" is an ordinary character.
+  if (name.contains(u'/')) {
+    seams::messages().tell(this, QStringLiteral("グループ名に'/'は入力できません。"));
+    return;
+  }
+  rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' AND キー = ? ORDER BY ID"), {name});
+  if (!rs.Eof()) {
+    seams::messages().tell(this, QStringLiteral("グループ名は、既に登録済みです。"));
+    return;
+  }
+  db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
+  if (editor_) {
+    FlexGrid* groups = editor_->MSFlexGrid1;
+    int last = groups->Rows() - 1;
+    if (groups->Rows() > 1 || !groups->TextMatrix(0, 0).isEmpty()) {
+      last = groups->Rows();
+      groups->setRows(last + 1);
+    }
+    groups->setTextMatrix(last, 0, name);
+  }
+  close();
+}
+
+void Form9::closeEvent(QCloseEvent* event) {
+  if (editor_) editor_->setEnabled(true);
+  event->accept();
+}

@@ -1,0 +1,125 @@
+#pragma once
+// A main window on a small book, with the editor windows found as the user sees them.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "editor/form2.h"
+#include "editor/form7.h"
+#include "editor/form9.h"
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/ui_seams.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "test_home.h"
+
+struct EditorFixture {
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+  std::unique_ptr<Form1> main;
+
+  // A fresh book with the groups 友人, 仕事, 家族 and a loaded main window.
+  void setUp() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+    main = std::make_unique<Form1>();
+    QVERIFY(main->Form_Load());
+    for (const char* group : {"友人", "仕事", "家族"})
+      run("INSERT INTO コード (キー,区分) VALUES (?,'メール')", {QString::fromUtf8(group)});
+    main->groupset();
+  }
+
+  void tearDown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<Form2*>(w) || qobject_cast<Form7*>(w) || qobject_cast<Form9*>(w)) delete w;
+    main.reset();
+    Module1::db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  static void run(const char* sql, const QVariantList& values = {}) {
+    Module1::db.execute(QString::fromUtf8(sql), values);
+  }
+  static int count(const char* table) {
+    return Module1::db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table)).Fields(0).toInt();
+  }
+  // The first row of a query as `columns` values, Null as an invalid QVariant; empty when none.
+  static QVariantList row(const char* sql, const QVariantList& values, int columns) {
+    const Recordset rs = Module1::db.openRecordset(QString::fromUtf8(sql), values);
+    QVariantList fields;
+    for (int i = 0; i < columns && !rs.Eof(); ++i) fields << rs.Fields(i);
+    return fields;
+  }
+  // 名前, アドレス, ふりがな, キー, 予備１, 予備２
+  static QVariantList entry(const QString& id) {
+    return row("SELECT 名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?", {id}, 6);
+  }
+  // The nine detail columns, then メール and 携帯メール.
+  static QVariantList roster(const QString& id) {
+    return row("SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール FROM 名簿 WHERE ID = ?",
+               {id}, 11);
+  }
+
+  // An entry straight into the book; the main list is refilled. Returns its ID.
+  QString addEntry(const QString& name, const QString& address, const QString& key = QStringLiteral(" "),
+                   const QVariant& record = QStringLiteral(" "), const QVariant& link = QVariant()) {
+    run("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES (?,?,' ',?,?,?)",
+        {name, address, key, link, record});
+    main->datdisp();
+    return QString::number(Module1::db.lastInsertRowId());
+  }
+  // A roster row with the first of its nine detail columns given; returns its ID.
+  static QString addRoster(const QStringList& details, const QVariant& mail = QVariant(),
+                           const QVariant& mobile = QVariant(), bool spouse = false,
+                           const QVariant& reading = QVariant()) {
+    QVariantList values;
+    for (int i = 0; i < 9; ++i)  // columns not given are Null
+      values << (i < details.size() && !details[i].isNull() ? QVariant(details[i]) : QVariant());
+    values << mail << mobile << spouse << reading;
+    run("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール,配偶者フラグ,ふりがな) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        values);
+    return QString::number(Module1::db.lastInsertRowId());
+  }
+
+  template <typename W>
+  static W* shown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) return window;
+    return nullptr;
+  }
+
+  Form2* openNew() {
+    main->Command2->click();
+    return shown<Form2>();
+  }
+  // "編集" on the entry's row of the main list.
+  Form2* openEdit(const QString& id) {
+    FlexGrid* list = main->MSFlexGrid1;
+    for (int row = 1; row < list->Rows(); ++row) {
+      if (list->TextMatrix(row, 2) == id) {
+        main->celset(row);
+        main->Command11->click();
+        return shown<Form2>();
+      }
+    }
+    return nullptr;
+  }
+  QStringList listed(FlexGrid* grid, int firstRow = 0) const {
+    QStringList texts;
+    for (int row = firstRow; row < grid->Rows(); ++row) texts << grid->TextMatrix(row, 0);
+    return texts;
+  }
+  // Makes a group of the editor's all-groups list current and assigns it.
+  static void assign(Form2* editor, const QString& group) {
+    for (int row = 0; row < editor->MSFlexGrid1->Rows(); ++row)
+      if (editor->MSFlexGrid1->TextMatrix(row, 0) == group) editor->MSFlexGrid1->setRow(row);
+    editor->Command4->click();
+  }
+};

@@ -1,0 +1,304 @@
+#include <QClipboard>
+#include <QtTest>
+
+#include "editor_fixture.h"
+
+namespace {
+
+const QString kQuoteRefused = QStringLiteral("名前、アドレス、ふりがなに「\"」は入力できません。");
+const QString kDetailRefused = QStringLiteral("詳細情報に入力不可文字「'」or「\"」が入力されています。全角文字等に変換ください。");
+const QString kNoAddress = QStringLiteral("アドレスが入力されていません。");
+
+}  // namespace
+
+class TestEditor : public QObject {
+  Q_OBJECT
+
+  EditorFixture f;
+
+  QString newestEntry() { return f.row("SELECT MAX(ID) FROM メール", {}, 1).value(0).toString(); }
+  void choose(const QString& group) {
+    f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(group));
+    f.main->Combo1_Click();
+  }
+
+ private slots:
+  void init() { f.setUp(); }
+  void cleanup() { f.tearDown(); }
+
+  void newEditorStartsEmptyAndClosingEnablesTheMainWindow() {
+    Form2* editor = f.openNew();
+    QVERIFY(editor);
+    QVERIFY(!f.main->isEnabled());
+    QVERIFY(editor->Command2->isHidden());
+    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList({"友人", "仕事", "家族"}));
+    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList{""});
+    for (QLineEdit* box : editor->Text1) QVERIFY(box->text().isEmpty());
+    QVERIFY(editor->Label3.isEmpty());
+    editor->close();
+    QVERIFY(f.main->isEnabled());
+  }
+
+  void showsStoredEntry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("record");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QStringList>("groups");
+    QTest::newRow("apostrophe put back") << "ONeil" << QVariant("N2") << "友人/仕事/" << "O'Neil" << QStringList{"友人", "仕事"};
+    QTest::newRow("imported: Null record, key without last slash") << "ONeil" << QVariant() << "仕事" << "ONeil" << QStringList{"仕事"};
+    QTest::newRow("blank name, no group") << " " << QVariant(" ") << " " << "" << QStringList{""};
+  }
+  void showsStoredEntry() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, record);
+    QFETCH(QString, key);
+    QFETCH(QString, shownName);
+    QFETCH(QStringList, groups);
+    const QString id = f.addEntry(name, QStringLiteral("a@x.jp"), key, record);
+    Form2* editor = f.openEdit(id);
+    QVERIFY(editor);
+    QCOMPARE(editor->Text1[0]->text(), shownName);
+    QCOMPARE(editor->Text1[1]->text(), QStringLiteral("a@x.jp"));
+    QVERIFY(editor->Text1[2]->text().isEmpty());
+    QCOMPARE(f.listed(editor->MSFlexGrid2), groups);
+    QCOMPARE(editor->Label3, id);
+    QVERIFY(!editor->Command2->isHidden());
+  }
+
+  void registerRefusals_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("tel");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quote in the name comes first") << "a\"b" << "" << "03'1" << kQuoteRefused;
+    QTest::newRow("quote in the address") << "山田" << "\"y\"@x.jp" << "" << kQuoteRefused;
+    QTest::newRow("apostrophe in a detail") << "山田" << "" << "03'1" << kDetailRefused;
+    QTest::newRow("quote in a detail") << "山田" << "y@x.jp" << "03\"1" << kDetailRefused;
+    QTest::newRow("empty address") << "山田" << "" << "031" << kNoAddress;
+  }
+  void registerRefusals() {
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, tel);
+    QFETCH(QString, message);
+    Form2* editor = f.openNew();
+    editor->Text1[0]->setText(name);
+    editor->Text1[1]->setText(address);
+    editor->Text2[5]->setText(tel);
+    editor->Command1->click();
+    QCOMPARE(f.ui->told, QStringList{message});
+    QCOMPARE(f.shown<Form2>(), editor);
+    QCOMPARE(editor->Text1[0]->text(), name);
+    QCOMPARE(f.count("メール"), 0);
+    QCOMPARE(f.count("名簿"), 0);
+  }
+
+  void newEntryWithOnlyAnAddress() {
+    Form2* editor = f.openNew();
+    editor->Text1[1]->setText(QStringLiteral("solo@x.jp"));
+    editor->Command1->click();
+    QVERIFY(!f.shown<Form2>());
+    QVERIFY(f.main->isEnabled());
+    QCOMPARE(f.entry(newestEntry()), QVariantList({" ", "solo@x.jp", " ", " ", QVariant(), " "}));
+    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("solo@x.jp"));
+    QCOMPARE(f.count("名簿"), 0);
+    // No row was ever written with the marker of twenty plus signs.
+    QVERIFY(f.row("SELECT ID FROM メール WHERE 名前 LIKE '%++++%'", {}, 1).isEmpty());
+  }
+
+  void apostrophesStoredStrippedAndShownWhole() {
+    Form2* editor = f.openNew();
+    editor->Text1[0]->setText(QStringLiteral("O'Neil's"));
+    editor->Text1[1]->setText(QStringLiteral("o'n@x.jp"));
+    editor->Text1[2]->setText(QStringLiteral("おにーる"));
+    editor->Command1->click();
+    const QString id = newestEntry();
+    QCOMPARE(f.entry(id), QVariantList({"ONeils", "on@x.jp", "おにーる", " ", QVariant(), "N2N7A2"}));
+    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("O'Neil's"));
+    editor = f.openEdit(id);
+    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("O'Neil's"));
+    QCOMPARE(editor->Text1[1]->text(), QStringLiteral("o'n@x.jp"));
+  }
+
+  void assignAndUnassign() {
+    Form2* editor = f.openNew();
+    for (const char* group : {"友人", "仕事", "家族", "仕事"}) f.assign(editor, QString::fromUtf8(group));
+    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList({"友人", "仕事", "家族"}));
+    editor->MSFlexGrid2->setRow(1);
+    editor->Command5->click();
+    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList({"友人", "家族"}));
+    editor->MSFlexGrid2->setRow(1);
+    editor->Command5->click();
+    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList{"友人"});
+    editor->Command5->click();
+    editor->Command5->click();
+    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList{""});
+
+    // The key keeps the order of assignment, not the order of the group list.
+    f.assign(editor, QStringLiteral("家族"));
+    f.assign(editor, QStringLiteral("友人"));
+    editor->Text1[1]->setText(QStringLiteral("g@x.jp"));
+    editor->Command1->click();
+    const QString id = newestEntry();
+    QCOMPARE(f.entry(id).value(3), QVariant("家族/友人/"));
+    QCOMPARE(f.listed(f.openEdit(id)->MSFlexGrid2), QStringList({"家族", "友人"}));
+  }
+
+  void updateKeepsTheRowAndTheGroupChoice() {
+    const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral("友人/"));
+    f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"), QStringLiteral("友人/"));
+    choose(QStringLiteral("友人"));
+    Form2* editor = f.openEdit(id);
+    editor->Text1[0]->setText(QStringLiteral("山田花子"));
+    editor->MSFlexGrid2->setRow(0);
+    editor->Command5->click();
+    editor->Command1->click();
+    QCOMPARE(f.count("メール"), 2);
+    QCOMPARE(f.entry(id), QVariantList({"山田花子", "y@x.jp", " ", " ", QVariant(), " "}));
+    QCOMPARE(f.main->Combo1->currentText(), QStringLiteral("友人"));
+    QCOMPARE(f.listed(f.main->MSFlexGrid1, 1), QStringList{"佐藤"});
+  }
+
+  void deleteAsksFirst() {
+    const QString id = f.addEntry(QStringLiteral("ONeil"), QStringLiteral("o@x.jp"), QStringLiteral("友人/"),
+                                  QStringLiteral("N2"), f.addRoster({"O'Neil"}));
+    f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"));
+    choose(QStringLiteral("友人"));
+    Form2* editor = f.openEdit(id);
+    editor->Command2->click();
+    QCOMPARE(f.ui->told, QStringList{"O'Neil <o@x.jp>\nデータを１件削除します。よろしいですか。"});
+    QCOMPARE(f.entry(id).size(), 6);
+    QCOMPARE(f.shown<Form2>(), editor);
+
+    f.ui->answers = {true};
+    editor->Command2->click();
+    QVERIFY(f.entry(id).isEmpty());
+    QCOMPARE(f.count("名簿"), 1);
+    QVERIFY(!f.shown<Form2>());
+    QVERIFY(f.main->isEnabled());
+    // The group choice is not restored: the list shows every entry left.
+    QCOMPARE(f.main->Combo1->currentIndex(), -1);
+    QCOMPARE(f.listed(f.main->MSFlexGrid1, 1), QStringList{"佐藤"});
+  }
+
+  void addGroupRefusals_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "グループ名が未入力です。";
+    QTest::newRow("slash") << "a/b" << "グループ名に'/'は入力できません。";
+    QTest::newRow("existing") << "仕事" << "グループ名は、既に登録済みです。";
+  }
+  void addGroupRefusals() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    Form2* editor = f.openNew();
+    editor->Command6->click();
+    Form9* adder = f.shown<Form9>();
+    QVERIFY(adder);
+    QVERIFY(!editor->isEnabled());
+    adder->Text1->setText(name);
+    adder->Command1->click();
+    QCOMPARE(f.ui->told, QStringList{message});
+    QCOMPARE(f.shown<Form9>(), adder);
+    QCOMPARE(adder->Text1->text(), name);
+    QCOMPARE(f.count("コード"), 3);
+  }
+
+  void addedGroupsComeLastAndStoreAsTyped() {
+    Form2* editor = f.openNew();
+    for (const char* name : {"Ａ／Ｂ", "it's"}) {
+      editor->Command6->click();
+      Form9* adder = f.shown<Form9>();
+      adder->Text1->setText(QString::fromUtf8(name));
+      QTest::keyClick(adder->Text1, Qt::Key_Return);
+      QVERIFY(!f.shown<Form9>());
+      QVERIFY(editor->isEnabled());
+    }
+    QVERIFY(f.ui->told.isEmpty());
+    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList({"友人", "仕事", "家族", "Ａ／Ｂ", "it's"}));
+    f.assign(editor, QStringLiteral("it's"));
+    editor->Text1[1]->setText(QStringLiteral("g@x.jp"));
+    editor->Command1->click();
+    QCOMPARE(f.entry(newestEntry()).value(3), QVariant("it's/"));
+    QCOMPARE(f.main->Combo1->itemText(5), QStringLiteral("it's"));
+  }
+
+  void groupChoiceSurvivesAGroupAddedInTheEditor() {
+    f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(QStringLiteral("未グループ")));
+    f.main->Combo1_Click();
+    Form2* editor = f.openNew();
+    editor->Command6->click();
+    f.shown<Form9>()->Text1->setText(QStringLiteral("新"));
+    f.shown<Form9>()->Command1->click();
+    editor->Text1[1]->setText(QStringLiteral("n@x.jp"));
+    editor->Command1->click();
+    QCOMPARE(f.main->Combo1->currentText(), QStringLiteral("未グループ"));
+    QCOMPARE(f.main->Combo1->itemText(f.main->Combo1->count() - 3), QStringLiteral("新"));
+  }
+
+  void firstGroupFillsTheEmptyList() {
+    f.run("DELETE FROM コード");
+    Form2* editor = f.openNew();
+    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList{""});
+    editor->Command6->click();
+    f.shown<Form9>()->Text1->setText(QStringLiteral("新"));
+    f.shown<Form9>()->Command1->click();
+    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList{"新"});
+  }
+
+  void readOnlyDisablesEveryBoxAndButton() {
+    const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
+    f.main->Label7 = QStringLiteral("p1 OK");
+    Form2* editor = f.openEdit(id);
+    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
+    const auto buttons = editor->findChildren<QPushButton*>();
+    const auto boxes = editor->findChildren<QLineEdit*>();
+    QCOMPARE(buttons.size() + boxes.size(), 8 + 12);
+    for (QWidget* w : buttons) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    for (QWidget* w : boxes) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(editor->MSFlexGrid1->isEnabled());
+    QVERIFY(editor->MSFlexGrid2->isEnabled());
+  }
+
+  void entryDeletedMeanwhileIsReported() {
+    const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
+    const QString other = f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"));
+    // Another program on the shared book deletes it; this list still shows it.
+    f.run("DELETE FROM メール WHERE ID = ?", {id});
+    QVERIFY(!f.openEdit(id));
+    QCOMPARE(f.ui->told, QStringList{"このアドレスは既に削除されています。\n一覧を更新します。"});
+    QVERIFY(f.main->isEnabled());
+    QCOMPARE(f.main->MSFlexGrid1->Rows(), 2);
+    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 2), other);
+  }
+
+  void failedRegisterStoresNothing() {
+    f.run("CREATE TRIGGER refuse BEFORE INSERT ON 名簿 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Form2* editor = f.openNew();
+    editor->Text1[1]->setText(QStringLiteral("y@x.jp"));
+    editor->Text2[0]->setText(QStringLiteral("山田"));
+    editor->Command1->click();
+    QCOMPARE(f.ui->told.size(), 1);
+    QVERIFY(f.ui->told[0].startsWith(QStringLiteral("アドレス帳の読み書きに失敗しました。")));
+    QCOMPARE(f.count("メール"), 0);
+    QCOMPARE(f.shown<Form2>(), editor);
+    QVERIFY(!f.main->isEnabled());
+  }
+
+  void pasteFillsNameAndAddressOnly() {
+    Form2* editor = f.openNew();
+    editor->Text1[2]->setText(QStringLiteral("やまだ"));
+    QApplication::clipboard()->setText(QStringLiteral("山田 <y@x.jp> (営業部)"));
+    editor->Command3->click();
+    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
+    QCOMPARE(editor->Text1[1]->text(), QStringLiteral("y@x.jp"));
+    QCOMPARE(editor->Text1[2]->text(), QStringLiteral("やまだ"));
+    QApplication::clipboard()->clear();
+    editor->Command3->click();
+    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
+  }
+};
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
