@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QUuid>
 
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
@@ -60,7 +61,8 @@ void checkset(QWidget* control, bool enabled) {
   control->setPalette(palette);
 }
 
-Form6::Form6(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+Form6::Form6(Form1* mainWindow)
+    : QWidget(nullptr), mainWindow_(mainWindow), session_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("設定"));
@@ -173,6 +175,7 @@ void Form6::opening() {
       for (int i = 0; !rs.Eof(); ++i, rs.MoveNext()) {
         MSFlexGrid1->setTextMatrix(i, 0, rs.text(0));
         Combo1->addItem(rs.text(0));
+        openedList_ << rs.text(0);
       }
     }
     Combo1->setCurrentIndex(0);
@@ -184,7 +187,8 @@ void Form6::opening() {
     checkset(Text6, false);
     checkset(Text7, false);
     Command9->setEnabled(false);
-    db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' ;"));
+    // Rows that no window of this program tagged; another program's rows belong to its window.
+    db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' AND キー IS NULL ;"));
     showStoredSecrets();
   });
   rowset(0);
@@ -246,6 +250,10 @@ void Form6::Command9_Click() {
 }
 
 void Form6::closeEvent(QCloseEvent* event) {
+  // Whatever way the window closes, its pending renames are done with.
+  seams::guarded(this, [this] {
+    db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' AND キー = ? ;"), {session_});
+  });
   mainWindow_->setEnabled(true);
   event->accept();
 }

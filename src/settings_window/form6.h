@@ -3,6 +3,9 @@
 // Group edits are recorded as pending renames and take effect only with "Ｏ Ｋ".
 #include <QWidget>
 #include <array>
+#include <vector>
+
+#include "settings_window/group_edits.h"
 
 class FlexGrid;
 class Form1;
@@ -77,11 +80,18 @@ class Form6 : public QWidget {
   void Command10_Click();
   void Command11_Click();
   bool listIsEmpty() const;
+  QStringList listedGroups() const;
+  void recordRename(const QString& oldName, const QString& newName);
   void storeSecrets();
   void applyPendingRenames();
   void storeGroupList();
 
   Form1* mainWindow_;
+  // This window's pending renames carry its own tag, so programs sharing a book never apply or
+  // drop each other's.
+  QString session_;
+  QStringList openedList_;                  // the stored list when the window opened
+  std::vector<group_edits::Edit> edits_;    // what the group pages did to it, in order
 };
 
 // The look of a box that can be switched off: white when enabled, grey when not.

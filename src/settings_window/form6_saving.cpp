@@ -65,7 +65,8 @@ void Form6::storeSecrets() {
 }
 
 void Form6::applyPendingRenames() {
-  rs = db.openRecordset(QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' ORDER BY ID;"));
+  rs = db.openRecordset(QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' AND キー = ? ORDER BY ID;"),
+                        {session_});
   for (; !rs.Eof(); rs.MoveNext()) {
     const QString oldName = rs.text(0);
     const QString newName = rs.text(1);
@@ -82,12 +83,15 @@ void Form6::applyPendingRenames() {
 }
 
 void Form6::storeGroupList() {
+  // Another program on a shared book may have changed the list since this window read it; its
+  // changes stay, and this window's edits are made on top of them.
+  QStringList stored;
+  for (rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID ;")); !rs.Eof(); rs.MoveNext())
+    stored << rs.text(0);
+  const QStringList list = stored == openedList_ ? listedGroups() : group_edits::replay(stored, edits_);
   db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = 'メール'"));
-  for (int row = 0; row < MSFlexGrid1->Rows(); ++row) {
-    const QString name = MSFlexGrid1->TextMatrix(row, 0);
-    if (!name.isEmpty())
-      db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール') ;"), {name});
-  }
+  for (const QString& name : list)
+    db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール') ;"), {name});
 }
 
 void Form6::Command3_Click() {

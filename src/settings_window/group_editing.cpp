@@ -9,22 +9,27 @@
 
 using Module1::db;
 
-namespace {
-
-void recordRename(const QString& oldName, const QString& newName) {
-  db.execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分) VALUES(?,?,'変換') ;"), {oldName, newName});
+void Form6::recordRename(const QString& oldName, const QString& newName) {
+  db.execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES(?,?,'変換',?) ;"),
+             {oldName, newName, session_});
 }
-
-}  // namespace
 
 bool Form6::listIsEmpty() const {
   return MSFlexGrid1->Rows() == 1 && MSFlexGrid1->TextMatrix(0, 0).isEmpty();
+}
+
+QStringList Form6::listedGroups() const {
+  QStringList names;
+  for (int row = 0; row < MSFlexGrid1->Rows(); ++row)
+    if (const QString name = MSFlexGrid1->TextMatrix(row, 0); !name.isEmpty()) names << name;
+  return names;
 }
 
 void Form6::Command5_Click() {
   const QString name = Text1->text();
   if (name.isEmpty()) return;
   recordRename(name, name);
+  edits_.push_back({group_edits::Edit::Add, name, QString()});
   if (!listIsEmpty()) {
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
     MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
@@ -42,6 +47,7 @@ void Form6::Command6_Click() {
                                        QStringLiteral("'に変更します。よろしいですか。")))
     return;
   recordRename(current, newName);
+  edits_.push_back({group_edits::Edit::Rename, current, newName});
   MSFlexGrid1->setText(newName);
   Text1->clear();
 }
@@ -52,6 +58,7 @@ void Form6::Command7_Click() {
   if (!seams::messages().ask(this, QStringLiteral("'") + current + QStringLiteral("'を削除します。よろしいですか。")))
     return;
   recordRename(current, QStringLiteral(" "));
+  edits_.push_back({group_edits::Edit::Delete, current, QString()});
   const int rows = MSFlexGrid1->Rows();
   for (int row = MSFlexGrid1->Row() + 1; row < rows; ++row)
     MSFlexGrid1->setTextMatrix(row - 1, 0, MSFlexGrid1->TextMatrix(row, 0));
@@ -65,6 +72,7 @@ void Form6::Command7_Click() {
 void Form6::Command1_Click() {
   const int row = MSFlexGrid1->Row();
   if (row == 0) return;
+  edits_.push_back({group_edits::Edit::MoveUp, MSFlexGrid1->TextMatrix(row, 0), QString()});
   const QString above = MSFlexGrid1->TextMatrix(row - 1, 0);
   MSFlexGrid1->setTextMatrix(row - 1, 0, MSFlexGrid1->TextMatrix(row, 0));
   MSFlexGrid1->setTextMatrix(row, 0, above);
@@ -74,6 +82,7 @@ void Form6::Command1_Click() {
 void Form6::Command2_Click() {
   const int row = MSFlexGrid1->Row();
   if (row == MSFlexGrid1->Rows() - 1) return;
+  edits_.push_back({group_edits::Edit::MoveDown, MSFlexGrid1->TextMatrix(row, 0), QString()});
   const QString below = MSFlexGrid1->TextMatrix(row + 1, 0);
   MSFlexGrid1->setTextMatrix(row + 1, 0, MSFlexGrid1->TextMatrix(row, 0));
   MSFlexGrid1->setTextMatrix(row, 0, below);

@@ -26,6 +26,7 @@ void Form6::Command8_Click() {
 void Form6::insch(const QString& name) {
   for (int row = 0; row < MSFlexGrid1->Rows(); ++row)
     if (MSFlexGrid1->TextMatrix(row, 0) == name) return;
+  edits_.push_back({group_edits::Edit::Add, name, QString()});
   if (!listIsEmpty()) MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
   MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
   MSFlexGrid1->setCellAlignment(FlexGrid::kAlignLeftCenter);

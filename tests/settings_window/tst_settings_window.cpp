@@ -262,6 +262,31 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(storedGroups(), QStringList({"b", "a", "A"}));
   }
 
+  // Two settings windows on one book (as two programs on a shared book): neither drops or
+  // applies the other's pending renames, and neither overwrites the other's list.
+  void twoWindowsKeepEachOthersEdits() {
+    addGroups({"X", "Y"});
+    addEntry(QStringLiteral("x"), QStringLiteral("X/"));
+    addEntry(QStringLiteral("y"), QStringLiteral("Y/"));
+    auto* first = new Form6(main.get());
+    auto* second = new Form6(main.get());
+    ui->answers = {true, true};
+    first->rowset(0);
+    first->Text1->setText(QStringLiteral("X2"));
+    first->Command6_Click();
+    second->rowset(1);
+    second->Text1->setText(QStringLiteral("Y2"));
+    second->Command6_Click();
+    second->Text1->setText(QStringLiteral("N"));
+    second->Command5_Click();
+    first->Command3_Click();
+    second->Command3_Click();
+    QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("X2/"));
+    QCOMPARE(keyOf(QStringLiteral("y")), QStringLiteral("Y2/"));
+    QCOMPARE(storedGroups(), QStringList({"X2", "Y2", "N"}));
+    QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+  }
+
   void okWithSharedAccessRestartsTheMainWindow() {
     settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
     open();
