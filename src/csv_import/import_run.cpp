@@ -9,6 +9,7 @@ namespace import_run {
 namespace {
 
 const QString kBlank = QStringLiteral(" ");
+constexpr qsizetype kRowsPerStatement = 100;
 
 QString mainField(const std::function<QString(int)>& cell, int column) {
   if (column < 0) return kBlank;
@@ -30,13 +31,15 @@ class Storer {
     QString reason;
   };
 
-  // Entries [from, to) in one transaction; on a failure none of them is stored.
-  std::optional<RangeFailure> storeRange(qsizetype from, qsizetype to) {
+  // Entries [from, to) in one transaction, rowsPerStatement to an INSERT; on a failure none of
+  // them is stored, and the failure names the first line of the statement that failed.
+  std::optional<RangeFailure> storeRange(qsizetype from, qsizetype to, qsizetype rowsPerStatement) {
     const QSet<QString> knownBefore = known_;
     qsizetype current = from;
     try {
       Database::Transaction transaction(db_);
-      for (; current < to; ++current) storeOne(entries_[size_t(current)]);
+      for (; current < to; current += rowsPerStatement)
+        storeRows(current, std::min(to, current + rowsPerStatement));
       current = from;  // a failed commit stores none of the range
       transaction.commit();
       return std::nullopt;
@@ -47,19 +50,37 @@ class Storer {
   }
 
  private:
-  void storeOne(const NewEntry& entry) {
-    for (const QString& group : entry.groups) {
-      if (known_.contains(group)) continue;
-      db_.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール') ;"), {group});
-      known_.insert(group);
+  void storeRows(qsizetype from, qsizetype to) {
+    QVariantList values;
+    values.reserve(4 * (to - from));
+    for (qsizetype i = from; i < to; ++i) {
+      const NewEntry& entry = entries_[size_t(i)];
+      for (const QString& group : entry.groups) {
+        if (known_.contains(group)) continue;
+        db_.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール') ;"), {group});
+        known_.insert(group);
+      }
+      values << entry.name << entry.address << entry.reading << entry.key;
     }
-    db_.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?) ;"),
-                {entry.name, entry.address, entry.reading, entry.key});
+    db_.execute(insertStatement(to - from), values);
+  }
+
+  // One INSERT of several rows: the engine's work per statement is shared by them.
+  const QString& insertStatement(qsizetype rows) {
+    if (insertRows_ != rows) {
+      insert_ = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)");
+      for (qsizetype i = 1; i < rows; ++i) insert_ += QStringLiteral(",(?,?,?,?)");
+      insert_ += QStringLiteral(" ;");
+      insertRows_ = rows;
+    }
+    return insert_;
   }
 
   Database& db_;
   const std::vector<NewEntry>& entries_;
   QSet<QString> known_;
+  QString insert_;
+  qsizetype insertRows_ = 0;
 };
 
 }  // namespace
@@ -88,14 +109,17 @@ std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
   const auto count = qsizetype(entries.size());
   for (qsizetype from = 0; from < count; from += batchSize) {
     const qsizetype to = std::min(count, from + batchSize);
-    auto failure = storer.storeRange(from, to);
-    // Keep the batch's lines before the failing one; storing them again may fail earlier.
-    while (failure && failure->index > from) {
-      auto again = storer.storeRange(from, failure->index);
-      if (!again) break;
-      failure = again;
+    if (storer.storeRange(from, to, kRowsPerStatement)) {
+      // Once more one line to a statement, to find the failing line; the lines before it are
+      // stored again, which may itself fail earlier.
+      auto failure = storer.storeRange(from, to, 1);
+      while (failure && failure->index > from) {
+        auto again = storer.storeRange(from, failure->index, 1);
+        if (!again) break;
+        failure = again;
+      }
+      if (failure) return Failure{entries[size_t(failure->index)].line, failure->reason};
     }
-    if (failure) return Failure{entries[size_t(failure->index)].line, failure->reason};
     if (progress) progress(to);
   }
   return std::nullopt;

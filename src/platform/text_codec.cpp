@@ -77,13 +77,17 @@ QString decodeCp932(const QByteArray& bytes) {
   return decoder(bytes);
 }
 
-QString writeUtf8BomLines(const QString& path, const QStringList& lines) {
-  QString text;
-  for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+std::optional<QByteArray> toCp932(const QString& text) {
+  QStringEncoder encoder = cp932Encoder();
+  QByteArray bytes = encoder(toCp932Forms(text));
+  if (encoder.hasError()) return std::nullopt;
+  return bytes;
+}
+
+QString writeBytes(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-  if (file.write(bytes) == bytes.size() && file.commit()) return QString();
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    return QString();
   const QString reason = file.errorString();
   file.cancelWriting();
   return reason;

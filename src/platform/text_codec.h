@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace text_codec {
 
@@ -23,8 +24,11 @@ QString writeCp932Lines(const QString& path, const QStringList& lines);
 // CP932 bytes as text (the JIS-form characters come back as their CP932 code points).
 QString decodeCp932(const QByteArray& bytes);
 
-// Lines joined with CR LF, written as UTF-8 after a byte-order mark, through a temporary file
-// renamed into place: for text that CP932 cannot hold. Returns the reason on failure.
-QString writeUtf8BomLines(const QString& path, const QStringList& lines);
+// The text in CP932 after toCp932Forms; nothing when a character has no code.
+std::optional<QByteArray> toCp932(const QString& text);
+
+// Writes the bytes through a temporary file renamed into place, so that a failure leaves no
+// half-written file. Returns the reason on failure, empty on success.
+QString writeBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace text_codec

@@ -10,6 +10,7 @@
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
+#include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "settings_window/form6.h"
 #include "startup/shared_book.h"
@@ -285,6 +286,27 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(keyOf(QStringLiteral("y")), QStringLiteral("Y2/"));
     QCOMPARE(storedGroups(), QStringList({"X2", "Y2", "N"}));
     QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+  }
+
+  void exportAndImportStartFromTheirPage() {
+    addGroups({"友人"});
+    addEntry(QStringLiteral("x"), QStringLiteral("友人/"));
+    open();
+    form->Combo1->setCurrentIndex(1);
+    ui->paths.push_back(home->file(QStringLiteral("out")));
+    form->Command11->click();
+    QCOMPARE(ui->filters.last(), QStringLiteral("ＣＳＶファイル(*.csv)|*.csv"));
+    QCOMPARE(fileBytes(home->file(QStringLiteral("out.csv"))), text_codec::encodeCp932(QStringLiteral("x,x@x.jp, ,友人\r\n")));
+    QTRY_VERIFY(!form);
+    QVERIFY(main->isEnabled());
+
+    open();
+    form->Command10->click();  // cancelled: nothing happens
+    QVERIFY(form->isEnabled());
+    ui->paths.push_back(home->file(QStringLiteral("out.csv")));
+    form->Command10->click();
+    QCOMPARE(form->Label2, home->file(QStringLiteral("out.csv")));
+    QVERIFY(!form->isEnabled());
   }
 
   void okWithSharedAccessRestartsTheMainWindow() {

@@ -1,0 +1,217 @@
+#include "csv_import/form4.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "csv_import/csv_text.h"
+#include "csv_import/import_run.h"
+#include "csv_import/long_work.h"
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/look.h"
+#include "platform/ui_seams.h"
+#include "store/module1.h"
+
+namespace {
+
+constexpr int kColumnTwips = 1500;
+constexpr qsizetype kRowsPerTransaction = 5000;
+
+struct MappingPlace {
+  int label;        // index in Label1
+  const char* caption;
+  bool bold;
+  int left;         // of the combo box; its label stands 960 twips to the left
+  int top;
+};
+
+// Combo1(0) … Combo1(12), in two columns.
+constexpr MappingPlace kMapping[] = {
+    {2, "名前", true, 1080, 2370},        {3, "アドレス", true, 1080, 2730},
+    {4, "ふりがな", true, 1080, 3090},    {6, "グループ０", false, 1080, 3450},
+    {7, "グループ１", false, 1080, 3810}, {8, "グループ２", false, 1080, 4170},
+    {9, "グループ３", false, 1080, 4530}, {10, "グループ４", false, 3840, 2370},
+    {11, "グループ５", false, 3840, 2730}, {12, "グループ６", false, 3840, 3090},
+    {13, "グループ７", false, 3840, 3450}, {14, "グループ８", false, 3840, 3810},
+    {16, "グループ９", false, 3840, 4170},
+};
+
+QLabel* label(QWidget* parent, int index, const QString& caption, double points, bool bold,
+              int left, int top, int width) {
+  auto* l = new QLabel(caption, parent);
+  look::place(l, QStringLiteral("Label1_%1").arg(index), left, top, width, 255);
+  l->setFont(look::font(points, bold));
+  return l;
+}
+
+}  // namespace
+
+Form4::Form4(QWidget* settingsWindow, Form1* mainWindow, const QString& path)
+    : QWidget(nullptr), settingsWindow_(settingsWindow), mainWindow_(mainWindow) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("Form4"));
+  setWindowTitle(QStringLiteral("データの関連付け"));
+  setFixedSize(look::px(5655), look::px(5055));
+  if (mainWindow) move(mainWindow->pos());
+  createControls();
+
+  previewed_ = Preview(path);
+  if (previewed_)
+    Check1_Click();
+  else
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+Form4::~Form4() = default;
+
+void Form4::createControls() {
+  Label1[1] = label(this, 1, QStringLiteral("ＣＳＶプレビュー"), 9.75, true, 120, 120, 1455);
+  Label1[15] = label(this, 15, QString(), 9.75, true, 2640, 120, 1455);
+  Label1[15]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Check1 = new QCheckBox(QStringLiteral("ヘッダ有り"), this);
+  look::place(Check1, QStringLiteral("Check1"), 4440, 120, 1095, 255);
+
+  MSFlexGrid1 = new FlexGrid(this);
+  look::place(MSFlexGrid1, QStringLiteral("MSFlexGrid1"), 120, 390, 5415, 1575);
+  MSFlexGrid1->setAccessibleName(QStringLiteral("ＣＳＶプレビュー"));
+  MSFlexGrid1->setFixedRows(0);
+
+  Label1[5] = label(this, 5, QStringLiteral("データの関連付け"), 12, false, 120, 2070, 2655);
+  for (size_t i = 0; i < Combo1.size(); ++i) {
+    const MappingPlace& place = kMapping[i];
+    const QString caption = QString::fromUtf8(place.caption);
+    QLabel* l = label(this, place.label, caption, 9.75, place.bold, place.left - 960, place.top + 30, 855);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1[size_t(place.label)] = l;
+    auto* box = new QComboBox(this);
+    look::place(box, QStringLiteral("Combo1_%1").arg(i), place.left, place.top, 1695, 300);
+    box->setAccessibleName(caption);
+    l->setBuddy(box);
+    Combo1[i] = box;
+  }
+
+  Command1 = new QPushButton(QStringLiteral("Ｏ　Ｋ"), this);
+  look::place(Command1, QStringLiteral("Command1"), 3240, 4560, 1095, 375);
+  Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+  look::place(Command2, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
+
+  connect(Check1, &QCheckBox::toggled, this, &Form4::Check1_Click);
+  connect(Command1, &QPushButton::clicked, this,
+          [this] { seams::guarded(this, [this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// The whole file into the grid, one row per line and one column per field of the widest line.
+// False when there is nothing to show; the user has been told why, unless they cancelled.
+bool Form4::Preview(const QString& path) {
+  Label2 = path;
+  QWidget* messageParent = settingsWindow_ ? settingsWindow_.data() : this;
+  QFile file(path);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2")
+                                              .arg(path, file.errorString()));
+    return false;
+  }
+  file.close();
+  const QString text = csv_text::decode(bytes);
+  bytes.clear();
+  const std::vector<QStringView> lines = csv_text::splitLines(text);
+  if (lines.empty()) {
+    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」にはデータがありません。").arg(path));
+    return false;
+  }
+
+  qsizetype widest = 0;
+  for (const QStringView line : lines) widest = std::max(widest, csv_text::fieldCount(line));
+  lineCount_ = qsizetype(lines.size());
+  MSFlexGrid1->setCols(int(widest));
+  MSFlexGrid1->setRows(int(lineCount_));
+  for (int col = 0; col < MSFlexGrid1->Cols(); ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
+  fillMapping(csv_text::parm(lines.front()), int(widest));
+
+  LongWork work(messageParent, QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
+  for (int row = 0; row < lineCount_; ++row) {
+    const QStringList fields = csv_text::parm(lines[size_t(row)]);
+    for (int col = 0; col < fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, fields[col]);
+    if (!work.step(row + 1)) return false;
+  }
+  MSFlexGrid1->setRow(0);
+  MSFlexGrid1->setCol(0);
+  return true;
+}
+
+// Every box lists the first line's fields; columns that only longer lines have are offered by
+// their number, so that every column of the preview can be mapped.
+void Form4::fillMapping(const QStringList& firstLine, int columns) {
+  QStringList items = firstLine;
+  for (int col = int(firstLine.size()); col < columns; ++col)
+    items << QStringLiteral("（%1列目）").arg(col + 1);
+  for (QComboBox* box : Combo1) {
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+  }
+}
+
+void Form4::Check1_Click() {
+  const bool header = Check1->isChecked();
+  const QColor colour = header ? palette().color(QPalette::Button) : QColor(look::bgr(0x00FFFFFF));
+  for (int col = 0; col < MSFlexGrid1->Cols(); ++col) {
+    MSFlexGrid1->setRow(0);
+    MSFlexGrid1->setCol(col);
+    MSFlexGrid1->setCellBackColor(colour);
+  }
+  MSFlexGrid1->setCol(0);
+  Label1[15]->setText(QStringLiteral("全%1件").arg(lineCount_ - (header ? 1 : 0)));
+}
+
+void Form4::Command1_Click() {
+  import_run::Mapping mapping;
+  for (size_t i = 0; i < Combo1.size(); ++i) mapping[i] = Combo1[i]->currentIndex();
+  if (!import_run::mapsMainField(mapping)) {
+    seams::messages().tell(this, QStringLiteral("'データの関連付け'が設定されていません。設定してください。"));
+    return;
+  }
+
+  std::vector<import_run::NewEntry> entries;
+  const int first = Check1->isChecked() ? 1 : 0;
+  entries.reserve(size_t(std::max(0, MSFlexGrid1->Rows() - first)));
+  for (int row = first; row < MSFlexGrid1->Rows(); ++row) {
+    entries.push_back(import_run::entryFor(
+        [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping));
+    entries.back().line = row + 1;
+  }
+  std::optional<import_run::Failure> failure;
+  {
+    LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), false);
+    failure = import_run::store(Module1::db, entries, kRowsPerTransaction,
+                                [&work](qsizetype stored) { work.report(stored); });
+  }
+  if (failure)
+    seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2")
+                                     .arg(failure->line)
+                                     .arg(failure->reason));
+
+  // The lines before a failure are stored, so the windows close and the lists show them.
+  close();
+  if (settingsWindow_) settingsWindow_->close();
+  if (!mainWindow_) return;
+  mainWindow_->datdisp();
+  mainWindow_->groupset();
+  mainWindow_->setEnabled(true);
+}
+
+void Form4::setVisible(bool visible) {
+  // A file that could not be previewed never shows an empty window; it closes at once.
+  QWidget::setVisible(visible && previewed_);
+}
+
+void Form4::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (settingsWindow_) settingsWindow_->setEnabled(true);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The address export: the entries, all or one group's, to a CSV file, each optionally with the
+// detail information of its roster row. The file has no header and no quoting; the import reads
+// it back column for column.
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Database;
+class QWidget;
+
+namespace address_export {
+
+inline const QString kNoDetails = QStringLiteral(",,,,,,,,,");
+
+// The key with every "/" turned into ",".
+QString datchg(QString key);
+
+// The chosen path, with ".csv" appended unless it holds ".csv" anywhere (case-sensitive).
+QString csvPath(const QString& chosen);
+
+// One line without its line end: name, address, reading, the details text (the nine values 姓
+// … 住所２ each followed by ",", or nothing), then the groups of the key.
+QString exportLine(const QString& name, const QString& address, const QString& reading,
+                   const QString& details, const QString& key);
+
+struct Line {
+  QString text;
+  QString name;
+  QString address;
+};
+
+// The lines of the entries in ID order: every entry when group is empty, else those whose key
+// holds the group's name anywhere. progress(done, total) is called for every entry.
+std::vector<Line> lines(Database& db, const QString& group, bool withDetails,
+                        const std::function<void(qsizetype, qsizetype)>& progress = {});
+
+}  // namespace address_export
+
+// The export of the settings window: asks for the file, writes it, tells the user. True when
+// the file was written (the settings window then closes); false when the user cancelled or the
+// file could not be written (the user has been told).
+bool exportAddresses(QWidget* parent, const QString& group, bool withDetails);

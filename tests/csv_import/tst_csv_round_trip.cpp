@@ -1,0 +1,112 @@
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "csv_import/form4.h"
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/ui_seams.h"
+#include "settings_window/address_export.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "test_home.h"
+
+namespace {
+
+// A program folder with a new book, opened by the main window.
+struct Session {
+  TestHome home;
+  std::unique_ptr<Form1> mainWindow;
+  Session() {
+    book::create(program_folder::dataFile(), bookFilePassword());
+    mainWindow = std::make_unique<Form1>();
+    mainWindow->Form_Load();
+  }
+  ~Session() {
+    mainWindow.reset();
+    Module1::db.close();
+  }
+
+  // Imports the file with name, address and reading from columns 0 to 2 and the groups from the
+  // columns from firstGroup on.
+  void import(const QString& path, int firstGroup) {
+    QWidget settings;
+    auto* form = new Form4(&settings, mainWindow.get(), path);
+    for (int box = 0; box < 3; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box);
+    for (int box = 3, col = firstGroup; box < 13 && col < form->MSFlexGrid1->Cols(); ++box, ++col)
+      form->Combo1[size_t(box)]->setCurrentIndex(col);
+    form->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QStringList entries() {
+    QStringList rows;
+    for (Recordset rs = Module1::db.openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
+         !rs.Eof(); rs.MoveNext())
+      rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
+    return rows;
+  }
+};
+
+}  // namespace
+
+class TestCsvRoundTrip : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<seams::TestSeams> ui;
+
+ private slots:
+  void init() { ui = std::make_unique<seams::TestSeams>(); }
+  void cleanup() { ui.reset(); }
+
+  // ①, ㈱, 髙 and characters whose second byte is "\" (表, ソ, 能) survive import and export.
+  void cp932FileReadAndWrittenBackByteForByte() {
+    const QString fixture = QFINDTESTDATA("fixtures/sjis.csv");
+    QVERIFY(!fixture.isEmpty());
+    Session session;
+    session.import(fixture, 3);
+    QCOMPARE(session.entries().first(), QStringLiteral("髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/"));
+
+    const QString written = session.home.file(QStringLiteral("out.csv"));
+    ui->paths.push_back(written);
+    QVERIFY(exportAddresses(nullptr, QString(), false));
+    QCOMPARE(fileBytes(written), fileBytes(fixture));
+  }
+
+  void bookExportedAndImportedIntoAnEmptyBook_data() {
+    QTest::addColumn<bool>("withDetails");
+    QTest::newRow("without details") << false;
+    QTest::newRow("with details") << true;
+  }
+  void bookExportedAndImportedIntoAnEmptyBook() {
+    QFETCH(bool, withDetails);
+    const QStringList stored{
+        "山田|y@x.jp|やまだ|友人/仕事/", " |blank@x.jp| | ", "髙橋①|t@x.jp|たかはし|㈱表ソ能/",
+        "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/",
+    };
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("book.csv"));
+    QStringList exported;
+    {
+      Session first;
+      for (const QString& entry : stored) {
+        const QStringList fields = entry.split(u'|');
+        Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,'1')"),
+                            QVariantList(fields.begin(), fields.end()));
+      }
+      Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名) VALUES ('山','田')"));
+      ui->paths.push_back(path);
+      QVERIFY(exportAddresses(nullptr, QString(), withDetails));
+      exported = first.entries();
+    }
+    QCOMPARE(exported, stored);
+    Session second;
+    second.import(path, withDetails ? 12 : 3);
+    QCOMPARE(second.entries(), stored);
+  }
+};
+
+QTEST_MAIN(TestCsvRoundTrip)
+#include "tst_csv_round_trip.moc"

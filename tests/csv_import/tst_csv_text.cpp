@@ -1,0 +1,130 @@
+#include <QtTest>
+
+#include "csv_import/csv_text.h"
+#include "csv_import/import_run.h"
+#include "platform/text_codec.h"
+
+using import_run::Mapping;
+
+namespace {
+
+QStringList texts(const std::vector<QStringView>& views) {
+  QStringList result;
+  for (const QStringView view : views) result << view.toString();
+  return result;
+}
+
+Mapping unmapped() {
+  Mapping mapping;
+  mapping.fill(-1);
+  return mapping;
+}
+
+}  // namespace
+
+class TestCsvText : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void decode_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QString japanese = QStringLiteral("表ソ能,①㈱髙");
+    QTest::newRow("CP932") << text_codec::encodeCp932(japanese) << japanese;
+    QTest::newRow("UTF-8 without mark") << japanese.toUtf8() << japanese;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF" + japanese.toUtf8()) << japanese;
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("ASCII") << QByteArray("a,b\r\n") << QStringLiteral("a,b\r\n");
+    // Half-width katakana in CP932 are single bytes that UTF-8 never allows alone.
+    QTest::newRow("CP932 half-width kana") << QByteArray("\xB1\xB2") << QStringLiteral("ｱｲ");
+  }
+  void decode() {
+    QFETCH(QByteArray, bytes);
+    QTEST(csv_text::decode(bytes), "text");
+  }
+
+  void splitLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("CR LF, last ended") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("last without end") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("LF only") << "a\nb\n" << QStringList{"a", "b"};
+    QTest::newRow("CR only") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("mixed") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("empty lines count") << "\r\n\r\na\n\n" << QStringList{"", "", "a", ""};
+    QTest::newRow("LF CR is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
+  }
+  void splitLines() {
+    QFETCH(QString, text);
+    QTEST(texts(csv_text::splitLines(text)), "lines");
+  }
+
+  void parm_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("plain") << "a,b,c" << QStringList{"a", "b", "c"};
+    QTest::newRow("empty line") << "" << QStringList{""};
+    QTest::newRow("empty fields") << ",a,,b," << QStringList{"", "a", "", "b", ""};
+    QTest::newRow("quotes are characters") << "\"x,y\",z" << QStringList{"\"x", "y\"", "z"};
+    QTest::newRow("spaces kept") << " a , b" << QStringList{" a ", " b"};
+    QTest::newRow("more than 101 fields") << QString(150, u',') << QStringList(151, QString());
+  }
+  void parm() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QCOMPARE(csv_text::parm(line), fields);
+    QCOMPARE(csv_text::fieldCount(line), fields.size());
+  }
+
+  void srchk_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("unchanged") << "友人" << "友人";
+    QTest::newRow("one") << "A/B" << "A／B";
+    QTest::newRow("several, at the ends") << "/A//B/" << "／A／／B／";
+  }
+  void srchk() {
+    QFETCH(QString, text);
+    QTEST(csv_text::srchk(text), "result");
+  }
+
+  void entryFor_data() {
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QList<int>>("boxes");  // pairs: box, column
+    QTest::addColumn<QStringList>("entry");  // name, address, reading, key
+    QTest::addColumn<QStringList>("groups");
+    const QStringList line{"山田", "y@x.jp", "やまだ", "友人", "仕事", ""};
+    QTest::newRow("only the address") << QStringList{"y@x.jp"} << QList<int>{1, 0}
+                                      << QStringList{" ", "y@x.jp", " ", " "} << QStringList{};
+    QTest::newRow("main fields and two groups")
+        << line << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}
+        << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"} << QStringList{"友人", "仕事"};
+    QTest::newRow("groups in the boxes' order, not the columns'")
+        << line << QList<int>{1, 1, 3, 4, 4, 3} << QStringList{" ", "y@x.jp", " ", "仕事/友人/"}
+        << QStringList{"仕事", "友人"};
+    QTest::newRow("empty cells: blank fields, skipped groups")
+        << line << QList<int>{0, 5, 1, 5, 3, 5, 12, 3} << QStringList{" ", " ", " ", "友人/"}
+        << QStringList{"友人"};
+    QTest::newRow("one name in two boxes") << line << QList<int>{1, 1, 5, 3, 9, 3}
+                                           << QStringList{" ", "y@x.jp", " ", "友人/友人/"}
+                                           << QStringList{"友人", "友人"};
+    QTest::newRow("slash in a group") << QStringList{"a", "A/B"} << QList<int>{0, 0, 3, 1}
+                                      << QStringList{"a", " ", " ", "A／B/"} << QStringList{"A／B"};
+    QTest::newRow("texts as they are") << QStringList{" o'brien ", "\"q\""} << QList<int>{0, 0, 1, 1}
+                                       << QStringList{" o'brien ", "\"q\"", " ", " "} << QStringList{};
+  }
+  void entryFor() {
+    QFETCH(QStringList, cells);
+    QFETCH(QList<int>, boxes);
+    Mapping mapping = unmapped();
+    for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) mapping[size_t(boxes[i])] = boxes[i + 1];
+    const import_run::NewEntry entry =
+        import_run::entryFor([&cells](int col) { return cells.value(col); }, mapping);
+    QTEST((QStringList{entry.name, entry.address, entry.reading, entry.key}), "entry");
+    QTEST(entry.groups, "groups");
+  }
+};
+
+QTEST_APPLESS_MAIN(TestCsvText)
+#include "tst_csv_text.moc"

@@ -1,0 +1,291 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "csv_import/form4.h"
+#include "main_window/form1.h"
+#include "platform/flex_grid.h"
+#include "platform/program_folder.h"
+#include "platform/text_codec.h"
+#include "platform/ui_seams.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "test_home.h"
+
+namespace {
+
+QStringList rowTexts(FlexGrid* grid, int row) {
+  QStringList texts;
+  for (int col = 0; col < grid->Cols(); ++col) texts << grid->TextMatrix(row, col);
+  return texts;
+}
+
+QStringList items(QComboBox* box) {
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  return texts;
+}
+
+// Each row's first fields joined by "|".
+QStringList query(const QString& sql, int fields = 1) {
+  QStringList rows;
+  for (Recordset rs = Module1::db.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
+    QStringList texts;
+    for (int i = 0; i < fields; ++i) texts << rs.text(i);
+    rows << texts.join(u'|');
+  }
+  return rows;
+}
+
+QStringList entries() { return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4); }
+QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
+
+}  // namespace
+
+class TestForm4 : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+  std::unique_ptr<Form1> mainWindow;
+  std::unique_ptr<QWidget> settings;
+  QPointer<Form4> form;
+
+  // The settings window's "アドレスインポート" with the file's bytes.
+  Form4* open(const QByteArray& bytes) {
+    const QString path = home->file(QStringLiteral("in.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return nullptr;
+    file.close();
+    return openPath(path);
+  }
+  Form4* openPath(const QString& path) {
+    form = new Form4(settings.get(), mainWindow.get(), path);
+    form->show();
+    settings->setEnabled(false);
+    return form;
+  }
+  void map(std::initializer_list<std::pair<int, int>> boxes) {
+    for (const auto& [box, column] : boxes) form->Combo1[size_t(box)]->setCurrentIndex(column);
+  }
+  // Whether the window closed the way its unload does.
+  bool closedAndDeleted() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return form.isNull() && settings->isEnabled();
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+    mainWindow = std::make_unique<Form1>();
+    QVERIFY(mainWindow->Form_Load());
+    Module1::db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
+    mainWindow->groupset();
+    settings = std::make_unique<QWidget>();
+    settings->show();
+    mainWindow->setEnabled(false);
+  }
+  void cleanup() {
+    delete form;
+    settings.reset();
+    mainWindow.reset();
+    Module1::db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  void previewAndHeaderMark() {
+    QVERIFY(open("a,b,c\r\nd,e,f\r\ng,h,i\r\n"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("データの関連付け"));
+    QCOMPARE(form->pos(), mainWindow->pos());
+    QVERIFY(form->isVisible());
+    FlexGrid* grid = form->MSFlexGrid1;
+    QCOMPARE(grid->Rows(), 3);
+    QCOMPARE(grid->Cols(), 3);
+    QCOMPARE(grid->FixedRows(), 0);
+    QCOMPARE(grid->ColWidth(2), 1500);
+    QCOMPARE(rowTexts(grid, 2), QStringList({"g", "h", "i"}));
+    for (QComboBox* box : form->Combo1) {
+      QCOMPARE(items(box), QStringList({"a", "b", "c"}));
+      QCOMPARE(box->currentIndex(), -1);
+    }
+    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全3件"));
+
+    const QColor white(Qt::white);
+    const QColor buttonFace = form->palette().color(QPalette::Button);
+    const struct {
+      bool header;
+      const char* count;
+      QColor colour;
+    } marks[] = {{true, "全2件", buttonFace}, {false, "全3件", white}};
+    for (const auto& mark : marks) {
+      form->Check1->setChecked(mark.header);
+      QCOMPARE(form->Label1[15]->text(), QString::fromUtf8(mark.count));
+      for (int col = 0; col < 3; ++col) {
+        grid->setRow(0);
+        grid->setCol(col);
+        QCOMPARE(grid->CellBackColor(), mark.colour);
+      }
+      grid->setRow(1);
+      QVERIFY(!grid->CellBackColor().isValid() || grid->CellBackColor() == white);
+    }
+  }
+
+  void linesOfOtherShapes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");  // cells joined by "|"
+    QTest::addColumn<QStringList>("boxItems");
+    QTest::newRow("fewer fields leave cells empty")
+        << QByteArray("a,b,c\r\nd\r\n") << QStringList{"a|b|c", "d||"} << QStringList{"a", "b", "c"};
+    QTest::newRow("more fields widen the preview and the boxes")
+        << QByteArray("a,b\r\nc,d,e,f\r\n") << QStringList{"a|b||", "c|d|e|f"}
+        << QStringList{"a", "b", "（3列目）", "（4列目）"};
+    QTest::newRow("quotes cut like any character")
+        << QByteArray("\"x,y\"\r\n") << QStringList{"\"x|y\""} << QStringList{"\"x", "y\""};
+    QTest::newRow("empty line is a row") << QByteArray("a,b\r\n\r\nc,d") << QStringList{"a|b", "|", "c|d"}
+                                         << QStringList{"a", "b"};
+    QTest::newRow("LF only") << QByteArray("a,b\nc,d\n") << QStringList{"a|b", "c|d"} << QStringList{"a", "b"};
+    QTest::newRow("UTF-8 from another program")
+        << QStringLiteral("名前,メール\n山田,y@x.jp\n").toUtf8() << QStringList{"名前|メール", "山田|y@x.jp"}
+        << QStringList{"名前", "メール"};
+  }
+  void linesOfOtherShapes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    QVERIFY(open(bytes));
+    QCOMPARE(form->MSFlexGrid1->Rows(), rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+      QCOMPARE(rowTexts(form->MSFlexGrid1, row).join(u'|'), rows[row]);
+    QTEST(items(form->Combo1[12]), "boxItems");
+    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全%1件").arg(rows.size()));
+  }
+
+  void fileThatCannotBePreviewed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");  // written unless empty name
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "empty.csv" << QByteArray() << "ファイル「%1」にはデータがありません。";
+    QTest::newRow("byte-order mark only") << "bom.csv" << QByteArray("\xEF\xBB\xBF") << "ファイル「%1」にはデータがありません。";
+    QTest::newRow("missing") << "" << QByteArray() << "ファイル「%1」を読み込めませんでした。\n";
+  }
+  void fileThatCannotBePreviewed() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QString path = home->file(name.isEmpty() ? QStringLiteral("missing.csv") : name);
+    if (!name.isEmpty()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    openPath(path);
+    QVERIFY(!form->isVisible());
+    QVERIFY(closedAndDeleted());
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(ui->told[0].startsWith(message.arg(path)), qPrintable(ui->told[0]));
+    QCOMPARE(entries(), QStringList());
+  }
+
+  void cancelAndCloseChangeNothing_data() {
+    QTest::addColumn<bool>("byCancel");
+    QTest::newRow("キャンセル") << true;
+    QTest::newRow("close box") << false;
+  }
+  void cancelAndCloseChangeNothing() {
+    QFETCH(bool, byCancel);
+    QVERIFY(open("a,b\r\n"));
+    map({{0, 0}});
+    if (byCancel)
+      form->Command2->click();
+    else
+      form->close();
+    QVERIFY(closedAndDeleted());
+    QVERIFY(settings->isVisible());
+    QVERIFY(!mainWindow->isEnabled());
+    QCOMPARE(entries(), QStringList());
+  }
+
+  void mappingCheckNeedsAMainField() {
+    QVERIFY(open("a,b\r\n"));
+    map({{3, 0}, {12, 1}});
+    form->Command1->click();
+    QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->Combo1[3]->currentIndex(), 0);
+    QCOMPARE(entries(), QStringList());
+  }
+
+  void importRun_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QList<int>>("boxes");  // pairs: box, column
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("groups");
+    QTest::newRow("address only, one column")
+        << QByteArray("a@x.jp\r\nb@x.jp\r\nc@x.jp\r\n") << false << QList<int>{1, 0}
+        << QStringList{" |a@x.jp| | ", " |b@x.jp| | ", " |c@x.jp| | "} << QStringList{"友人"};
+    QTest::newRow("header skipped, groups in box order")
+        << QByteArray("名前,メール,よみ,G1,G2\r\n山田,y@x.jp,やまだ,友人,仕事\r\n") << true
+        << QList<int>{0, 0, 1, 1, 2, 2, 3, 4, 4, 3} << QStringList{"山田|y@x.jp|やまだ|仕事/友人/"}
+        << QStringList{"友人", "仕事"};
+    QTest::newRow("header imported when not marked")
+        << QByteArray("名前,メール\r\n山田,y@x.jp\r\n") << false << QList<int>{0, 0, 1, 1}
+        << QStringList{"名前|メール| | ", "山田|y@x.jp| | "} << QStringList{"友人"};
+    QTest::newRow("new group once, slash made full-width")
+        << QByteArray("a,A/B\r\nb,A/B\r\nc,\r\nd,新\r\n") << false << QList<int>{0, 0, 3, 1}
+        << QStringList{"a| | |A／B/", "b| | |A／B/", "c| | | ", "d| | |新/"}
+        << QStringList{"友人", "A／B", "新"};
+    QTest::newRow("empty line is an entry of blanks")
+        << QByteArray("a,b\r\n\r\n") << false << QList<int>{0, 0, 1, 1, 3, 1}
+        << QStringList{"a|b| |b/", " | | | "} << QStringList{"友人", "b"};
+    QTest::newRow("apostrophe as typed, column of a longer line")
+        << QByteArray("o'brien\r\nx,y,z\r\n") << false << QList<int>{0, 0, 2, 2}
+        << QStringList{"o'brien| | | ", "x| |z| "} << QStringList{"友人"};
+  }
+  void importRun() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, header);
+    QFETCH(QList<int>, boxes);
+    QVERIFY(open(bytes));
+    form->Check1->setChecked(header);
+    for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
+    form->Command1->click();
+    QVERIFY(ui->told.isEmpty());
+    QTEST(entries(), "entries");
+    QTEST(groups(), "groups");
+    QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
+             QStringList{QString::number(entries().size())});
+
+    // Both windows closed, the main window usable and refreshed with no group chosen.
+    QVERIFY(closedAndDeleted());
+    QVERIFY(!settings->isVisible());
+    QVERIFY(mainWindow->isEnabled());
+    QCOMPARE(mainWindow->Combo1->currentIndex(), -1);
+    QCOMPARE(mainWindow->Combo1->count(), groups().size() + 3);
+    QCOMPARE(mainWindow->MSFlexGrid1->Rows(), entries().size() + 1);
+  }
+
+  void failingLineIsReported() {
+    Module1::db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(open("head\r\na\r\nbad\r\nc\r\n"));
+    form->Check1->setChecked(true);
+    map({{0, 0}});
+    form->Command1->click();
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(ui->told[0].startsWith(QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n")),
+             qPrintable(ui->told[0]));
+    QCOMPARE(entries(), QStringList{"a| | | "});
+    QVERIFY(closedAndDeleted());
+    QVERIFY(mainWindow->isEnabled());
+  }
+};
+
+QTEST_MAIN(TestForm4)
+#include "tst_form4.moc"

@@ -1,0 +1,112 @@
+#include <QtTest>
+#include <memory>
+
+#include "csv_import/import_run.h"
+#include "platform/database.h"
+#include "store/book.h"
+#include "store/membership_key.h"
+#include "test_home.h"
+
+using import_run::NewEntry;
+
+namespace {
+
+NewEntry entry(qsizetype line, const QString& name, const QStringList& groups = {}) {
+  return {line, name, QStringLiteral("a@x.jp"), QStringLiteral(" "), groups, membership_key::build(groups)};
+}
+
+QStringList column(Database& db, const QString& sql) {
+  QStringList texts;
+  for (Recordset rs = db.openRecordset(sql); !rs.Eof(); rs.MoveNext())
+    texts << (rs.Fields(0).isNull() ? QStringLiteral("<null>") : rs.text(0));
+  return texts;
+}
+
+}  // namespace
+
+class TestImportRun : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<Database> db;
+
+  QStringList groups() { return column(*db, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
+  QStringList names() { return column(*db, QStringLiteral("SELECT 名前 FROM メール ORDER BY ID")); }
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    const QString path = home->file(QStringLiteral("book.mdb"));
+    book::create(path, bookFilePassword());
+    db = std::make_unique<Database>();
+    QCOMPARE(db->open(path, bookFilePassword()), Database::OpenError::None);
+    db->execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
+  }
+  void cleanup() {
+    db.reset();
+    home.reset();
+  }
+
+  void newGroupsAddedOnceAfterTheOthers() {
+    const std::vector<NewEntry> entries{
+        entry(1, QStringLiteral("o'brien"), {QStringLiteral("新"), QStringLiteral("友人")}),
+        entry(2, QStringLiteral("b"), {QStringLiteral("新"), QStringLiteral("新")}),
+        entry(3, QStringLiteral("c"), {QStringLiteral("別")}),
+        entry(4, QStringLiteral("d")),
+    };
+    QVERIFY(!import_run::store(*db, entries, 2));
+    QCOMPARE(groups(), QStringList({"友人", "新", "別"}));
+    QCOMPARE(names(), QStringList({"o'brien", "b", "c", "d"}));
+    QCOMPARE(column(*db, QStringLiteral("SELECT キー FROM メール ORDER BY ID")),
+             QStringList({"新/友人/", "新/新/", "別/", " "}));
+    // The apostrophe is stored as typed, without a record.
+    QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール UNION ALL SELECT 予備２ FROM メール")),
+             QStringList(8, QStringLiteral("<null>")));
+  }
+
+  void failingLineKeepsTheLinesBefore_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<qsizetype>("batchSize");
+    QTest::addColumn<int>("badLine");  // 0: none
+    QTest::newRow("fails first in its batch") << 5 << qsizetype(3) << 4;
+    QTest::newRow("fails inside its batch") << 5 << qsizetype(2) << 4;
+    QTest::newRow("one batch") << 5 << qsizetype(5000) << 4;
+    QTest::newRow("many lines, no failure") << 450 << qsizetype(160) << 0;
+    QTest::newRow("many lines, fails late in a batch") << 450 << qsizetype(160) << 437;
+  }
+  void failingLineKeepsTheLinesBefore() {
+    QFETCH(int, lines);
+    QFETCH(qsizetype, batchSize);
+    QFETCH(int, badLine);
+    db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    // Line n (from 2, after a header) brings the group Gn when n is even.
+    std::vector<NewEntry> entries;
+    QStringList expectedNames;
+    QStringList expectedGroups{QStringLiteral("友人")};
+    for (int line = 2; line < lines + 2; ++line) {
+      const QString name = line == badLine ? QStringLiteral("bad") : QString::number(line);
+      const QStringList groups = line % 2 ? QStringList{} : QStringList{QStringLiteral("G%1").arg(line)};
+      entries.push_back(entry(line, name, groups));
+      if (badLine && line >= badLine) continue;
+      expectedNames << name;
+      expectedGroups << groups;
+    }
+    qsizetype lastProgress = 0;
+    const auto failure = import_run::store(*db, entries, batchSize, [&](qsizetype done) { lastProgress = done; });
+    QCOMPARE(names(), expectedNames);
+    QCOMPARE(groups(), expectedGroups);
+    if (!badLine) {
+      QVERIFY(!failure);
+      QCOMPARE(lastProgress, lines);
+      return;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->line, badLine);
+    QVERIFY2(failure->reason.contains(QStringLiteral("refused")), qPrintable(failure->reason));
+    QVERIFY(lastProgress < badLine - 1);
+  }
+};
+
+QTEST_APPLESS_MAIN(TestImportRun)
+#include "tst_import_run.moc"

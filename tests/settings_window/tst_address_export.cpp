@@ -1,0 +1,164 @@
+#include <QtTest>
+#include <memory>
+
+#include "platform/program_folder.h"
+#include "platform/text_codec.h"
+#include "platform/ui_seams.h"
+#include "settings_window/address_export.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "test_home.h"
+
+namespace {
+
+struct Entry {
+  const char* name;
+  const char* address;
+  const char* reading;
+  const char* key;
+  const char* link;  // 予備１; nullptr: Null
+};
+
+// Links from both sides: entry 2 to roster row 1, roster rows 2 and 3 to entry 3 (row 2 is the
+// first), entry 4 to a roster row that does not exist. 〜 is typed in its JIS form.
+const Entry kEntries[] = {
+    {"無所属", "n@x.jp", " ", " ", nullptr},
+    {"二組", "two@x.jp", "ふたくみ", "X/Y/", "1"},
+    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", " "},
+    {"切れ", "gone@x.jp", "きれ", "WX/", "99"},
+    {"波〜", "w@x.jp", "なみ", "Y/", " "},
+};
+
+const char* const kRoster[] = {
+    "INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール) "
+    "VALUES ('山','田','090',NULL,' ','03','','東京','港区',' ')",
+    "INSERT INTO 名簿 (姓,名,携帯メール) VALUES ('名','簿','3')",
+    "INSERT INTO 名簿 (姓,メール) VALUES ('後','3')",
+};
+
+}  // namespace
+
+class TestAddressExport : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+
+  QString chooseFile(const QString& name) {
+    const QString path = home->file(name);
+    ui->paths.push_back(path);
+    return path;
+  }
+  void addEntry(const QString& name, const QString& address) {
+    Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',' ')"),
+                        {name, address});
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+    QCOMPARE(Module1::db.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    for (const Entry& e : kEntries)
+      Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)"),
+                          {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
+                           QString::fromUtf8(e.key), e.link ? QVariant(QString::fromUtf8(e.link)) : QVariant()});
+    for (const char* sql : kRoster) Module1::db.execute(QString::fromUtf8(sql));
+  }
+  void cleanup() {
+    Module1::db.close();
+    ui.reset();
+    home.reset();
+  }
+
+  void csvRule_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no extension") << "/d/book" << "/d/book.csv";
+    QTest::newRow("capitals") << "/d/book.CSV" << "/d/book.CSV.csv";
+    QTest::newRow("csv") << "/d/book.csv" << "/d/book.csv";
+    QTest::newRow(".csv inside") << "/d/x.csv.txt" << "/d/x.csv.txt";
+    QTest::newRow("other extension") << "/d/book.txt" << "/d/book.txt.csv";
+  }
+  void csvRule() {
+    QFETCH(QString, chosen);
+    QTEST(address_export::csvPath(chosen), "path");
+  }
+
+  void lineShapes_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("withDetails");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("all, without details")
+        << "" << false
+        << QStringList{"無所属,n@x.jp, ,", "二組,two@x.jp,ふたくみ,X,Y", "名簿側,r@x.jp,めいぼがわ,XY",
+                       "切れ,gone@x.jp,きれ,WX", "波～,w@x.jp,なみ,Y"};
+    QTest::newRow("all, with details")
+        << "" << true
+        << QStringList{"無所属,n@x.jp, ,,,,,,,,,,", "二組,two@x.jp,ふたくみ,山,田,090,,,03,,東京,港区,X,Y",
+                       "名簿側,r@x.jp,めいぼがわ,名,簿,,,,,,,,XY", "切れ,gone@x.jp,きれ,,,,,,,,,,WX",
+                       "波～,w@x.jp,なみ,,,,,,,,,,Y"};
+    QTest::newRow("group found anywhere in the key")
+        << "Y" << false << QStringList{"二組,two@x.jp,ふたくみ,X,Y", "名簿側,r@x.jp,めいぼがわ,XY", "波～,w@x.jp,なみ,Y"};
+    QTest::newRow("no entry of the group") << "Z" << false << QStringList{};
+  }
+  void lineShapes() {
+    QFETCH(QString, group);
+    QFETCH(bool, withDetails);
+    QFETCH(QStringList, lines);
+    const QString path = chooseFile(QStringLiteral("out"));
+    QVERIFY(exportAddresses(nullptr, group, withDetails));
+    QCOMPARE(ui->filters, QStringList{"ＣＳＶファイル(*.csv)|*.csv"});
+    QCOMPARE(ui->told, QStringList{"アドレスデータをファイルにエクスポートしました。"});
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    QCOMPARE(fileBytes(path + QStringLiteral(".csv")), text_codec::encodeCp932(text));
+  }
+
+  void cancelledDialogWritesNothing() {
+    QVERIFY(!exportAddresses(nullptr, QString(), false));
+    QVERIFY(ui->told.isEmpty());
+    QCOMPARE(QDir(home->dir.path()).entryList({QStringLiteral("*.csv")}), QStringList());
+  }
+
+  void textCp932CannotHoldAsksForUtf8_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes writes UTF-8") << true;
+    QTest::newRow("No writes nothing") << false;
+  }
+  void textCp932CannotHoldAsksForUtf8() {
+    QFETCH(bool, yes);
+    addEntry(QStringLiteral("笑顔😀"), QStringLiteral("e@x.jp"));
+    addEntry(QStringLiteral("𠮷田"), QStringLiteral("k@x.jp"));
+    const QString path = chooseFile(QStringLiteral("wide.csv"));
+    ui->answers.push_back(yes);
+    QCOMPARE(exportAddresses(nullptr, QString(), false), yes);
+    QCOMPARE(ui->told.first(),
+             QStringLiteral("Shift_JISで書き出せない文字を含むアドレスが2件あります（最初の1件：笑顔😀 e@x.jp）。\n"
+                            "UTF-8（BOM付き）で書き出しますか？"));
+    if (!yes) {
+      QCOMPARE(ui->told.size(), 1);
+      QVERIFY(!QFile::exists(path));
+      return;
+    }
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.endsWith(QStringLiteral("\r\n笑顔😀,e@x.jp, ,\r\n𠮷田,k@x.jp, ,\r\n").toUtf8()));
+    // Text typed in the JIS form stays as typed in UTF-8.
+    QVERIFY(bytes.contains(QStringLiteral("波〜").toUtf8()));
+  }
+
+  void fileThatCannotBeWrittenIsReported() {
+    const QString path = home->file(QStringLiteral("no folder/out.csv"));
+    ui->paths.push_back(path);
+    QVERIFY(!exportAddresses(nullptr, QString(), false));
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(ui->told[0].startsWith(QStringLiteral("ファイル「%1」に書き込めませんでした。\n").arg(path)),
+             qPrintable(ui->told[0]));
+    QVERIFY(!QFileInfo::exists(path));
+  }
+};
+
+QTEST_MAIN(TestAddressExport)
+#include "tst_address_export.moc"
