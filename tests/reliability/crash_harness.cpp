@@ -238,9 +238,16 @@ ChildRun runChild(const QString& operation, const QString& folder, int delayMs) 
     QThread::usleep(ulong(delayMs) * 1000 + QRandomGenerator::global()->bounded(1000));
     child.kill();
   }
+  // The operation's own time ends with "done", before the process winds down.
+  qint64 operationMs = -1;
+  while (operationMs < 0 && child.state() != QProcess::NotRunning) {
+    child.waitForReadyRead(100);
+    said += child.readAllStandardOutput();
+    if (said.contains("done\n")) operationMs = clock.elapsed();
+  }
   child.waitForFinished(300000);
   said += child.readAllStandardOutput();
-  return {said.contains("done\n"), clock.elapsed()};
+  return {said.contains("done\n"), operationMs};
 }
 
 int runParent(int kills, quint32 seed) {
