@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 
 #include "bare_sqlite.h"
+#include "bench_csv.h"
 #include "book_generator.h"
 #include "main_window/address_query.h"
 #include "main_window/form1.h"
@@ -75,6 +77,7 @@ class Benchmark {
     measureAddAll();
     measureHandOff();
     measureGroupRename();
+    measureCsv(bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
     report_.print();
     printMemory();
     printMessagesShown();
@@ -317,7 +320,8 @@ class Benchmark {
   void printMemory() const {
     std::printf("\n");
     printPeak("after the full list was shown", peakAfterStartUpMb_);
-    printPeak("over the whole run", peakMegabytes());
+    // The export and the preview run with the full list still shown: for information.
+    std::printf("peak memory over the whole run, export and preview included: %.1f MB\n", peakMegabytes());
   }
 
   BareConnection bare_;

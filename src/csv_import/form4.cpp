@@ -19,7 +19,9 @@
 namespace {
 
 constexpr int kColumnTwips = 1500;
-constexpr qsizetype kRowsPerTransaction = 5000;
+// Each commit syncs the book to disk, so few and large batches; small enough that another
+// program on a shared book waits a fraction of a second for each.
+constexpr qsizetype kRowsPerTransaction = 25000;
 
 struct MappingPlace {
   int label;        // index in Label1

@@ -1,0 +1,106 @@
+#include "bench_csv.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QStringList>
+#include <sqlite3.h>
+
+#include "bare_sqlite.h"
+#include "csv_import/form4.h"
+#include "platform/database.h"
+#include "platform/flex_grid.h"
+#include "platform/ui_seams.h"
+#include "report.h"
+#include "settings_window/address_export.h"
+#include "store/book.h"
+#include "store/module1.h"
+
+namespace bench {
+
+namespace {
+
+// Resident memory now, in MB.
+double residentMegabytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1048576 : 0;
+}
+
+void giveRosterRows(BareConnection& bare) {
+  bare.execute(QStringLiteral(
+      "INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール) "
+      "SELECT '山田','太郎','090-1234-5678','友人','100-0001','03-1234-5678',' ','東京都千代田区千代田1-1',' ', "
+      "CAST(ID AS TEXT),' ' FROM メール WHERE ID % 3 = 0"));
+}
+
+// What the program writes, by the engine alone: the same rows, fields joined by commas.
+double exportBare(BareConnection& bare, const QString& path) {
+  return millisecondsOf([&] {
+    BareStatement select(bare.handle(), QStringLiteral(
+        "SELECT m.名前, m.アドレス, m.ふりがな, r.姓, r.名, r.携帯電話, r.サークルネーム, r.郵便番号, r.ＴＥＬ, "
+        "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) ORDER BY m.ID"));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    while (select.step()) {
+      QString line;
+      for (int column = 0; column < 13; ++column) line += select.text(column) + QLatin1Char(',');
+      line.chop(1);
+      out.write(line.toUtf8() + "\r\n");
+    }
+  });
+}
+
+double importBare(const QString& bookPath, int rows) {
+  BareConnection bare(bookPath);
+  return millisecondsOf([&] {
+    bare.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+      BareStatement insert(bare.handle(), QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)"));
+      for (int i = 0; i < rows; ++i)
+        insert.run({QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"),
+                    QStringLiteral("友人/")});
+    }
+    bare.execute(QStringLiteral("COMMIT"));
+  });
+}
+
+int linesIn(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
+}
+
+}  // namespace
+
+void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder) {
+  giveRosterRows(bare);
+  const QString exported = folder + QStringLiteral("/export.csv");
+  seams.paths.push_back(exported);
+  const double exportMs = millisecondsOf([] { exportAddresses(nullptr, QString(), true); });
+  const int lines = linesIn(exported);
+  report.add({"10 export with details", lines, exportMs, exportBare(bare, folder + QStringLiteral("/floor.csv")), 3.0,
+              QStringLiteral("floor: the engine's rows joined by commas")});
+
+  // The import goes into a second, empty book, as a user moving a book would.
+  const QString target = folder + QStringLiteral("/import.mdb");
+  book::create(target, bookFilePassword());
+  if (Module1::db.open(target, bookFilePassword()) != Database::OpenError::None) return;
+  const double before = residentMegabytes();
+  Form4* mapping = nullptr;
+  double previewHeldMb = 0;
+  double previewMs = 0;
+  const double importMs = millisecondsOf([&] {
+    previewMs = millisecondsOf([&] { mapping = new Form4(nullptr, nullptr, exported); });
+    previewHeldMb = residentMegabytes() - before;
+    for (int box = 0; box < 3; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box);
+    mapping->Combo1[3]->setCurrentIndex(12);
+    mapping->Command1_Click();
+  });
+  const QString floorBook = folder + QStringLiteral("/floor.mdb");
+  book::create(floorBook, bookFilePassword());
+  report.add({"11 preview + import", lines, importMs, importBare(floorBook, lines), 3.0,
+              QStringLiteral("preview %2 ms holding %1 MB; floor: the rows inserted bare in one transaction")
+                  .arg(previewHeldMb, 0, 'f', 0).arg(previewMs, 0, 'f', 0)});
+}
+
+}  // namespace bench

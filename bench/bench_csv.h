@@ -1,0 +1,18 @@
+#pragma once
+// The CSV export and import measured against the same work done bare.
+#include <QString>
+
+namespace seams {
+class TestSeams;
+}
+
+namespace bench {
+
+class BareConnection;
+class Report;
+
+// Gives a third of the book roster rows, then measures the export of every entry with details
+// and the preview plus import of the exported file into a second, empty book.
+void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder);
+
+}  // namespace bench
