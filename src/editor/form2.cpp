@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "editor/clipboard_split.h"
-#include "editor/controls.h"
+#include "platform/controls.h"
 #include "editor/form7.h"
 #include "editor/form9.h"
 #include "main_window/form1.h"
@@ -23,7 +23,7 @@
 
 using Module1::db;
 using Module1::rs;
-using namespace editor_controls;
+using namespace controls;
 
 namespace {
 

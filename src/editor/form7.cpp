@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/controls.h"
+#include "platform/controls.h"
 #include "editor/form2.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
@@ -45,15 +45,15 @@ constexpr int kSearchedColumns = 9;
 }  // namespace
 
 Form7::Form7(Form2* editor) : QWidget(nullptr), editor_(editor) {
-  editor_controls::setUpWindow(this, QStringLiteral("Form7"), QStringLiteral("詳細情報関連付け"), 5430, 5085);
+  controls::setUpWindow(this, QStringLiteral("Form7"), QStringLiteral("詳細情報関連付け"), 5430, 5085);
   move(editor->mainWindow()->pos());
 
-  Text1 = editor_controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("検索文字"), 120, 180, 2295, 270);
-  Command1 = editor_controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 2520, 120, 615, 375);
-  Command2 = editor_controls::button(this, QStringLiteral("Command2"), QStringLiteral("決定"), 4200, 120, 1095, 375);
-  MSFlexGrid1 = editor_controls::grid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("名簿検索結果"), 120, 600, 5175, 4335);
-  editor_controls::onClick(Command1, this, [this] { Command1_Click(); });
-  editor_controls::onClick(Command2, this, [this] { Command2_Click(); });
+  Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("検索文字"), 120, 180, 2295, 270);
+  Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 2520, 120, 615, 375);
+  Command2 = controls::button(this, QStringLiteral("Command2"), QStringLiteral("決定"), 4200, 120, 1095, 375);
+  MSFlexGrid1 = controls::grid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("名簿検索結果"), 120, 600, 5175, 4335);
+  controls::onClick(Command1, this, [this] { Command1_Click(); });
+  controls::onClick(Command2, this, [this] { Command2_Click(); });
   // Enter in the search box searches, as in the main window.
   connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/controls.h"
+#include "platform/controls.h"
 #include "editor/form2.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
@@ -14,12 +14,12 @@ using Module1::db;
 using Module1::rs;
 
 Form9::Form9(Form2* editor) : QWidget(nullptr), editor_(editor) {
-  editor_controls::setUpWindow(this, QStringLiteral("Form9"), QStringLiteral("グループ追加"), 2895, 975);
+  controls::setUpWindow(this, QStringLiteral("Form9"), QStringLiteral("グループ追加"), 2895, 975);
   move(editor->pos());
 
-  Text1 = editor_controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("グループ名"), 120, 120, 2655, 270);
-  Command1 = editor_controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
-  editor_controls::onClick(Command1, this, [this] { Command1_Click(); });
+  Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("グループ名"), 120, 120, 2655, 270);
+  Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
+  controls::onClick(Command1, this, [this] { Command1_Click(); });
   connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
 }
 

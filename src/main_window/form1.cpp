@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
@@ -44,13 +45,6 @@ QLabel* heading(QWidget* parent, const QString& name, const QString& caption, in
   return label;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left,
-                    int top, int width, int height) {
-  auto* b = new QPushButton(caption, parent);
-  look::place(b, name, left, top, width, height);
-  return b;
-}
-
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -73,9 +67,9 @@ void Form1::createControls() {
   Text1 = new QLineEdit(this);
   look::place(Text1, QStringLiteral("Text1"), 1740, 300, 2535, 270);
   Text1->setAccessibleName(QStringLiteral("アドレス検索"));
-  Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 4320, 240, 615, 375);
-  Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("新規"), 3660, 660, 615, 375);
-  Command11 = button(this, QStringLiteral("Command11"), QStringLiteral("編集"), 4320, 660, 615, 375);
+  Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 4320, 240, 615, 375);
+  Command2 = controls::button(this, QStringLiteral("Command2"), QStringLiteral("新規"), 3660, 660, 615, 375);
+  Command11 = controls::button(this, QStringLiteral("Command11"), QStringLiteral("編集"), 4320, 660, 615, 375);
   Label5[0] = heading(this, QStringLiteral("Label5_0"), QStringLiteral("メールアドレス一覧"), 60, 810, 11.25, true);
 
   Label1 = new QLabel(this);
@@ -126,9 +120,9 @@ void Form1::createControls() {
   Combo3->setAccessibleName(QStringLiteral("コピー先"));
   connect(Combo3, &QComboBox::currentIndexChanged, this, &Form1::Combo3_Click);
 
-  Command5 = button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
-  Command10 = button(this, QStringLiteral("Command10"), QStringLiteral("切替"), 7080, 4680, 615, 375);
-  Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("設定"), 7080, 4260, 615, 375);
+  Command5 = controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
+  Command10 = controls::button(this, QStringLiteral("Command10"), QStringLiteral("切替"), 7080, 4680, 615, 375);
+  Command4 = controls::button(this, QStringLiteral("Command4"), QStringLiteral("設定"), 7080, 4260, 615, 375);
 }
 
 void Form1::createArrowButtons() {
@@ -147,7 +141,7 @@ void Form1::createArrowButtons() {
       {&Command9, "Command9", "全て削除", false, 2, 3240},
   };
   for (const Arrow& arrow : arrows) {
-    auto* b = button(this, QString::fromLatin1(arrow.name), QString(), 4980, arrow.top, 615, 375);
+    auto* b = controls::button(this, QString::fromLatin1(arrow.name), QString(), 4980, arrow.top, 615, 375);
     b->setIcon(QIcon(arrowPicture(arrow.right, arrow.triangles)));
     b->setIconSize(QSize(50, 20));
     b->setAccessibleName(QString::fromUtf8(arrow.accessible));
@@ -165,8 +159,7 @@ void Form1::connectHandlers() {
       {Command6, &Form1::Command6_Click}, {Command7, &Form1::Command7_Click},
       {Command8, &Form1::Command8_Click}, {Command9, &Form1::Command9_Click},
   };
-  for (const auto& [control, handler] : clicks)
-    connect(control, &QPushButton::clicked, this, [this, handler] { seams::guarded(this, [this, handler] { (this->*handler)(); }); });
+  for (const auto& [control, handler] : clicks) controls::onClick(control, this, [this, handler] { (this->*handler)(); });
   // Enter in the search box searches, as users expect.
   connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
   connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { MSFlexGrid1_DblClick(); }); });

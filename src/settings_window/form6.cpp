@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include "main_window/form1.h"
+#include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
@@ -26,24 +27,18 @@ const QString kStoredMark = QStringLiteral("********");
 
 QLineEdit* box(QWidget* parent, const QString& name, const QString& accessible, bool password,
                int left, int top, int width) {
-  auto* edit = new QLineEdit(parent);
-  look::place(edit, name, left, top, width, 300);
-  edit->setAccessibleName(accessible);
+  QLineEdit* edit = controls::textBox(parent, name, accessible, left, top, width, 300);
   if (password) edit->setEchoMode(QLineEdit::Password);
   return edit;
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                     int width) {
-  auto* b = new QPushButton(caption, parent);
-  look::place(b, name, left, top, width, 375);
-  return b;
+  return controls::button(parent, name, caption, left, top, width, 375);
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width) {
-  auto* l = new QLabel(caption, parent);
-  look::place(l, name, left, top, width, 255);
-  return l;
+  return controls::label(parent, name, caption, left, top, width, 255);
 }
 
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
@@ -145,8 +140,7 @@ void Form6::connectHandlers() {
       {Command9, &Form6::Command9_Click}, {Command10, &Form6::Command10_Click},
       {Command11, &Form6::Command11_Click}, {Command3, &Form6::Command3_Click},
   };
-  for (const auto& [control, handler] : clicks)
-    connect(control, &QPushButton::clicked, this, [this, handler] { seams::guarded(this, [this, handler] { (this->*handler)(); }); });
+  for (const auto& [control, handler] : clicks) controls::onClick(control, this, [this, handler] { (this->*handler)(); });
   connect(Command4, &QPushButton::clicked, this, &QWidget::close);
   connect(Check1, &QCheckBox::toggled, this, &Form6::Check1_Click);
   connect(Check2, &QCheckBox::toggled, this, &Form6::Check2_Click);

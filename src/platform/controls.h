@@ -1,6 +1,6 @@
 #pragma once
-// Building the editor's windows: controls placed in twips, named for tools and screen readers,
-// buttons whose handlers show a refused statement instead of letting it escape.
+// Building the windows: controls placed in twips, named for tools and screen readers, buttons
+// whose handlers show a refused statement instead of letting it escape.
 #include <QString>
 #include <functional>
 
@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace editor_controls {
+namespace controls {
 
 // A top-level window of fixed size in twips, deleted when closed.
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height);
@@ -22,6 +22,9 @@ QPushButton* button(QWidget* window, const QString& name, const QString& caption
 QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
                    int top, int width, int height);
 
+QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
+             int height);
+
 // A caption in the window font at 11.25 pt.
 QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top,
                 int width, int height, bool rightAligned);
@@ -32,4 +35,4 @@ FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleNa
 // Clicks run handler through seams::guarded with window as the message's parent.
 void onClick(QPushButton* button, QWidget* window, std::function<void()> handler);
 
-}  // namespace editor_controls
+}  // namespace controls

@@ -1,4 +1,4 @@
-#include "editor/controls.h"
+#include "platform/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +8,7 @@
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 
-namespace editor_controls {
+namespace controls {
 
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -32,13 +32,19 @@ QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessib
   return box;
 }
 
+QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
+             int height) {
+  auto* l = new QLabel(text, window);
+  look::place(l, name, left, top, width, height);
+  return l;
+}
+
 QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top,
                 int width, int height, bool rightAligned) {
-  auto* label = new QLabel(text, window);
-  look::place(label, name, left, top, width, height);
-  label->setFont(look::font(11.25));
-  label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-  return label;
+  QLabel* l = label(window, name, text, left, top, width, height);
+  l->setFont(look::font(11.25));
+  l->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return l;
 }
 
 FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top,
@@ -54,4 +60,4 @@ void onClick(QPushButton* button, QWidget* window, std::function<void()> handler
                    [window, handler = std::move(handler)] { seams::guarded(window, handler); });
 }
 
-}  // namespace editor_controls
+}  // namespace controls
