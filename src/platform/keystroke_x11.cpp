@@ -1,6 +1,7 @@
 #include "platform/keystroke_x11.h"
 
 #include <QGuiApplication>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -23,6 +24,10 @@ bool sendCtrlV() {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   const bool available = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
   if (available) {
+    // The window manager needs a moment to give the focus back to the mail program once the
+    // main window is hidden.
+    XSync(display, False);
+    usleep(150000);
     press(display, XK_Control_L, true);
     press(display, XK_v, true);
     press(display, XK_v, false);
