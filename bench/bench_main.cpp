@@ -18,7 +18,6 @@
 #include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
-#include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "report.h"
 #include "settings_window/form6.h"
