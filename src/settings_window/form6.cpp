@@ -74,7 +74,9 @@ void Form6::createControls() {
   TabStrip1->setExpanding(false);
   // Five captions must fit the window's width.
   TabStrip1->setFont(look::font(8.25));
-  TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+  TabStrip1->setStyleSheet(QStringLiteral(
+      "QTabBar::tab { padding: 3px 5px; border: 1px solid gray; border-bottom: none; }"
+      "QTabBar::tab:selected { background: white; font-weight: bold; }"));
   auto* page = new QFrame(this);
   page->setFrameShape(QFrame::StyledPanel);
   page->setGeometry(look::rect(60, 420, 5295, 3540));
