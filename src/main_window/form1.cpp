@@ -64,9 +64,7 @@ void Form1::createControls() {
   look::place(Combo1, QStringLiteral("Combo1"), 30, 300, 1695, 300);
   Combo1->setAccessibleName(QStringLiteral("グループ指定"));
   Label5[3] = heading(this, QStringLiteral("Label5_3"), QStringLiteral("アドレス検索"), 1770, 30, 11.25, true);
-  Text1 = new QLineEdit(this);
-  look::place(Text1, QStringLiteral("Text1"), 1740, 300, 2535, 270);
-  Text1->setAccessibleName(QStringLiteral("アドレス検索"));
+  Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("アドレス検索"), 1740, 300, 2535, 270);
   Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 4320, 240, 615, 375);
   Command2 = controls::button(this, QStringLiteral("Command2"), QStringLiteral("新規"), 3660, 660, 615, 375);
   Command11 = controls::button(this, QStringLiteral("Command11"), QStringLiteral("編集"), 4320, 660, 615, 375);
@@ -108,6 +106,7 @@ void Form1::createControls() {
   Combo2 = new QComboBox(this);
   Combo2->setEditable(true);
   Combo2->setInsertPolicy(QComboBox::NoInsert);
+  controls::keepWhole(Combo2->lineEdit());
   Combo2->setFont(look::font(12, true));
   look::place(Combo2, QStringLiteral("Combo2"), 7050, 360, 615, 360);
   Combo2->setAccessibleName(QStringLiteral("区切り記号"));

@@ -9,7 +9,9 @@ namespace hand_off {
 namespace {
 
 bool mustEscape(const QString& character) {
-  static const QString kUnsafe = QStringLiteral("\"\\<>%");
+  // '?' and '#' would start a link's headers or fragment: an address from an imported file could
+  // otherwise add recipients (?bcc=…) the user never saw.
+  static const QString kUnsafe = QStringLiteral("\"\\<>%?#");
   const char16_t first = character[0].unicode();
   if (first < 0x20 || first == 0x7F) return true;
   if (first < 0x7F) return kUnsafe.contains(character[0]);
@@ -29,7 +31,8 @@ QString mailtoSafe(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     // Most of an address is plain ASCII that needs nothing.
-    if (c > 0x20 && c < 0x7F && c != u'"' && c != u'\\' && c != u'<' && c != u'>' && c != u'%') {
+    if (c > 0x20 && c < 0x7F && c != u'"' && c != u'\\' && c != u'<' && c != u'>' && c != u'%' && c != u'?' &&
+        c != u'#') {
       result += text[i];
       continue;
     }

@@ -20,8 +20,8 @@ bool separatorMissing(const QString& separator);
 QString joinedText(const std::vector<Recipient>& recipients, const QString& separator, bool withNames);
 
 // The eight lines of the hand-off page for an address text. Characters that would end the
-// link's string or the script, '%', and characters the page's code page lacks are
-// percent-encoded, which a mail program reads as the same link.
+// link's string or the script, '%', '?', '#' and characters the page's code page lacks are
+// percent-encoded, which a mail program reads as the same addresses.
 QStringList pageLines(const QString& addressText);
 
 // Writes the page for an address text in CP932 with CR LF line ends. Returns the reason on

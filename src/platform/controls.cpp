@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "platform/flex_grid.h"
 #include "platform/look.h"
@@ -29,8 +30,11 @@ QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessib
   auto* box = new QLineEdit(window);
   look::place(box, name, left, top, width, height);
   box->setAccessibleName(accessibleName);
+  keepWhole(box);
   return box;
 }
+
+void keepWhole(QLineEdit* box) { box->setMaxLength(std::numeric_limits<int>::max()); }
 
 QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
              int height) {

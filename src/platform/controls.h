@@ -19,8 +19,13 @@ QPushButton* button(QWidget* window, const QString& name, const QString& caption
                     int width, int height);
 
 // accessibleName: the caption of the label beside the box, or its role where there is none.
+// The box keeps any text whole (see keepWhole).
 QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
                    int top, int width, int height);
+
+// Qt cuts a box's text at 32,767 characters without a word, so a long pasted text would be
+// stored cut; the windows take any length instead.
+void keepWhole(QLineEdit* box);
 
 QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
              int height);

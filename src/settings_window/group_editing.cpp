@@ -57,7 +57,7 @@ void Form6::Command7_Click() {
   const QString current = MSFlexGrid1->Text();
   if (!seams::messages().ask(this, QStringLiteral("'") + current + QStringLiteral("'を削除します。よろしいですか。")))
     return;
-  recordRename(current, QStringLiteral(" "));
+  recordRename(current, QString());  // no name: deleted
   edits_.push_back({group_edits::Edit::Delete, current, QString()});
   const int rows = MSFlexGrid1->Rows();
   for (int row = MSFlexGrid1->Row() + 1; row < rows; ++row)

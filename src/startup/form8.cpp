@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "main_window/form1.h"
+#include "platform/controls.h"
 #include "platform/look.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
@@ -28,11 +29,10 @@ Form8::Form8(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   red.setColor(QPalette::WindowText, QColor(look::bgr(0x000000FF)));
   Label1->setPalette(red);
 
-  Text1 = new QLineEdit(this);
-  look::place(Text1, QStringLiteral("Text1"), 120, 720, 2295, 330);
+  // Any length, as the settings window took it when the password was set.
+  Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("パスワード"), 120, 720, 2295, 330);
   Text1->setFont(look::font(11.25));
   Text1->setEchoMode(QLineEdit::Password);
-  Text1->setAccessibleName(QStringLiteral("パスワード"));
 
   Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
   look::place(Command1, QStringLiteral("Command1"), 120, 1200, 1095, 375);

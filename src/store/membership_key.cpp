@@ -31,7 +31,7 @@ QString rewrite(const QString& key, const QString& oldName, const QString& newNa
     // No group has an empty name; matching "//" would conjure one out of an empty piece.
     if (oldName.isEmpty())
         return key;
-    const QString replacement = newName == kNoGroup ? QString() : newName + kSeparator;
+    const QString replacement = newName.isEmpty() ? QString() : newName + kSeparator;
     QString result = key;
     result.replace(kSeparator + oldName + kSeparator, kSeparator + replacement, Qt::CaseSensitive);
     const QString leading = oldName + kSeparator;

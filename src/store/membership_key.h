@@ -14,9 +14,10 @@ QString build(const QStringList& names);
 // without a "/" after it is a name too.
 QStringList read(const QString& key);
 
-// Applies one pending rename (oldName -> newName; newName " " deletes the group) to a key:
-// every "/old/" becomes "/new/" (or "/"), a leading "old/" becomes "new/" (or nothing); a key
-// left empty becomes " ". Only whole names change.
+// Applies one pending rename (oldName -> newName; an empty newName deletes the group, since no
+// group has an empty name while " " may be one) to a key: every "/old/" becomes "/new/" (or
+// "/"), a leading "old/" becomes "new/" (or nothing); a key left empty becomes " ". Only whole
+// names change.
 QString rewrite(const QString& key, const QString& oldName, const QString& newName);
 
 }  // namespace membership_key

@@ -70,12 +70,13 @@ void TstMembershipKey::rewrite_data()
     QTest::newRow("rename skips suffix match") << "BA/" << "A" << "C" << "BA/";
     QTest::newRow("rename skips inner partials") << "X/AB/BA/" << "A" << "C" << "X/AB/BA/";
     QTest::newRow("rename is case-sensitive") << "a/B/" << "A" << "C" << "a/B/";
-    QTest::newRow("delete leading") << "A/B/" << "A" << " " << "B/";
-    QTest::newRow("delete only group") << "A/" << "A" << " " << " ";
-    QTest::newRow("delete inner") << "B/A/C/" << "A" << " " << "B/C/";
-    QTest::newRow("delete both places") << "A/B/A/" << "A" << " " << "B/";
+    QTest::newRow("delete leading") << "A/B/" << "A" << "" << "B/";
+    QTest::newRow("delete only group") << "A/" << "A" << "" << " ";
+    QTest::newRow("delete inner") << "B/A/C/" << "A" << "" << "B/C/";
+    QTest::newRow("delete both places") << "A/B/A/" << "A" << "" << "B/";
+    QTest::newRow("rename to a space") << "A/B/" << "A" << " " << " /B/";
     QTest::newRow("blank key, rename") << " " << "A" << "C" << " ";
-    QTest::newRow("blank key, delete") << " " << "A" << " " << " ";
+    QTest::newRow("blank key, delete") << " " << "A" << "" << " ";
     QTest::newRow("add row") << "A/B/" << "A" << "A" << "A/B/";
     QTest::newRow("add row, absent") << "B/" << "A" << "A" << "B/";
     QTest::newRow("empty old name") << "A//B/" << "" << "C" << "A//B/";
@@ -84,7 +85,7 @@ void TstMembershipKey::rewrite_data()
     QTest::newRow("bracket literal") << "A/[A]/" << "[A]" << "C" << "A/C/";
     QTest::newRow("dot literal") << "AxB/A.B/" << "A.B" << "C" << "AxB/C/";
     QTest::newRow("backslash literal") << "A\\B/\\/" << "\\" << "C" << "A\\B/C/";
-    QTest::newRow("percent literal") << "AB/%/" << "%" << " " << "AB/";
+    QTest::newRow("percent literal") << "AB/%/" << "%" << "" << "AB/";
     QTest::newRow("japanese") << "家族/友人/" << "友人" << "親友" << "家族/親友/";
 }
 
