@@ -237,7 +237,8 @@ class Benchmark {
     const double redrawFloor =
         bareRead(kSelectionListJoin) + bareRead(address_query::build(QString(), BookGenerator::searchToken()));
 
-    report_.add({"7 add all (Command7, whole click)", count, click, insertFloor, 2.0,
+    // The whole click also redraws both lists, which the bare inserts do not: its goal is 7a's.
+    report_.add({"7 add all (Command7, whole click)", count, click, insertFloor, std::nullopt,
                  QStringLiteral("floor: bare inserts; %1 selected after").arg(selected)});
     report_.add({"7a   inserts through Database, alone", count, inserts, insertFloor, 2.0,
                  QStringLiteral("Command7's statement, one execute per row")});
@@ -296,7 +297,8 @@ class Benchmark {
     const double clearFloor =
         bareRead(kSelectionListJoin) + bareRead(address_query::build(QString(), BookGenerator::searchToken()));
 
-    report_.add({"8 hand-off (Command5, whole click)", count, click, floor, 3.0,
+    // As 7: the whole click ends by redrawing the lists; its goal is 8a's.
+    report_.add({"8 hand-off (Command5, whole click)", count, click, floor, std::nullopt,
                  handedOff ? QStringLiteral("page written, browser called")
                            : QStringLiteral("HAND-OFF DID NOT HAPPEN")});
     report_.add({"8a   read + text + page, alone", count, pieces, floor, 3.0,
