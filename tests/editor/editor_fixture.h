@@ -16,6 +16,7 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "test_home.h"
+#include "shown_window.h"
 
 struct EditorFixture {
   std::unique_ptr<TestHome> home;
@@ -90,9 +91,7 @@ struct EditorFixture {
 
   template <typename W>
   static W* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) return window;
-    return nullptr;
+    return ::shown<W>();
   }
 
   Form2* openNew() {

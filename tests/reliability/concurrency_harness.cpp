@@ -28,6 +28,7 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/settings.h"
+#include "shown_window.h"
 
 namespace {
 
@@ -37,13 +38,6 @@ QString group(int writer) { return QStringLiteral("G%1").arg(writer); }
 QString renamed(int writer) { return QStringLiteral("H%1").arg(writer); }
 QString name(int writer, int i) { return QStringLiteral("w%1-%2").arg(writer).arg(i); }
 QString postalCode(int writer, int i) { return QStringLiteral("%1-%2").arg(writer).arg(i); }
-
-template <typename W>
-W* shown() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) return window;
-  return nullptr;
-}
 
 int rowOf(FlexGrid* grid, const QString& text) {
   for (int row = 0; row < grid->Rows(); ++row)

@@ -29,19 +29,13 @@
 #include "settings_window/form6.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "shown_window.h"
 
 namespace {
 
 constexpr int kImportLines = 20000;
 constexpr int kRenamedEntries = 20000;
 constexpr int kRegisterBase = 10;
-
-template <typename W>
-W* shown() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) return window;
-  return nullptr;
-}
 
 QByteArray bytesOf(const QString& path) {
   QFile f(path);

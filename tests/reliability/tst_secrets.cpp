@@ -14,6 +14,7 @@
 #include "startup/form8.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "shown_window.h"
 #include "test_home.h"
 
 namespace {
@@ -21,13 +22,6 @@ namespace {
 QStringList printed;
 
 void capture(QtMsgType, const QMessageLogContext&, const QString& message) { printed << message; }
-
-template <typename W>
-W* shown() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) return window;
-  return nullptr;
-}
 
 // Every form a password could take in a file: UTF-8, UTF-16 (the book's own), CP932.
 QList<QByteArray> encodings(const QString& password) {
