@@ -113,6 +113,11 @@ void Form1::restart() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  // While another window of ours is open it has the book; the main window waits for it.
+  if (!isEnabled()) {
+    event->ignore();
+    return;
+  }
   Form_Unload();
   event->accept();
 }

@@ -224,6 +224,14 @@ class TestEditor : public QObject {
     QCOMPARE(f.main->Combo1->itemText(5), QStringLiteral("it's"));
   }
 
+  void mainWindowStaysWhileTheEditorIsOpen() {
+    Form2* editor = f.openNew();
+    QVERIFY(!f.main->close());
+    QVERIFY(Module1::db.isOpen());
+    editor->close();
+    QVERIFY(f.main->isEnabled());
+  }
+
   void groupChoiceSurvivesAGroupAddedInTheEditor() {
     f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(QStringLiteral("未グループ")));
     f.main->Combo1_Click();
