@@ -17,6 +17,7 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/settings.h"
+#include "shown_window.h"
 #include "test_home.h"
 
 using Module1::db;
@@ -52,9 +53,7 @@ class TestSettingsWindow : public QObject {
 
   void open() {
     main->Command4->click();
-    form = qobject_cast<Form6*>(QApplication::activeWindow());
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* f = qobject_cast<Form6*>(w); f && f->isVisible()) form = f;
+    form = shown<Form6>();
     QVERIFY(form);
     QVERIFY(!main->isEnabled());
   }

@@ -16,6 +16,7 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/settings.h"
+#include "shown_window.h"
 #include "test_home.h"
 
 namespace {
@@ -33,11 +34,7 @@ void withBook(const std::function<void(Database&)>& change) {
   change(db);
 }
 
-Form8* openPrompt() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* prompt = qobject_cast<Form8*>(w); prompt && prompt->isVisible()) return prompt;
-  return nullptr;
-}
+Form8* openPrompt() { return shown<Form8>(); }
 
 }  // namespace
 
