@@ -1,10 +1,14 @@
 #include "platform/database.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include "platform/jet_like.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -251,11 +255,40 @@ qint64 Database::lastInsertRowId() const {
   return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
 }
 
+void Database::snapshotInto(const QString& target) {
+  if (!handle_) throw DbError(QStringLiteral("no database is open"));
+  sqlite3* copy = openHandle(target, SQLITE_OPEN_READWRITE);
+  if (!copy) throw DbError(QStringLiteral("cannot open ") + target);
+  // The copy is checked and synced by the caller before it is used, so it needs no journal.
+  sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+  QString failure;
+  try {
+    // One read transaction around the whole copy (its first read waits for a writer through the
+    // busy timeout): a writer elsewhere lands wholly before or after the snapshot.
+    execute(QStringLiteral("BEGIN"));
+    openRecordset(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", handle_, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+    if (backup) sqlite3_backup_finish(backup);
+    if (rc == SQLITE_FULL) failure = safe_file::describeErrno(ENOSPC);
+    else if (rc != SQLITE_DONE) failure = engineMessage(copy);
+    execute(QStringLiteral("COMMIT"));
+  } catch (const DbError& error) {
+    failure = error.message();
+    if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(copy);
+  if (!failure.isEmpty()) throw DbError(failure);
+}
+
 void Database::createFile(const QString& path, const QString& filePassword) {
   ensureSodium();
-  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("file exists: ") + path);
-  sqlite3* handle =
-      openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
+  // The file is made here, private and exclusively, so the engine never creates it with the
+  // folder's default permissions nor opens something planted under the name.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw DbError(QStringLiteral("cannot create %1: %2").arg(path, safe_file::describeErrno(errno)));
+  ::close(fd);
+  sqlite3* handle = openHandle(path, SQLITE_OPEN_READWRITE);
   if (!handle) throw DbError(QStringLiteral("cannot create ") + path);
   QByteArray salt(kSaltBytes, '\0');
   randombytes_buf(salt.data(), size_t(salt.size()));

@@ -28,6 +28,7 @@ class Recordset {
   void MoveLast() { position_ = rows_ > 0 ? rows_ - 1 : 0; }
   void MoveFirst() { position_ = 0; }
   int RecordCount() const { return int(rows_); }
+  int FieldCount() const { return columns_; }
   // The value of column i of the current row; a Null column gives a null QVariant.
   QVariant Fields(int i) const;
   // The column as text; Null gives the empty text.
@@ -61,6 +62,11 @@ class Database {
   void execute(const QString& sql, const QVariantList& values = {});
   Recordset openRecordset(const QString& sql, const QVariantList& values = {});
   qint64 lastInsertRowId() const;
+
+  // Copies the whole book, as one consistent state, into the empty file at target (which must
+  // exist). Other programs may go on writing meanwhile; the copy sees none of it half done.
+  // Throws DbError on failure.
+  void snapshotInto(const QString& target);
 
   // Makes an empty file that open() accepts: the book marker and the file password record.
   // The caller adds the tables. Fails when the path exists.

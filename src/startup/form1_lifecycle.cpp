@@ -8,9 +8,9 @@
 #include "main_window/form1.h"
 #include "platform/look.h"
 #include "platform/program_folder.h"
-#include "platform/safe_file.h"
 #include "platform/ui_seams.h"
 #include "startup/form8.h"
+#include "store/backup.h"
 #include "store/module1.h"
 #include "store/settings.h"
 
@@ -99,9 +99,12 @@ void Form1::Form_Unload() {
     const bool hasEntry = !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof();
     db.close();
     if (!hasEntry) return;
-    const QString failure = safe_file::copyOver(program_folder::dataFile(), program_folder::backupFile());
-    if (!failure.isEmpty())
+    const QString backupFile = program_folder::backupFile();
+    if (const QString failure = backup::take(program_folder::dataFile(), backupFile, bookFilePassword());
+        !failure.isEmpty())
       seams::messages().tell(this, QStringLiteral("バックアップを作成できませんでした。\n") + failure);
+    else if (const QString missed = backup::keepGeneration(backupFile, QDate::currentDate()); !missed.isEmpty())
+      seams::messages().tell(this, QStringLiteral("今日の分のバックアップを残せませんでした。\n") + missed);
   });
   if (!saved) db.close();
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <vector>
 
 #include "platform/database.h"
 #include "store/settings.h"
@@ -10,26 +12,47 @@ namespace book {
 
 namespace {
 
+struct Table {
+  const char* name;
+  std::vector<const char*> columns;  // name and definition
+};
+
 // Column names are the ones every window's statements use; counters never reuse a number.
-const char* const kSchema[] = {
-    "CREATE TABLE メール (ID INTEGER PRIMARY KEY AUTOINCREMENT, 名前 TEXT, アドレス TEXT, "
-    "ふりがな TEXT, キー TEXT, 予備１ TEXT, 予備２ TEXT)",
-    "CREATE TABLE クローン (ID INTEGER, ID2 INTEGER, 名前 TEXT, アドレス TEXT)",
-    "CREATE TABLE パラメータ (コード TEXT UNIQUE, 値 TEXT)",
-    "CREATE TABLE コード (ID INTEGER PRIMARY KEY AUTOINCREMENT, 区分 TEXT, キー TEXT, 予備１ TEXT, "
-    "予備２ TEXT)",
-    "CREATE TABLE 名簿 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 姓 TEXT, 名 TEXT, 携帯電話 TEXT, "
-    "サークルネーム TEXT, 郵便番号 TEXT, ＴＥＬ TEXT, ＦＡＸ TEXT, 住所１ TEXT, 住所２ TEXT, "
-    "配偶者フラグ BOOLEAN DEFAULT 0, メール TEXT, 携帯メール TEXT, ふりがな TEXT)",
-    // The list leaves out selected entries and the duplicate check groups by address.
+const std::vector<Table>& tables() {
+  static const std::vector<Table> kTables = {
+      {"メール", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "名前 TEXT", "アドレス TEXT", "ふりがな TEXT",
+                 "キー TEXT", "予備１ TEXT", "予備２ TEXT"}},
+      {"クローン", {"ID INTEGER", "ID2 INTEGER", "名前 TEXT", "アドレス TEXT"}},
+      {"パラメータ", {"コード TEXT UNIQUE", "値 TEXT"}},
+      {"コード", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "区分 TEXT", "キー TEXT", "予備１ TEXT", "予備２ TEXT"}},
+      {"名簿", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "姓 TEXT", "名 TEXT", "携帯電話 TEXT", "サークルネーム TEXT",
+               "郵便番号 TEXT", "ＴＥＬ TEXT", "ＦＡＸ TEXT", "住所１ TEXT", "住所２ TEXT",
+               "配偶者フラグ BOOLEAN DEFAULT 0", "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"}},
+  };
+  return kTables;
+}
+
+// The list leaves out selected entries and the duplicate check groups by address.
+const char* const kIndexes[] = {
     "CREATE INDEX クローン_ID2 ON クローン (ID2)",
     "CREATE INDEX メール_アドレス ON メール (アドレス)",
     "CREATE INDEX コード_区分 ON コード (区分)",
 };
 
+QString columnName(const char* definition) {
+  return QString::fromUtf8(definition).section(QLatin1Char(' '), 0, 0);
+}
+
+QString createStatement(const Table& table) {
+  QStringList columns;
+  for (const char* column : table.columns) columns << QString::fromUtf8(column);
+  return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
+}
+
 void createTables(Database& db) {
   Database::Transaction transaction(db);
-  for (const char* sql : kSchema) db.execute(QString::fromUtf8(sql));
+  for (const Table& table : tables()) db.execute(createStatement(table));
+  for (const char* sql : kIndexes) db.execute(QString::fromUtf8(sql));
   settings::insert(db, settings::kTopX, QString::number(kFirstLeft));
   settings::insert(db, settings::kTopY, QString::number(kFirstTop));
   transaction.commit();
@@ -56,6 +79,24 @@ void create(const QString& path, const QString& filePassword) {
     QFile::remove(building);
     throw DbError(QStringLiteral("cannot rename the new book to ") + path);
   }
+}
+
+QString problem(Database& db, Check depth) {
+  const Recordset check = db.openRecordset(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check(1)")
+                                                                 : QStringLiteral("PRAGMA integrity_check(1)"));
+  if (check.text(0) != QLatin1String("ok")) return QStringLiteral("ファイルが壊れています（%1）。").arg(check.text(0));
+  for (const Table& table : tables()) {
+    const QString name = QString::fromUtf8(table.name);
+    QSet<QString> present;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name}); !rs.Eof();
+         rs.MoveNext())
+      present.insert(rs.text(0));
+    if (present.isEmpty()) return QStringLiteral("表「%1」がありません。").arg(name);
+    for (const char* column : table.columns)
+      if (!present.contains(columnName(column)))
+        return QStringLiteral("表「%1」に列「%2」がありません。").arg(name, columnName(column));
+  }
+  return QString();
 }
 
 }  // namespace book

@@ -2,6 +2,8 @@
 // A new, empty address book file.
 #include <QString>
 
+class Database;
+
 namespace book {
 
 // Window position a new book starts with, in twips.
@@ -12,5 +14,13 @@ inline constexpr int kFirstTop = 900;
 // built under a temporary name and renamed into place, so a crash never leaves half a book.
 // Throws DbError on failure; an existing file is never touched.
 void create(const QString& path, const QString& filePassword);
+
+// Quick reads every page once; Thorough also compares every index with its table.
+enum class Check { Quick, Thorough };
+
+// What makes an open book unusable, in Japanese: damage the engine's check finds, or a table or
+// column the program needs that is missing. Empty when the book is sound. Throws DbError when the
+// book cannot be read at all.
+QString problem(Database& db, Check depth);
 
 }  // namespace book

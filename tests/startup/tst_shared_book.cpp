@@ -12,6 +12,7 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/settings.h"
+#include "book_rows.h"
 #include "test_home.h"
 
 using Module1::db;
@@ -133,6 +134,11 @@ class TestSharedBook : public QObject {
 
   void updateModeWritesTheSharedFileOnly() {
     present(shared, QString(), QStringLiteral("upd"));
+    {
+      Database local;
+      QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+      local.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('l','l@x.jp','l',' ')"));
+    }
     QByteArray localBefore;
     {
       Form1 form;
@@ -152,7 +158,7 @@ class TestSharedBook : public QObject {
     QCOMPARE(countIn(shared, QStringLiteral("SELECT 値 FROM パラメータ WHERE コード = 'ＴＯＰx'")), 1500);
     QCOMPARE(fileBytes(program_folder::dataFile()), localBefore);
     // The backup is always of the local book.
-    QCOMPARE(fileBytes(program_folder::backupFile()), localBefore);
+    QCOMPARE(bookRows(program_folder::backupFile()), bookRows(program_folder::dataFile()));
   }
 
   void failedTriesFallBackToTheLocalBook_data() {
