@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/safe_file.h"
+
 namespace program_folder {
 
 namespace {
@@ -25,7 +27,7 @@ QString inFolder(const char* name) { return path() + QLatin1Char('/') + QLatin1S
 
 QString path() {
   const QString folder = QDir(chooseFolder()).absolutePath();
-  QDir().mkpath(folder);
+  safe_file::makePrivateFolder(folder);
   return folder;
 }
 

@@ -1,27 +1,87 @@
 #include "startup/program_folder_setup.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "platform/safe_file.h"
 #include "platform/ui_seams.h"
+#include "store/backup.h"
 #include "store/book.h"
 
 namespace startup {
 
-bool prepareLocalBook(QWidget* parent) {
-  const QString data = program_folder::dataFile();
-  if (QFileInfo::exists(data)) return true;
+namespace {
+
+// Why the local book cannot be used, or empty when it opens and passes the quick check. A book
+// that is only locked or guarded by another file password is left to the main window's message.
+QString bookProblem(const QString& path) {
+  Database db;
+  const Database::OpenError error = db.open(path, bookFilePassword());
+  if (error == Database::OpenError::NotABook || error == Database::OpenError::Unreadable) return describe(error);
+  if (error != Database::OpenError::None) return QString();
+  try {
+    return book::problem(db, book::Check::Quick);
+  } catch (const DbError& failure) {
+    return QStringLiteral("ファイルが壊れています（%1）。").arg(failure.message());
+  }
+}
+
+// A free name beside the book, dated, for a file that must be kept but not used.
+QString asideName(const QString& data) {
+  const QFileInfo info(data);
+  const QString stem = info.absolutePath() + QStringLiteral("/data-damaged-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString name = stem + QStringLiteral(".mdb");
+  for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    name = stem + QStringLiteral("-%1.mdb").arg(n);
+  return name;
+}
+
+bool restoreBackup(QWidget* parent, const QString& data, const QString& backup) {
+  const QString failure = safe_file::copyOver(backup, data);
+  if (failure.isEmpty()) return true;
+  seams::messages().tell(parent, QStringLiteral("バックアップから復元できませんでした。\n") + failure);
+  return false;
+}
+
+// The damaged book is moved aside, never deleted, and the backup takes its place.
+bool replaceDamagedBook(QWidget* parent, const QString& data, const QString& problem) {
   const QString backup = program_folder::backupFile();
-  if (QFileInfo::exists(backup) &&
-      seams::messages().ask(parent, QStringLiteral("アドレス帳（data.mdb）がありません。\n"
-                                                   "バックアップ（bkup.mdb）から復元しますか？"))) {
-    const QString failure = safe_file::copyOver(backup, data);
-    if (failure.isEmpty()) return true;
-    seams::messages().tell(parent, QStringLiteral("バックアップから復元できませんでした。\n") + failure);
+  const QString head = QStringLiteral("アドレス帳（data.mdb）を使えません。\n") + problem + QLatin1Char('\n');
+  if (!QFileInfo::exists(backup) || !backup::problem(backup, bookFilePassword()).isEmpty()) {
+    seams::messages().tell(parent, head + QStringLiteral("使えるバックアップ（bkup.mdb）がないため、終了します。"));
     return false;
   }
+  const QString aside = asideName(data);
+  if (!seams::messages().ask(parent, head + QStringLiteral("バックアップ（bkup.mdb）から復元しますか？\n今のファイルは ") +
+                                         QFileInfo(aside).fileName() + QStringLiteral(" として残します。")))
+    return false;
+  if (!QFile::rename(data, aside)) {
+    seams::messages().tell(parent, QStringLiteral("使えないファイルを移せなかったため、復元できませんでした。"));
+    return false;
+  }
+  return restoreBackup(parent, data, backup);
+}
+
+}  // namespace
+
+bool prepareLocalBook(QWidget* parent) {
+  const QString data = program_folder::dataFile();
+  const QString backup = program_folder::backupFile();
+  if (QFileInfo::exists(data)) {
+    // Books made by earlier versions were readable by every local user.
+    safe_file::tighten(data);
+    safe_file::tighten(backup);
+    const QString problem = bookProblem(data);
+    return problem.isEmpty() || replaceDamagedBook(parent, data, problem);
+  }
+  if (QFileInfo::exists(backup) &&
+      seams::messages().ask(parent, QStringLiteral("アドレス帳（data.mdb）がありません。\n"
+                                                   "バックアップ（bkup.mdb）から復元しますか？")))
+    return restoreBackup(parent, data, backup);
   try {
     book::create(data, bookFilePassword());
   } catch (const DbError& error) {

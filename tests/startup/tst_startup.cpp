@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 #include "main_window/form1.h"
 #include "platform/look.h"
@@ -16,6 +17,9 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/settings.h"
+#include "book_rows.h"
+#include "damaged_book.h"
+#include "store/backup.h"
 #include "shown_window.h"
 #include "test_home.h"
 
@@ -150,7 +154,7 @@ class TestStartup : public QObject {
       QVERIFY(form.Form_Load());
       form.close();
     }
-    QCOMPARE(fileBytes(backup), fileBytes(program_folder::dataFile()));
+    QCOMPARE(bookRows(backup), bookRows(program_folder::dataFile()));
   }
 
   void promptGuardsTheStart() {
@@ -193,20 +197,78 @@ class TestStartup : public QObject {
     QVERIFY(!QFile::exists(program_folder::backupFile()));
   }
 
-  void aFileThatIsNoBookIsLeftAlone() {
+  // A book that does not open or fails the check is never used: the backup is offered and the
+  // file is moved aside, never deleted; without a usable backup the program ends, file untouched.
+  void unusableBookOffersTheBackup_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("backupUsable");
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("not a book, no backup") << "not a book" << describe(Database::OpenError::NotABook) << false << false;
+    QTest::newRow("pages zeroed, restored") << "zeroed" << "ファイルが壊れています" << true << true;
+    QTest::newRow("pages zeroed, declined") << "zeroed" << "ファイルが壊れています" << true << false;
+    QTest::newRow("table missing, restored") << "no table" << "表「名簿」がありません。" << true << true;
+    QTest::newRow("column missing, no backup") << "no column" << "表「メール」に列「ふりがな」がありません。" << false << false;
+  }
+  void unusableBookOffersTheBackup() {
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QFETCH(bool, backupUsable);
+    QFETCH(bool, restore);
     const QString data = program_folder::dataFile();
-    QFile::remove(data);
-    {
+    addEntries(data, 2000);
+    if (backupUsable) QVERIFY(QFile::copy(data, program_folder::backupFile()));
+    const QStringList goodRows = bookRows(data);
+    if (damage == "not a book") {
+      QVERIFY(QFile::remove(data));
       QFile f(data);
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write("not a book");
+    } else if (damage == "zeroed") {
+      zeroMiddlePages(data);
+    } else {
+      withBook([&](Database& db) {
+        db.execute(damage == "no table" ? QStringLiteral("DROP TABLE 名簿")
+                                        : QStringLiteral("ALTER TABLE メール DROP COLUMN ふりがな"));
+      });
     }
+    const QByteArray damaged = fileBytes(data);
+    ui->answers.push_back(restore);
+
+    QCOMPARE(startup::prepareLocalBook(nullptr), restore);
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(ui->told[0].startsWith(QStringLiteral("アドレス帳（data.mdb）を使えません。\n") + reason), qPrintable(ui->told[0]));
+    const QStringList aside = QDir(home->dir.path()).entryList({QStringLiteral("data-damaged-*.mdb")});
+    if (restore) {
+      QCOMPARE(bookRows(data), goodRows);
+      QCOMPARE(aside.size(), 1);
+      QCOMPARE(fileBytes(home->file(aside[0])), damaged);
+      Form1 form;
+      QVERIFY(form.Form_Load());
+    } else {
+      QCOMPARE(fileBytes(data), damaged);
+      QVERIFY(aside.isEmpty());
+    }
+  }
+
+  // Files of the program are private; books of earlier versions are tightened at start.
+  void filesArePrivate() {
+    const QString data = program_folder::dataFile();
+    addEntries(data, 1);
+    ::chmod(QFile::encodeName(data).constData(), 0644);
     QVERIFY(startup::prepareLocalBook(nullptr));
-    Form1 form;
-    QVERIFY(!form.Form_Load());
-    QCOMPARE(ui->exits, 1);
-    QVERIFY(ui->told.value(0).startsWith(describe(Database::OpenError::NotABook)));
-    QCOMPARE(fileBytes(data), QByteArray("not a book"));
+    {
+      Form1 form;
+      QVERIFY(form.Form_Load());
+      form.close();
+    }
+    for (const QString& file : {data, program_folder::backupFile(),
+                                backup::generationFile(program_folder::backupFile(), QDate::currentDate())})
+      QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    QVERIFY(QFile::remove(data));
+    QVERIFY(QFile::remove(program_folder::backupFile()));
+    QVERIFY(startup::prepareLocalBook(nullptr));
+    QCOMPARE(QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
   }
 
   void firstRun_data() {
