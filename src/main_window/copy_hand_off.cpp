@@ -83,7 +83,8 @@ void Form1::openNewMessage(const QString& addressText) {
     seams::messages().tell(this, QStringLiteral("受け渡しページを書き込めませんでした。\n") + failure);
     return;
   }
-  seams::browser().navigate(page);
+  // The link handed on is the one just built, never read back from a file others can replace.
+  seams::browser().navigate(page, hand_off::mailtoLink(addressText));
 }
 
 void Form1::MSFlexGrid1_DblClick() {

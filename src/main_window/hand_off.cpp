@@ -1,7 +1,6 @@
 #include "main_window/hand_off.h"
 
-#include <QFile>
-
+#include "platform/safe_file.h"
 #include "platform/text_codec.h"
 
 namespace hand_off {
@@ -62,12 +61,14 @@ QString joinedText(const std::vector<Recipient>& recipients, const QString& sepa
   return text;
 }
 
+QString mailtoLink(const QString& addressText) { return QStringLiteral("MAILTO:") + mailtoSafe(addressText); }
+
 QStringList pageLines(const QString& addressText) {
   return {
       QStringLiteral("<SCRIPT LANGUAGE='JavaScript'>"),
       QStringLiteral("<!--"),
       QStringLiteral("function opend(){"),
-      QStringLiteral("  location.href = \"MAILTO:") + mailtoSafe(addressText) + QStringLiteral("\" ;"),
+      QStringLiteral("  location.href = \"") + mailtoLink(addressText) + QStringLiteral("\" ;"),
       QStringLiteral("};"),
       QStringLiteral("<!-->"),
       QStringLiteral("</SCRIPT>"),
@@ -80,11 +81,7 @@ QStringList pageLines(const QString& addressText) {
 QString writePage(const QString& path, const QString& addressText) {
   QString text;
   for (const QString& line : pageLines(addressText)) text += line + QStringLiteral("\r\n");
-  const QByteArray bytes = text_codec::encodeCp932(text);
-  QFile page(path);
-  if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(bytes) != bytes.size())
-    return page.errorString();
-  return QString();
+  return safe_file::replace(path, text_codec::encodeCp932(text), false);
 }
 
 }  // namespace hand_off

@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include "platform/database.h"
@@ -58,12 +55,9 @@ class RealKeystroke : public Keystroke {
 
 class RealBrowser : public Browser {
  public:
-  void navigate(const QString& pagePath) override {
-    QFile page(pagePath);
-    if (!page.open(QIODevice::ReadOnly)) return;
-    QStringDecoder decoder("CP932");
-    const QString target = mailtoTarget(decoder(page.readAll()));
-    if (!target.isEmpty()) QDesktopServices::openUrl(QUrl(target));
+  // No embedded browser here: the desktop's mail program opens the page's link.
+  void navigate(const QString&, const QString& mailtoLink) override {
+    if (isMailtoLink(mailtoLink)) QDesktopServices::openUrl(QUrl(mailtoLink));
   }
 };
 
@@ -113,9 +107,8 @@ bool guarded(QWidget* parent, const std::function<void()>& handler) {
   }
 }
 
-QString mailtoTarget(const QString& pageText) {
-  static const QRegularExpression line(QStringLiteral("location\\.href\\s*=\\s*\"([^\"]*)\""));
-  return line.match(pageText).captured(1);
+bool isMailtoLink(const QString& link) {
+  return QUrl(link).scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
 }
 
 TestSeams::TestSeams() {
@@ -164,7 +157,10 @@ bool TestSeams::sendPaste() {
   return true;
 }
 
-void TestSeams::navigate(const QString& pagePath) { navigated << pagePath; }
+void TestSeams::navigate(const QString& pagePath, const QString& mailtoLink) {
+  navigated << pagePath;
+  links << mailtoLink;
+}
 
 void TestSeams::endNow() { ++exits; }
 

@@ -40,8 +40,9 @@ class Keystroke {
 class Browser {
  public:
   virtual ~Browser() = default;
-  // Loads the hand-off page and follows its MAILTO: link.
-  virtual void navigate(const QString& pagePath) = 0;
+  // Shows the hand-off page written at pagePath and follows its link, mailtoLink; only a mailto:
+  // link is ever handed to the desktop.
+  virtual void navigate(const QString& pagePath, const QString& mailtoLink) = 0;
 };
 
 class ProgramExit {
@@ -68,8 +69,8 @@ void install(ProgramExit* exit);
 // into the event loop. False when it failed.
 bool guarded(QWidget* parent, const std::function<void()>& handler);
 
-// The target of the page's location.href line ("MAILTO:…"), empty when there is none.
-QString mailtoTarget(const QString& pageText);
+// True for a mailto: link (in any letter case): the only kind the desktop is asked to open.
+bool isMailtoLink(const QString& link);
 
 // Recording versions for tests: every call is noted, answers come from queues.
 class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, public Browser,
@@ -83,7 +84,7 @@ class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, pub
   std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
   std::optional<QString> saveFile(QWidget* parent, const QString& filter) override;
   bool sendPaste() override;
-  void navigate(const QString& pagePath) override;
+  void navigate(const QString& pagePath, const QString& mailtoLink) override;
   void endNow() override;
 
   QStringList told;          // texts of tell() and ask(), in order
@@ -93,6 +94,7 @@ class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, pub
   int pastes = 0;
   bool hasDisplay = true;
   QStringList navigated;     // page paths
+  QStringList links;         // the links followed
   int exits = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 #include <memory>
 
 #include "main_window/form1.h"
@@ -176,6 +177,51 @@ class TestMainWindow : public QObject {
     QCOMPARE(selected().size(), 5);
   }
 
+  // Whatever another user planted under the page's name is replaced, never written through or
+  // read: the link followed is the one built from the selection.
+  void plantedPageIsReplaced_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("link to another file") << "link";
+    QTest::newRow("pipe") << "fifo";
+  }
+  void plantedPageIsReplaced() {
+    QFETCH(QString, planted);
+    const QString page = program_folder::handOffPage();
+    const QString victim = program_folder::path() + QStringLiteral("/victim");
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::WriteOnly));
+    v.write("precious");
+    v.close();
+    if (planted == "link")
+      QVERIFY(QFile::link(victim, page));
+    else
+      QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0666), 0);
+    form->MSFlexGrid1->setRow(1);
+    form->Command6->click();
+    form->Command5->click();
+    QCOMPARE(fileBytes(victim), QByteArray("precious"));
+    QVERIFY(QFileInfo(page).isFile() && !QFileInfo(page).isSymLink());
+    QCOMPARE(QFileInfo(page).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QCOMPARE(ui->links.size(), 1);
+    QVERIFY(ui->links[0].startsWith(QStringLiteral("MAILTO:")));
+  }
+
+  void onlyMailtoLinksReachTheDesktop_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("page's own") << "MAILTO:a@x.jp;b@x.jp" << true;
+    QTest::newRow("lower case") << "mailto:a@x.jp" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("web") << "https://example.com/" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("no scheme") << "a@x.jp" << false;
+  }
+  void onlyMailtoLinksReachTheDesktop() {
+    QFETCH(QString, link);
+    QFETCH(bool, handed);
+    QCOMPARE(seams::isMailtoLink(link), handed);
+  }
+
   void newMessageWritesThePage() {
     form->MSFlexGrid1->setRow(3);
     form->MSFlexGrid1->setRowSel(2);
@@ -183,6 +229,7 @@ class TestMainWindow : public QObject {
     form->Combo2->setEditText(QStringLiteral(";"));
     form->Command5->click();
     QCOMPARE(ui->navigated, QStringList{program_folder::handOffPage()});
+    QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:ABE@x.jp;ob@x.jp")});
     const QByteArray page = fileBytes(program_folder::handOffPage());
     QVERIFY(page.endsWith("<BODY OnLoad='opend()'>\r\n"));
     QVERIFY(page.contains(text_codec::encodeCp932(QStringLiteral("  location.href = \"MAILTO:ABE@x.jp;ob@x.jp\" ;\r\n"))));
