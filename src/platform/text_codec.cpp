@@ -84,13 +84,4 @@ std::optional<QByteArray> toCp932(const QString& text) {
   return bytes;
 }
 
-QString writeBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-    return QString();
-  const QString reason = file.errorString();
-  file.cancelWriting();
-  return reason;
-}
-
 }  // namespace text_codec

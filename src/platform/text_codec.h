@@ -27,8 +27,4 @@ QString decodeCp932(const QByteArray& bytes);
 // The text in CP932 after toCp932Forms; nothing when a character has no code.
 std::optional<QByteArray> toCp932(const QString& text);
 
-// Writes the bytes through a temporary file renamed into place, so that a failure leaves no
-// half-written file. Returns the reason on failure, empty on success.
-QString writeBytes(const QString& path, const QByteArray& bytes);
-
 }  // namespace text_codec
