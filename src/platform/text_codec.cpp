@@ -74,7 +74,11 @@ QString writeCp932Lines(const QString& path, const QStringList& lines) {
 
 QString decodeCp932(const QByteArray& bytes) {
   QStringDecoder decoder("CP932");
-  return decoder(bytes);
+  const QString text = decoder(bytes);
+  // A character cut off at the end is held back for bytes that never come; a line end brings it
+  // out as a mark instead of letting it vanish.
+  const QString rest = decoder(QByteArrayLiteral("\n"));
+  return text + rest.chopped(1);
 }
 
 std::optional<QByteArray> toCp932(const QString& text) {

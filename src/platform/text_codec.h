@@ -21,7 +21,8 @@ QByteArray encodeCp932(const QString& text);
 // file renamed into place. Returns the reason on failure, empty on success.
 QString writeCp932Lines(const QString& path, const QStringList& lines);
 
-// CP932 bytes as text (the JIS-form characters come back as their CP932 code points).
+// CP932 bytes as text (the JIS-form characters come back as their CP932 code points). Bytes that
+// do not decode, a character cut off at the end among them, come back as the decoder's marks.
 QString decodeCp932(const QByteArray& bytes);
 
 // The text in CP932 after toCp932Forms; nothing when a character has no code.
