@@ -28,6 +28,14 @@ QString decode(const QByteArray& bytes) {
   return text_codec::decodeCp932(bytes);
 }
 
+bool readable(QStringView line) {
+  for (const QChar c : line) {
+    const bool control = c.category() == QChar::Other_Control && c != u'\t';
+    if (control || c == QChar::ReplacementCharacter) return false;
+  }
+  return true;
+}
+
 std::vector<QStringView> splitLines(QStringView text) {
   std::vector<QStringView> lines;
   qsizetype start = 0;

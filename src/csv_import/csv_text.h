@@ -13,6 +13,13 @@ namespace csv_text {
 // holds non-ASCII bytes (files from other programs); CP932 otherwise.
 QString decode(const QByteArray& bytes);
 
+// Why a line is refused whose text did not decode, for messages.
+inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");
+
+// False when the line holds what decoding makes of bytes that are not text in the file's
+// encoding: the replacement character, or a control character other than tab (NUL, U+001A, …).
+bool readable(QStringView line);
+
 // The lines of a text. CR LF, LF and CR alone each end a line; a line end at the very end adds
 // no empty line, so the empty text has no line at all. The views point into text.
 std::vector<QStringView> splitLines(QStringView text);

@@ -42,6 +42,14 @@ constexpr MappingPlace kMapping[] = {
     {16, "グループ９", false, 3840, 4170},
 };
 
+// A row is judged whole, mapped or not: bytes that did not decode anywhere in the line leave none
+// of its fields to trust.
+bool rowReadable(const FlexGrid& grid, int row) {
+  for (int col = 0; col < grid.Cols(); ++col)
+    if (!csv_text::readable(grid.TextMatrix(row, col))) return false;
+  return true;
+}
+
 QLabel* label(QWidget* parent, int index, const QString& caption, double points, bool bold,
               int left, int top, int width) {
   auto* l = new QLabel(caption, parent);
@@ -128,6 +136,12 @@ bool Form4::Preview(const QString& path) {
     seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」にはデータがありません。").arg(path));
     return false;
   }
+  // The mapping offers the first line's fields; a file in another encoding has none to offer.
+  if (!csv_text::readable(lines.front())) {
+    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                              .arg(path, csv_text::kUnreadable));
+    return false;
+  }
 
   qsizetype widest = 0;
   for (const QStringView line : lines) widest = std::max(widest, csv_text::fieldCount(line));
@@ -187,6 +201,7 @@ void Form4::Command1_Click() {
     entries.push_back(import_run::entryFor(
         [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping));
     entries.back().line = row + 1;
+    entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }
   std::optional<import_run::Failure> failure;
   {

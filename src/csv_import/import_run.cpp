@@ -1,5 +1,7 @@
 #include "csv_import/import_run.h"
 
+#include <algorithm>
+
 #include "csv_import/csv_text.h"
 #include "platform/database.h"
 #include "store/membership_key.h"
@@ -106,7 +108,8 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
 std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
                              qsizetype batchSize, const std::function<void(qsizetype)>& progress) {
   Storer storer(db, entries);
-  const auto count = qsizetype(entries.size());
+  const auto unreadable = std::ranges::find(entries, false, &NewEntry::readable);
+  const auto count = qsizetype(unreadable - entries.begin());
   for (qsizetype from = 0; from < count; from += batchSize) {
     const qsizetype to = std::min(count, from + batchSize);
     if (storer.storeRange(from, to, kRowsPerStatement)) {
@@ -122,6 +125,7 @@ std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
     }
     if (progress) progress(to);
   }
+  if (unreadable != entries.end()) return Failure{unreadable->line, csv_text::kUnreadable};
   return std::nullopt;
 }
 

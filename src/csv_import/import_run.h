@@ -28,6 +28,7 @@ struct NewEntry {
   QString reading;
   QStringList groups;  // non-empty group cells in box order, "/" made "／"
   QString key;         // the membership key of groups
+  bool readable = true;  // false when the line's text did not decode; such a line is never stored
 };
 
 // The entry for one line; cell(column) gives the preview's text in that column.
@@ -40,7 +41,8 @@ struct Failure {
 
 // Adds the entries to the book, batchSize to a transaction; a group not yet in the list is added
 // once, after all the others, when the first line that carries it is stored. progress(stored) is
-// called after each batch. On a failure the lines before the failing one stay stored.
+// called after each batch. On a failure the lines before the failing one stay stored; the first
+// line that is not readable fails that way without reaching the book.
 std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
                              qsizetype batchSize = 5000,
                              const std::function<void(qsizetype)>& progress = {});

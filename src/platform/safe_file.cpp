@@ -49,6 +49,14 @@ PrivateTemp::~PrivateTemp() {
   if (!path_.isEmpty()) ::unlink(native(path_).constData());
 }
 
+QString PrivateTemp::keepTargetMode() {
+  if (fd_ < 0) return error_;
+  struct stat target {};
+  // A link in place is replaced, not followed, so its target's bits are none of ours.
+  if (::lstat(native(target_).constData(), &target) != 0 || !S_ISREG(target.st_mode)) return QString();
+  return ::fchmod(fd_, target.st_mode & 0777) == 0 ? QString() : describeErrno(errno);
+}
+
 QString PrivateTemp::write(const QByteArray& bytes) {
   if (fd_ < 0) return error_;
   const char* data = bytes.constData();

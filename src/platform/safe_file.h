@@ -18,6 +18,9 @@ class PrivateTemp {
   // The reason the file could not be made; empty when it is ready.
   QString error() const { return error_; }
   QString path() const { return path_; }
+  // Takes the permission bits of the target when that is a regular file already: a user's own
+  // document keeps who may read it; a new one stays private. The reason on failure.
+  QString keepTargetMode();
   // Appends bytes; the reason on failure (a full disk is named as such), empty on success.
   QString write(const QByteArray& bytes);
   // Optionally syncs the file, then renames it over the target (a link there is replaced, not

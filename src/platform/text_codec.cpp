@@ -74,7 +74,11 @@ QString writeCp932Lines(const QString& path, const QStringList& lines) {
 
 QString decodeCp932(const QByteArray& bytes) {
   QStringDecoder decoder("CP932");
-  return decoder(bytes);
+  const QString text = decoder(bytes);
+  // A character cut off at the end is held back for bytes that never come; a line end brings it
+  // out as a mark instead of letting it vanish.
+  const QString rest = decoder(QByteArrayLiteral("\n"));
+  return text + rest.chopped(1);
 }
 
 std::optional<QByteArray> toCp932(const QString& text) {
@@ -82,15 +86,6 @@ std::optional<QByteArray> toCp932(const QString& text) {
   QByteArray bytes = encoder(toCp932Forms(text));
   if (encoder.hasError()) return std::nullopt;
   return bytes;
-}
-
-QString writeBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-    return QString();
-  const QString reason = file.errorString();
-  file.cancelWriting();
-  return reason;
 }
 
 }  // namespace text_codec

@@ -21,14 +21,11 @@ QByteArray encodeCp932(const QString& text);
 // file renamed into place. Returns the reason on failure, empty on success.
 QString writeCp932Lines(const QString& path, const QStringList& lines);
 
-// CP932 bytes as text (the JIS-form characters come back as their CP932 code points).
+// CP932 bytes as text (the JIS-form characters come back as their CP932 code points). Bytes that
+// do not decode, a character cut off at the end among them, come back as the decoder's marks.
 QString decodeCp932(const QByteArray& bytes);
 
 // The text in CP932 after toCp932Forms; nothing when a character has no code.
 std::optional<QByteArray> toCp932(const QString& text);
-
-// Writes the bytes through a temporary file renamed into place, so that a failure leaves no
-// half-written file. Returns the reason on failure, empty on success.
-QString writeBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace text_codec

@@ -5,6 +5,7 @@
 
 #include "csv_import/long_work.h"
 #include "platform/database.h"
+#include "platform/safe_file.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "store/module1.h"
@@ -113,35 +114,64 @@ std::vector<Line> lines(Database& db, const QString& group, bool withDetails,
 
 namespace {
 
-// Writes the lines in CP932, or, when CP932 cannot hold them and the user agrees, in UTF-8.
-// False when nothing was written; the user has been told why, or said No.
+using Encoder = std::optional<QByteArray> (*)(const QString&);
+
+// Lines are encoded and written a piece at a time: a large book never needs its whole text twice.
+constexpr size_t kLinesPerPiece = 2000;
+
+std::optional<QByteArray> toUtf8(const QString& text) { return text.toUtf8(); }
+
+// Writes prefix and the lines, each ended by CR LF and encoded by encode, to a file beside path
+// that takes the place of path only once every byte is written; path keeps its permission bits.
+// Nothing when encode cannot hold a piece; else the reason of a failure, empty on success. On
+// any failure path is left as it was.
+std::optional<QString> writeFile(const QString& path, const QByteArray& prefix,
+                                 const std::vector<address_export::Line>& lines, Encoder encode) {
+  safe_file::PrivateTemp file(path);
+  QString failure = file.keepTargetMode();
+  if (failure.isEmpty()) failure = file.write(prefix);
+  if (!failure.isEmpty()) return failure;
+  QString piece;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    piece.append(lines[i].text).append(QStringLiteral("\r\n"));
+    if ((i + 1) % kLinesPerPiece != 0 && i + 1 != lines.size()) continue;
+    const std::optional<QByteArray> bytes = encode(piece);
+    if (!bytes) return std::nullopt;
+    if (failure = file.write(*bytes); !failure.isEmpty()) return failure;
+    piece.clear();
+  }
+  return file.commit(true);
+}
+
+// Asks whether to write UTF-8, naming how many entries CP932 cannot hold and the first of them.
+bool agreesToUtf8(QWidget* parent, const std::vector<address_export::Line>& lines) {
+  const address_export::Line* first = nullptr;
+  qsizetype unfit = 0;
+  for (const address_export::Line& line : lines) {
+    if (text_codec::fitsCp932(line.text)) continue;
+    if (!first) first = &line;
+    ++unfit;
+  }
+  Q_ASSERT(first);  // a piece is only lines and their line ends
+  const QString question =
+      QStringLiteral("Shift_JISで書き出せない文字を含むアドレスが%1件あります（最初の1件：%2 %3）。\n"
+                     "UTF-8（BOM付き）で書き出しますか？")
+          .arg(unfit)
+          .arg(first->name.trimmed(), first->address.trimmed());
+  return seams::messages().ask(parent, question);
+}
+
+// Writes the lines in CP932, or, when CP932 cannot hold them and the user agrees, in UTF-8 with
+// a byte-order mark. False when nothing was written; the user has been told why, or said No.
 bool writeLines(QWidget* parent, const QString& path, const std::vector<address_export::Line>& lines) {
-  QString text;
-  for (const address_export::Line& line : lines) text.append(line.text).append(QStringLiteral("\r\n"));
-  std::optional<QByteArray> bytes = text_codec::toCp932(text);
-  if (!bytes) {
-    const address_export::Line* first = nullptr;
-    qsizetype unfit = 0;
-    for (const address_export::Line& line : lines) {
-      if (text_codec::fitsCp932(line.text)) continue;
-      if (!first) first = &line;
-      ++unfit;
-    }
-    Q_ASSERT(first);  // the text is only the lines and their line ends
-    const QString question =
-        QStringLiteral("Shift_JISで書き出せない文字を含むアドレスが%1件あります（最初の1件：%2 %3）。\n"
-                       "UTF-8（BOM付き）で書き出しますか？")
-            .arg(unfit)
-            .arg(first->name.trimmed(), first->address.trimmed());
-    if (!seams::messages().ask(parent, question)) return false;
-    bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+  std::optional<QString> failure = writeFile(path, QByteArray(), lines, text_codec::toCp932);
+  if (!failure) {
+    if (!agreesToUtf8(parent, lines)) return false;
+    failure = writeFile(path, QByteArrayLiteral("\xEF\xBB\xBF"), lines, toUtf8);
   }
-  const QString error = text_codec::writeBytes(path, *bytes);
-  if (!error.isEmpty()) {
-    seams::messages().tell(parent, QStringLiteral("ファイル「%1」に書き込めませんでした。\n%2").arg(path, error));
-    return false;
-  }
-  return true;
+  if (failure->isEmpty()) return true;
+  seams::messages().tell(parent, QStringLiteral("ファイル「%1」に書き込めませんでした。\n%2").arg(path, *failure));
+  return false;
 }
 
 }  // namespace

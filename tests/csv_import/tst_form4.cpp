@@ -271,6 +271,52 @@ class TestForm4 : public QObject {
     QCOMPARE(mainWindow->MSFlexGrid1->Rows(), entries().size() + 1);
   }
 
+  // Bytes that are not text in the encoding read are never stored: a first line that does not
+  // read refuses the file before the mapping; a later one stops the run like a failing line.
+  void fileNotTextInItsEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("badLine");  // 0: none
+    QTest::addColumn<QStringList>("stored");
+    const QString twoLines = QStringLiteral("山田,y@x.jp\r\n鈴木,s@x.jp\r\n");
+    const QByteArray cp932 = text_codec::encodeCp932(twoLines);
+    QByteArray utf16(reinterpret_cast<const char*>(twoLines.utf16()), twoLines.size() * 2);
+    QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE" + utf16) << 1 << QStringList{};
+    QTest::newRow("CP932 lead byte before a comma")
+        << QByteArray(cp932 + "\x82,b@x.jp\r\n" + cp932) << 3
+        << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("CP932 pair without a character")
+        << QByteArray("\x85\x40,a@x.jp\r\n" + cp932) << 1 << QStringList{};
+    QTest::newRow("CP932 lead byte cut off at the end")
+        << QByteArray(cp932 + "\x82") << 3 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("NUL bytes") << QByteArray(cp932 + QByteArray("c,c\0@x.jp\r\n", 12)) << 3
+                               << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("0x1A byte") << QByteArray("a,a@x.jp\x1A\r\n" + cp932) << 1 << QStringList{};
+    QTest::newRow("0x1A end-of-file mark") << QByteArray(cp932 + "\x1A") << 3
+                                           << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("clean CP932, tab kept")
+        << text_codec::encodeCp932(QStringLiteral("髙橋①㈱,t@x.jp\r\nｶﾀｶﾅ,k\t@x.jp\r\n波〜,w@x.jp"))
+        << 0 << QStringList{"髙橋①㈱|t@x.jp| | ", "ｶﾀｶﾅ|k\t@x.jp| | ", "波～|w@x.jp| | "};
+  }
+  void fileNotTextInItsEncoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, badLine);
+    const QString unreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");
+    open(bytes);
+    if (badLine == 1) {
+      QVERIFY(!form->isVisible());
+      QVERIFY(closedAndDeleted());
+      QCOMPARE(ui->told, QStringList{QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                         .arg(home->file(QStringLiteral("in.csv")), unreadable)});
+    } else {
+      map({{0, 0}, {1, 1}});
+      form->Command1->click();
+      const QString failure = QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2");
+      QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
+      QVERIFY(closedAndDeleted());
+    }
+    QTEST(entries(), "stored");
+  }
+
   void failingLineIsReported() {
     Module1::db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "csv_import/csv_text.h"
 #include "csv_import/import_run.h"
 #include "platform/database.h"
 #include "store/book.h"
@@ -67,17 +68,25 @@ class TestImportRun : public QObject {
   void failingLineKeepsTheLinesBefore_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<qsizetype>("batchSize");
-    QTest::addColumn<int>("badLine");  // 0: none
-    QTest::newRow("fails first in its batch") << 5 << qsizetype(3) << 4;
-    QTest::newRow("fails inside its batch") << 5 << qsizetype(2) << 4;
-    QTest::newRow("one batch") << 5 << qsizetype(5000) << 4;
-    QTest::newRow("many lines, no failure") << 450 << qsizetype(160) << 0;
-    QTest::newRow("many lines, fails late in a batch") << 450 << qsizetype(160) << 437;
+    QTest::addColumn<int>("badLine");         // refused by the book; 0: none
+    QTest::addColumn<int>("unreadableLine");  // its text did not decode; 0: none
+    QTest::newRow("fails first in its batch") << 5 << qsizetype(3) << 4 << 0;
+    QTest::newRow("fails inside its batch") << 5 << qsizetype(2) << 4 << 0;
+    QTest::newRow("one batch") << 5 << qsizetype(5000) << 4 << 0;
+    QTest::newRow("many lines, no failure") << 450 << qsizetype(160) << 0 << 0;
+    QTest::newRow("many lines, fails late in a batch") << 450 << qsizetype(160) << 437 << 0;
+    QTest::newRow("unreadable line inside a later batch") << 450 << qsizetype(160) << 0 << 300;
+    QTest::newRow("unreadable first line") << 5 << qsizetype(2) << 0 << 2;
+    QTest::newRow("failing line before an unreadable one") << 5 << qsizetype(2) << 3 << 5;
+    QTest::newRow("unreadable line before a failing one") << 5 << qsizetype(2) << 5 << 3;
   }
   void failingLineKeepsTheLinesBefore() {
     QFETCH(int, lines);
     QFETCH(qsizetype, batchSize);
     QFETCH(int, badLine);
+    QFETCH(int, unreadableLine);
+    const int firstFailing =
+        badLine && unreadableLine ? std::min(badLine, unreadableLine) : badLine + unreadableLine;
     db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     // Line n (from 2, after a header) brings the group Gn when n is even.
@@ -88,7 +97,8 @@ class TestImportRun : public QObject {
       const QString name = line == badLine ? QStringLiteral("bad") : QString::number(line);
       const QStringList groups = line % 2 ? QStringList{} : QStringList{QStringLiteral("G%1").arg(line)};
       entries.push_back(entry(line, name, groups));
-      if (badLine && line >= badLine) continue;
+      entries.back().readable = line != unreadableLine;
+      if (firstFailing && line >= firstFailing) continue;
       expectedNames << name;
       expectedGroups << groups;
     }
@@ -96,15 +106,18 @@ class TestImportRun : public QObject {
     const auto failure = import_run::store(*db, entries, batchSize, [&](qsizetype done) { lastProgress = done; });
     QCOMPARE(names(), expectedNames);
     QCOMPARE(groups(), expectedGroups);
-    if (!badLine) {
+    if (!firstFailing) {
       QVERIFY(!failure);
       QCOMPARE(lastProgress, lines);
       return;
     }
     QVERIFY(failure);
-    QCOMPARE(failure->line, badLine);
-    QVERIFY2(failure->reason.contains(QStringLiteral("refused")), qPrintable(failure->reason));
-    QVERIFY(lastProgress < badLine - 1);
+    QCOMPARE(failure->line, firstFailing);
+    if (firstFailing == unreadableLine)
+      QCOMPARE(failure->reason, csv_text::kUnreadable);
+    else
+      QVERIFY2(failure->reason.contains(QStringLiteral("refused")), qPrintable(failure->reason));
+    QVERIFY(lastProgress < firstFailing - 1);
   }
 };
 

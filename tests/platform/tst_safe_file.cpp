@@ -1,11 +1,10 @@
 // Files written through a private temporary file: never through a planted link, never half.
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_size_limit.h"
 #include "platform/safe_file.h"
 #include "test_home.h"
 
@@ -16,19 +15,6 @@ mode_t modeOf(const QString& path) {
   ::lstat(QFile::encodeName(path).constData(), &status);
   return status.st_mode & 0777;
 }
-
-// The size a process may write is cut to limit bytes, as a full disk would; restored after.
-struct FileSizeLimit {
-  rlimit previous {};
-  explicit FileSizeLimit(rlim_t limit) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit cut = previous;
-    cut.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &cut);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous); }
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include "csv_import/csv_text.h"
 #include "csv_import/form4.h"
 #include "editor/clipboard_split.h"
 #include "editor/editor_fixture.h"
@@ -392,20 +393,29 @@ class TestHostileInput : public QObject {
   }
 
   // A line whose first four cells hold the text, mapped to name, address, reading and a group.
-  // A comma, CR or LF in the text cuts cells and lines as they cut any CSV file.
+  // A comma, CR or LF in the text cuts cells and lines as they cut any CSV file; a control
+  // character (NUL) is what bytes of another encoding read as, so the file is refused.
   void csvImport_data() { hostileTexts(); }
   void csvImport() {
     QFETCH(QString, text);
     const QString path = f.home->file(QStringLiteral("hostile.csv"));
     const QString fileText = writeCsv(path, text);
     QVERIFY(!fileText.isEmpty());
-    QStringList groups = storedGroups();
-    auto* form = new Form4(nullptr, f.main.get(), path);
-    for (int box = 0; box < 4; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box);
-    form->Command1->click();
-
     QStringList lines = fileText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     lines.removeLast();
+    QStringList groups = storedGroups();
+    auto* form = new Form4(nullptr, f.main.get(), path);
+    // Every line holds the same characters: the first decides.
+    if (!csv_text::readable(lines.first())) {
+      QCOMPARE(f.ui->told.takeFirst(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                           .arg(path, csv_text::kUnreadable));
+      QVERIFY(!form->isVisible());
+      QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール")), QStringList{"0"});
+      record(QStringLiteral("CSV cells"), kRefused);
+      return;
+    }
+    for (int box = 0; box < 4; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box);
+    form->Command1->click();
     qsizetype widest = 0;
     for (const QString& line : lines) widest = std::max(widest, line.count(u',') + 1);
     QStringList expected;

@@ -1,6 +1,8 @@
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
+#include "file_size_limit.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
@@ -48,6 +50,11 @@ class TestAddressExport : public QObject {
     const QString path = home->file(name);
     ui->paths.push_back(path);
     return path;
+  }
+  static void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
   }
   void addEntry(const QString& name, const QString& address) {
     Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',' ')"),
@@ -147,6 +154,65 @@ class TestAddressExport : public QObject {
     QVERIFY(bytes.endsWith(QStringLiteral("\r\n笑顔😀,e@x.jp, ,\r\n𠮷田,k@x.jp, ,\r\n").toUtf8()));
     // Text typed in the JIS form stays as typed in UTF-8.
     QVERIFY(bytes.contains(QStringLiteral("波〜").toUtf8()));
+  }
+
+  // A full disk while writing: the user is told why, no success is claimed, nothing half-written
+  // stays beside the target, and a file that was there keeps its content.
+  void fullDiskLeavesNoHalfFile_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("moreEntries");
+    QTest::addColumn<int>("sizeLimit");
+    QTest::newRow("new file") << false << 0 << 32;
+    QTest::newRow("existing file") << true << 0 << 32;
+    QTest::newRow("new file, disk full after many lines") << false << 5000 << 65536;
+  }
+  void fullDiskLeavesNoHalfFile() {
+    QFETCH(bool, existing);
+    QFETCH(int, moreEntries);
+    QFETCH(int, sizeLimit);
+    {
+      Database::Transaction transaction(Module1::db);
+      for (int i = 0; i < moreEntries; ++i)
+        addEntry(QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@x.jp").arg(i));
+      transaction.commit();
+    }
+    const QString path = chooseFile(QStringLiteral("out.csv"));
+    if (existing) writeFile(path, "old");
+    bool exported = true;
+    {
+      FileSizeLimit limit{rlim_t(sizeLimit)};
+      exported = exportAddresses(nullptr, QString(), false);
+    }
+    QVERIFY(!exported);
+    QCOMPARE(ui->told, QStringList{QStringLiteral("ファイル「%1」に書き込めませんでした。\nディスクの空き容量が足りません。")
+                                       .arg(path)});
+    const QDir folder(home->dir.path());
+    QCOMPARE(folder.entryList({QStringLiteral("*out.csv*")}, QDir::Files | QDir::Hidden),
+             existing ? QStringList{"out.csv"} : QStringList{});
+    if (existing) QCOMPARE(fileBytes(path), QByteArray("old"));
+  }
+
+  // The export is the user's own document: one written over keeps who may read it.
+  void permissionBits_data() {
+    QTest::addColumn<int>("before");  // -1: no file
+    QTest::addColumn<int>("after");
+    QTest::newRow("new file is private") << -1 << 0600;
+    QTest::newRow("existing file keeps its bits") << 0644 << 0644;
+    QTest::newRow("existing private file") << 0600 << 0600;
+  }
+  void permissionBits() {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const QString path = chooseFile(QStringLiteral("out.csv"));
+    if (before >= 0) {
+      writeFile(path, "old");
+      QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+    }
+    QVERIFY(exportAddresses(nullptr, QString(), false));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), after);
+    QVERIFY(fileBytes(path).startsWith(text_codec::encodeCp932(QStringLiteral("無所属,n@x.jp"))));
   }
 
   void fileThatCannotBeWrittenIsReported() {
