@@ -153,6 +153,14 @@ sqlite3* openHandle(const QString& path, int flags) {
   return handle;
 }
 
+// A full disk is told as such; the engine says only "disk I/O error" when a write was refused.
+QString copyFailure(sqlite3* copy, int rc) {
+  const int error = sqlite3_system_errno(copy);
+  if (rc == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG)
+    return safe_file::describeErrno(ENOSPC);
+  return engineMessage(copy);
+}
+
 // Checks the marker and the password record of a freshly opened handle.
 Database::OpenError checkBook(sqlite3* handle, const QString& filePassword) {
   try {
@@ -270,8 +278,7 @@ void Database::snapshotInto(const QString& target) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", handle_, "main");
     const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
     if (backup) sqlite3_backup_finish(backup);
-    if (rc == SQLITE_FULL) failure = safe_file::describeErrno(ENOSPC);
-    else if (rc != SQLITE_DONE) failure = engineMessage(copy);
+    if (rc != SQLITE_DONE) failure = copyFailure(copy, rc);
     execute(QStringLiteral("COMMIT"));
   } catch (const DbError& error) {
     failure = error.message();

@@ -29,7 +29,9 @@
 #include "settings_window/form6.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "book_rows.h"
 #include "shown_window.h"
+#include "store/backup.h"
 
 namespace {
 
@@ -161,8 +163,12 @@ void prepareBackup(const QString& folder) {
 void runBackup(Form1& main) { main.close(); }
 
 QString checkBackup(const QString& folder) {
-  const QByteArray backup = bytesOf(folder + QStringLiteral("/bkup.mdb"));
-  if (backup == bytesOf(oldBackup(folder)) || backup == bytesOf(folder + QStringLiteral("/data.mdb"))) return QString();
+  const QString backup = folder + QStringLiteral("/bkup.mdb");
+  // The old backup untouched, or a sound snapshot of the book.
+  if (bytesOf(backup) == bytesOf(oldBackup(folder))) return QString();
+  if (backup::problem(backup, bookFilePassword()).isEmpty() &&
+      bookRows(backup) == bookRows(folder + QStringLiteral("/data.mdb")))
+    return QString();
   return QStringLiteral("bkup.mdb is neither the old backup nor the book");
 }
 

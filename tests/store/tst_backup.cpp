@@ -1,44 +1,21 @@
 // The backup: a consistent, checked snapshot that never replaces a good backup with a bad book.
 #include <QDir>
 #include <QtTest>
-#include <atomic>
 #include <sys/stat.h>
 #include <thread>
 
 #include "book_rows.h"
 #include "damaged_book.h"
+#include "file_size_limit.h"
 #include "platform/database.h"
 #include "store/backup.h"
 #include "store/book.h"
 #include "test_home.h"
+#include "writer_marks.h"
 
 namespace {
 
 constexpr int kSnapshotsUnderWriter = 20;
-
-// The first and the last entry lie megabytes apart and every transaction of the writer marks
-// both: a snapshot whose two marks differ holds half a transaction.
-bool marksAgree(const QString& path) {
-  Database db;
-  if (db.open(path, bookFilePassword()) != Database::OpenError::None) return false;
-  const Recordset marks = db.openRecordset(QStringLiteral(
-      "SELECT (SELECT 予備１ FROM メール ORDER BY ID LIMIT 1) IS (SELECT 予備１ FROM メール ORDER BY ID DESC LIMIT 1)"));
-  return marks.Fields(0).toInt() == 1;
-}
-
-void markUntil(const QString& path, const std::atomic<bool>& stop) {
-  Database db;
-  if (db.open(path, bookFilePassword()) != Database::OpenError::None) return;
-  for (int mark = 0; !stop; ++mark) {
-    Database::Transaction transaction(db);
-    db.execute(QStringLiteral("UPDATE メール SET 予備１ = ? WHERE ID = (SELECT min(ID) FROM メール) "
-                              "OR ID = (SELECT max(ID) FROM メール)"),
-               {QString::number(mark)});
-    transaction.commit();
-    // Another program edits now and then; without a pause its lock would starve every reader.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 }  // namespace
 
@@ -88,6 +65,20 @@ class TestBackup : public QObject {
                  failure.contains(QStringLiteral("malformed")),
              qPrintable(failure));
     QCOMPARE(fileBytes(bkup), good);
+  }
+
+  void fullDiskIsNamedAndKeepsTheBackup() {
+    QCOMPARE(backup::take(data, bkup, bookFilePassword()), QString());
+    const QByteArray good = fileBytes(bkup);
+    addEntries(data, 2000);
+    QString failure;
+    {
+      FileSizeLimit limit(100000);
+      failure = backup::take(data, bkup, bookFilePassword());
+    }
+    QCOMPARE(failure, QStringLiteral("ディスクの空き容量が足りません。"));
+    QCOMPARE(fileBytes(bkup), good);
+    QCOMPARE(QDir(home->dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
   }
 
   void bookWithoutEntriesKeepsTheBackup() {
