@@ -9,6 +9,7 @@
 #include "platform/look.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
+#include "store/book.h"
 #include "store/module1.h"
 #include "store/read_only_guard.h"
 #include "store/settings.h"
@@ -32,6 +33,7 @@ bool presented(Database& db, const QString& code, const QString& password) {
 QString shrset(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword) {
   try {
     if (db.open(path, bookFilePassword()) != Database::OpenError::None) return kError;
+    if (!book::missingPart(db).isEmpty()) return kError;
     QString status = presented(db, settings::kAccessPassword, accessPassword) ? kReadOnly : kAccessRefused;
     if (presented(db, settings::kUpdatePassword, updatePassword)) status = kUpdates;
     return status;

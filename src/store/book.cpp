@@ -81,10 +81,7 @@ void create(const QString& path, const QString& filePassword) {
   }
 }
 
-QString problem(Database& db, Check depth) {
-  const Recordset check = db.openRecordset(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check(1)")
-                                                                 : QStringLiteral("PRAGMA integrity_check(1)"));
-  if (check.text(0) != QLatin1String("ok")) return QStringLiteral("ファイルが壊れています（%1）。").arg(check.text(0));
+QString missingPart(Database& db) {
   for (const Table& table : tables()) {
     const QString name = QString::fromUtf8(table.name);
     QSet<QString> present;
@@ -97,6 +94,13 @@ QString problem(Database& db, Check depth) {
         return QStringLiteral("表「%1」に列「%2」がありません。").arg(name, columnName(column));
   }
   return QString();
+}
+
+QString problem(Database& db, Check depth) {
+  const Recordset check = db.openRecordset(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check(1)")
+                                                                 : QStringLiteral("PRAGMA integrity_check(1)"));
+  if (check.text(0) != QLatin1String("ok")) return QStringLiteral("ファイルが壊れています（%1）。").arg(check.text(0));
+  return missingPart(db);
 }
 
 }  // namespace book

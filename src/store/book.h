@@ -15,6 +15,10 @@ inline constexpr int kFirstTop = 900;
 // Throws DbError on failure; an existing file is never touched.
 void create(const QString& path, const QString& filePassword);
 
+// The first table or column the program needs that the open book lacks, in Japanese; empty when
+// it has them all.
+QString missingPart(Database& db);
+
 // Quick reads every page once; Thorough also compares every index with its table.
 enum class Check { Quick, Thorough };
 

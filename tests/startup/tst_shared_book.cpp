@@ -167,12 +167,18 @@ class TestSharedBook : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("wrong access") << "shared" << "nope" << "アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。";
     QTest::newRow("missing file") << "missing" << "acc" << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
+    QTest::newRow("missing table") << "no roster" << "acc" << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
   }
   void failedTriesFallBackToTheLocalBook() {
     QFETCH(QString, path);
     QFETCH(QString, access);
     QFETCH(QString, message);
-    present(path == QLatin1String("shared") ? shared : home->file(QStringLiteral("missing.mdb")), access, QString());
+    if (path == QLatin1String("no roster")) {
+      Database other;
+      QCOMPARE(other.open(shared, bookFilePassword()), Database::OpenError::None);
+      other.execute(QStringLiteral("DROP TABLE 名簿"));
+    }
+    present(path == QLatin1String("missing") ? home->file(QStringLiteral("missing.mdb")) : shared, access, QString());
     Form1 form;
     QVERIFY(form.Form_Load());
     QCOMPARE(ui->told, QStringList{message});
