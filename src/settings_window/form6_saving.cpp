@@ -9,6 +9,7 @@
 #include "settings_window/form6.h"
 #include "store/membership_key.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 
 using Module1::db;
@@ -35,7 +36,7 @@ std::optional<SettingChange> passwordChange(const QString& code, const QString& 
 // Passwords this book demands: only their hash is kept.
 QString demanded(const QString& typed) { return secrets::hashPassword(typed); }
 // Passwords presented to a shared book must be recoverable: sealed.
-QString presented(const QString& typed) { return secrets::seal(typed, bookFilePassword()); }
+QString presented(const QString& typed) { return presented_passwords::sealed(typed); }
 QString asTyped(const QString& typed) { return typed; }
 
 }  // namespace

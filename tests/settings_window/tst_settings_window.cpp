@@ -16,6 +16,7 @@
 #include "startup/shared_book.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "shown_window.h"
 #include "test_home.h"
@@ -133,7 +134,7 @@ class TestSettingsWindow : public QObject {
     QFETCH(QString, expected);
     const bool presented = code == settings::kSharedAccessPassword;
     if (storedBefore)
-      settings::insert(db, code, presented ? secrets::seal(QStringLiteral("old"), bookFilePassword())
+      settings::insert(db, code, presented ? presented_passwords::sealed(QStringLiteral("old"))
                                            : secrets::hashPassword(QStringLiteral("old")));
     const QString before = settings::read(db, code).value_or(QString());
     // A stored shared password restarts the window into the shared book; keep the test local.
@@ -153,7 +154,8 @@ class TestSettingsWindow : public QObject {
     } else {
       QVERIFY(after);
       QVERIFY2(!after->contains(expected), "never stored in the clear");
-      QVERIFY(presented ? secrets::unseal(*after, bookFilePassword()) == expected : secrets::verifyPassword(*after, expected));
+      QVERIFY(presented ? presented_passwords::read(db, code) == expected
+                        : secrets::verifyPassword(*after, expected));
     }
   }
 
