@@ -12,7 +12,10 @@ void ensureSodium() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
 }
 
-const QByteArray kSealPrefix = QByteArrayLiteral("sealed1:");
+// The prefix tells which key a value was sealed under: sealed1 the phrase-derived one of earlier
+// versions, sealed2 the installation's random key.
+const QByteArray kOldSealPrefix = QByteArrayLiteral("sealed1:");
+const QByteArray kSealPrefix = QByteArrayLiteral("sealed2:");
 
 // A secret's bytes: UTF-8, except that an unpaired surrogate keeps its own three bytes
 // (ED A0..BF xx, which UTF-8 never holds) where Qt would write '?' and make two secrets one.
@@ -51,7 +54,7 @@ QString secretText(QByteArrayView bytes) {
   return text + QString::fromUtf8(bytes.sliced(start));
 }
 
-QByteArray sealingKey(const QString& keyPhrase) {
+QByteArray phraseKey(const QString& keyPhrase) {
   static const QByteArray kContext = QByteArrayLiteral("nubrelo presented passwords");
   const QByteArray phrase = secretBytes(keyPhrase);
   QByteArray key(crypto_secretbox_KEYBYTES, '\0');
@@ -61,11 +64,32 @@ QByteArray sealingKey(const QString& keyPhrase) {
   return key;
 }
 
+void checkKey(const QByteArray& key) {
+  if (key.size() != crypto_secretbox_KEYBYTES) throw std::runtime_error("a sealing key of the wrong size");
+}
+
+std::optional<QString> open(const QString& sealed, const QByteArray& prefix, const QByteArray& key) {
+  ensureSodium();
+  const QByteArray text = sealed.toLatin1();
+  if (!text.startsWith(prefix)) return std::nullopt;
+  const QByteArray box = QByteArray::fromBase64(text.mid(prefix.size()));
+  const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+  if (box.size() < overhead) return std::nullopt;
+  QByteArray message(box.size() - overhead, '\0');
+  const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
+                                 nonce + crypto_secretbox_NONCEBYTES,
+                                 size_t(box.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                 reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+    return std::nullopt;
+  return secretText(message);
+}
+
 }  // namespace
 
-QString seal(const QString& plain, const QString& keyPhrase) {
+QString seal(const QString& plain, const QByteArray& key) {
   ensureSodium();
-  const QByteArray key = sealingKey(keyPhrase);
+  checkKey(key);
   const QByteArray message = secretBytes(plain);
   QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(box.data());
@@ -76,22 +100,13 @@ QString seal(const QString& plain, const QString& keyPhrase) {
   return QString::fromLatin1(kSealPrefix + box.toBase64());
 }
 
-std::optional<QString> unseal(const QString& sealed, const QString& keyPhrase) {
-  ensureSodium();
-  const QByteArray text = sealed.toLatin1();
-  if (!text.startsWith(kSealPrefix)) return std::nullopt;
-  const QByteArray box = QByteArray::fromBase64(text.mid(kSealPrefix.size()));
-  const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-  if (box.size() < overhead) return std::nullopt;
-  const QByteArray key = sealingKey(keyPhrase);
-  QByteArray message(box.size() - overhead, '\0');
-  const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                 nonce + crypto_secretbox_NONCEBYTES,
-                                 size_t(box.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                 reinterpret_cast<const unsigned char*>(key.constData())) != 0)
-    return std::nullopt;
-  return secretText(message);
+std::optional<QString> unseal(const QString& sealed, const QByteArray& key) {
+  checkKey(key);
+  return open(sealed, kSealPrefix, key);
+}
+
+std::optional<QString> unsealOld(const QString& sealed, const QString& keyPhrase) {
+  return open(sealed, kOldSealPrefix, phraseKey(keyPhrase));
 }
 
 QString hashPassword(const QString& password) {

@@ -82,7 +82,6 @@ class Form6 : public QWidget {
   bool listIsEmpty() const;
   QStringList listedGroups() const;
   void recordRename(const QString& oldName, const QString& newName);
-  void storeSecrets();
   void applyPendingRenames();
   void storeGroupList();
 

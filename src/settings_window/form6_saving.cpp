@@ -9,6 +9,7 @@
 #include "settings_window/form6.h"
 #include "store/membership_key.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 
 using Module1::db;
@@ -35,34 +36,37 @@ std::optional<SettingChange> passwordChange(const QString& code, const QString& 
 // Passwords this book demands: only their hash is kept.
 QString demanded(const QString& typed) { return secrets::hashPassword(typed); }
 // Passwords presented to a shared book must be recoverable: sealed.
-QString presented(const QString& typed) { return secrets::seal(typed, bookFilePassword()); }
+QString presented(const QString& typed) { return presented_passwords::sealed(typed); }
 QString asTyped(const QString& typed) { return typed; }
 
-}  // namespace
-
-void Form6::storeSecrets() {
-  // Hashing takes a moment, so every stored form is made before the book is locked for writing.
+// The rows the password and sharing pages replace, each with its stored form already made.
+std::vector<SettingChange> secretChanges(const Form6& form) {
   std::vector<std::optional<SettingChange>> changes;
-  changes.push_back(passwordChange(settings::kStartPassword, Text2->text(), demanded));
-  if (Check1->isChecked()) {
-    changes.push_back(passwordChange(settings::kAccessPassword, Text3->text(), demanded));
-    changes.push_back(passwordChange(settings::kUpdatePassword, Text4->text(), demanded));
+  changes.push_back(passwordChange(settings::kStartPassword, form.Text2->text(), demanded));
+  if (form.Check1->isChecked()) {
+    changes.push_back(passwordChange(settings::kAccessPassword, form.Text3->text(), demanded));
+    changes.push_back(passwordChange(settings::kUpdatePassword, form.Text4->text(), demanded));
   } else {
     changes.push_back(SettingChange{settings::kAccessPassword, QString()});
     changes.push_back(SettingChange{settings::kUpdatePassword, QString()});
   }
-  if (Check2->isChecked()) {
+  if (form.Check2->isChecked()) {
     // The path is shown as it is; an emptied box keeps the stored one.
-    if (!Text7->text().isEmpty()) changes.push_back(SettingChange{settings::kSharedPath, asTyped(Text7->text())});
-    changes.push_back(passwordChange(settings::kSharedAccessPassword, Text5->text(), presented));
-    changes.push_back(passwordChange(settings::kSharedUpdatePassword, Text6->text(), presented));
+    if (!form.Text7->text().isEmpty())
+      changes.push_back(SettingChange{settings::kSharedPath, asTyped(form.Text7->text())});
+    changes.push_back(passwordChange(settings::kSharedAccessPassword, form.Text5->text(), presented));
+    changes.push_back(passwordChange(settings::kSharedUpdatePassword, form.Text6->text(), presented));
   } else {
     for (const QString& code : {settings::kSharedPath, settings::kSharedAccessPassword, settings::kSharedUpdatePassword})
       changes.push_back(SettingChange{code, QString()});
   }
+  std::vector<SettingChange> made;
   for (const auto& change : changes)
-    if (change) settings::replace(db, change->code, change->stored);
+    if (change) made.push_back(*change);
+  return made;
 }
+
+}  // namespace
 
 void Form6::applyPendingRenames() {
   rs = db.openRecordset(QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' AND キー = ? ORDER BY ID;"),
@@ -95,11 +99,14 @@ void Form6::storeGroupList() {
 }
 
 void Form6::Command3_Click() {
+  // Hashing takes a moment, so every stored form is made before the book is locked for writing:
+  // other programs on a shared book do not wait for it.
+  const std::vector<SettingChange> passwords = secretChanges(*this);
   {
     // All or nothing: keys are never left renamed without the group list, nor the list deleted
     // without being written again.
     Database::Transaction transaction(db);
-    storeSecrets();
+    for (const SettingChange& change : passwords) settings::replace(db, change.code, change.stored);
     applyPendingRenames();
     storeGroupList();
     transaction.commit();

@@ -11,15 +11,11 @@
 #include "platform/ui_seams.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/read_only_guard.h"
 #include "store/settings.h"
 
 namespace shared_book {
-
-// Presented passwords are stored sealed; one that cannot be opened counts as none.
-QString unsealed(const QString& stored) {
-  return stored.isEmpty() ? QString() : secrets::unseal(stored, bookFilePassword()).value_or(QString());
-}
 
 namespace {
 
@@ -44,17 +40,16 @@ QString shrset(Database& db, const QString& path, const QString& accessPassword,
 
 }  // namespace shared_book
 
-using shared_book::unsealed;
-
-
 // Tried when this installation stores a shared path or a password to present.
 void Form1::trySharedBook() {
   using Module1::db;
   const QString path = settings::read(db, settings::kSharedPath).value_or(QString());
-  const QString access = settings::read(db, settings::kSharedAccessPassword).value_or(QString());
-  const QString update = settings::read(db, settings::kSharedUpdatePassword).value_or(QString());
-  if (path.isEmpty() && access.isEmpty() && update.isEmpty()) return;
-  const QString status = shared_book::shrset(db, path, unsealed(access), unsealed(update));
+  // A stored password that cannot be opened counts as none.
+  const std::optional<QString> access = presented_passwords::read(db, settings::kSharedAccessPassword);
+  const std::optional<QString> update = presented_passwords::read(db, settings::kSharedUpdatePassword);
+  if (path.isEmpty() && !access && !update) return;
+  const QString status =
+      shared_book::shrset(db, path, access.value_or(QString()), update.value_or(QString()));
   if (status == shared_book::kError || status == shared_book::kAccessRefused) {
     seams::messages().tell(this, status == shared_book::kError
                                      ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")

@@ -15,7 +15,4 @@ inline const QString kUpdates = QStringLiteral("p2 OK");
 // passwords against the ones it demands. Returns one of the four statuses above.
 QString shrset(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword);
 
-// A presented password as stored (sealed), opened; empty when it cannot be opened.
-QString unsealed(const QString& stored);
-
 }  // namespace shared_book

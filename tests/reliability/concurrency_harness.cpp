@@ -27,6 +27,7 @@
 #include "settings_window/form6.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "shown_window.h"
 
@@ -109,7 +110,7 @@ void prepare(const QString& shared, const std::vector<QString>& folders) {
     Database own;
     own.open(local, bookFilePassword());
     settings::insert(own, settings::kSharedPath, shared);
-    settings::insert(own, settings::kSharedUpdatePassword, secrets::seal(kUpdatePassword, bookFilePassword()));
+    settings::insert(own, settings::kSharedUpdatePassword, presented_passwords::sealed(kUpdatePassword));
   }
 }
 
@@ -143,6 +144,10 @@ QStringList problemsIn(const QString& shared, int writers, int entries) {
 
 int runParent(int writers, int entries) {
   QTemporaryDir work;
+  // The writers open their presented password with the key it was sealed under, the harness's
+  // own: no real keyring is reached.
+  qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   const QString shared = work.filePath(QStringLiteral("shared.mdb"));
   std::vector<QString> folders;
   for (int k = 0; k < writers; ++k) folders.push_back(work.filePath(QStringLiteral("writer%1").arg(k)));

@@ -20,6 +20,7 @@
 #include "platform/text_codec.h"
 #include "settings_window/form6.h"
 #include "startup/form8.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 
 using Module1::db;
@@ -307,7 +308,7 @@ class TestHostileInput : public QObject {
     const QString demanded[] = {settings::kStartPassword, settings::kAccessPassword, settings::kUpdatePassword};
     const QString presented[] = {settings::kSharedAccessPassword, settings::kSharedUpdatePassword};
     for (const QString& code : demanded) settings::insert(db, code, oldHash);
-    for (const QString& code : presented) settings::insert(db, code, secrets::seal(kOld, bookFilePassword()));
+    for (const QString& code : presented) settings::insert(db, code, presented_passwords::sealed(kOld));
     settings::insert(db, settings::kSharedPath, QStringLiteral("/nowhere/old.mdb"));
     Form6* form = openSettings();
     QVERIFY(form);
@@ -339,8 +340,7 @@ class TestHostileInput : public QObject {
       }
     }
     for (const QString& code : presented) {
-      const std::optional<QString> stored = settings::read(db, code);
-      QCOMPARE(stored ? secrets::unseal(*stored, bookFilePassword()) : std::nullopt,
+      QCOMPARE(presented_passwords::read(db, code),
                text.isEmpty() ? std::nullopt : std::optional<QString>(text == kStoredMark ? kOld : text));
     }
     record(QStringLiteral("password box"), outcome, 5);

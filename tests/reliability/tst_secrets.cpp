@@ -9,11 +9,14 @@
 
 #include "main_window/form1.h"
 #include "platform/program_folder.h"
+#include "platform/sealing_key.h"
+#include "platform/secrets.h"
 #include "platform/ui_seams.h"
 #include "settings_window/form6.h"
 #include "startup/form8.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "shown_window.h"
 #include "test_home.h"
 
@@ -80,6 +83,21 @@ class TestSecrets : public QObject {
         QVERIFY(!output.contains(password.toUtf8()));
       }
     }
+  }
+
+  // What the program itself holds (the built-in file password) opens no presented password, nor
+  // does another user's key: only this installation's.
+  void presentedPasswordsOpenOnlyWithTheInstallationsKey() {
+    TestHome home;
+    const QString password = QStringLiteral("Present-Pw-175");
+    const QString stored = presented_passwords::sealed(password);
+    QVERIFY(stored.startsWith(QLatin1String("sealed2:")));
+    QString asIfOld = stored;
+    asIfOld.replace(0, 8, QStringLiteral("sealed1:"));
+    QCOMPARE(secrets::unsealOld(asIfOld, bookFilePassword()), std::nullopt);
+    QCOMPARE(secrets::unseal(stored, sealing_key::obtain()), std::optional<QString>(password));
+    TestHome otherUser;
+    QCOMPARE(secrets::unseal(stored, sealing_key::obtain()), std::nullopt);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QtTest>
 #include <memory>
+#include <sqlite3.h>
 
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
@@ -16,6 +17,7 @@
 #include "startup/shared_book.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "shown_window.h"
 #include "test_home.h"
@@ -39,6 +41,20 @@ QStringList storedGroups() {
 
 QString keyOf(const QString& name) {
   return db.openRecordset(QStringLiteral("SELECT キー FROM メール WHERE 名前 = ?"), {name}).text(0);
+}
+
+// Text that reaches the boxes when the engine begins the first transaction.
+struct LateTyping {
+  std::vector<QLineEdit*> boxes;
+  bool typed = false;
+};
+
+int typeOnBegin(unsigned, void* context, void*, void* sql) {
+  auto& late = *static_cast<LateTyping*>(context);
+  if (late.typed || !QByteArray(static_cast<const char*>(sql)).startsWith("BEGIN")) return 0;
+  for (QLineEdit* box : late.boxes) box->setText(QStringLiteral("late"));
+  late.typed = true;
+  return 0;
 }
 
 }  // namespace
@@ -133,7 +149,7 @@ class TestSettingsWindow : public QObject {
     QFETCH(QString, expected);
     const bool presented = code == settings::kSharedAccessPassword;
     if (storedBefore)
-      settings::insert(db, code, presented ? secrets::seal(QStringLiteral("old"), bookFilePassword())
+      settings::insert(db, code, presented ? presented_passwords::sealed(QStringLiteral("old"))
                                            : secrets::hashPassword(QStringLiteral("old")));
     const QString before = settings::read(db, code).value_or(QString());
     // A stored shared password restarts the window into the shared book; keep the test local.
@@ -153,7 +169,39 @@ class TestSettingsWindow : public QObject {
     } else {
       QVERIFY(after);
       QVERIFY2(!after->contains(expected), "never stored in the clear");
-      QVERIFY(presented ? secrets::unseal(*after, bookFilePassword()) == expected : secrets::verifyPassword(*after, expected));
+      QVERIFY(presented ? presented_passwords::read(db, code) == expected
+                        : secrets::verifyPassword(*after, expected));
+    }
+  }
+
+  // Hashing and sealing take a moment, and other programs on a shared book wait while "Ｏ Ｋ" holds
+  // the write lock: every stored form is made before the transaction begins. Text that reaches
+  // the boxes once it has begun comes too late to be stored.
+  void passwordsAreHashedAndSealedBeforeTheBookIsLocked() {
+    // A stored shared password restarts the window into the shared book; keep the test local.
+    settings::insert(db, settings::kSharedPath, program_folder::dataFile());
+    open();
+    form->Check1->setChecked(true);
+    form->Check2->setChecked(true);
+    const std::vector<std::pair<QLineEdit*, QString>> boxes = {
+        {form->Text2, settings::kStartPassword},         {form->Text3, settings::kAccessPassword},
+        {form->Text4, settings::kUpdatePassword},        {form->Text5, settings::kSharedAccessPassword},
+        {form->Text6, settings::kSharedUpdatePassword}};
+    LateTyping late;
+    for (const auto& [box, code] : boxes) {
+      box->setText(code + QStringLiteral("-pw"));
+      late.boxes.push_back(box);
+    }
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, typeOnBegin, &late);
+    form->Command3->click();
+    QVERIFY(late.typed);
+    for (const auto& [box, code] : boxes) {
+      const QString typed = code + QStringLiteral("-pw");
+      const QString stored = settings::read(db, code).value_or(QString());
+      if (code == settings::kSharedAccessPassword || code == settings::kSharedUpdatePassword)
+        QCOMPARE(presented_passwords::read(db, code), std::optional<QString>(typed));
+      else
+        QVERIFY2(secrets::verifyPassword(stored, typed), qPrintable(code));
     }
   }
 

@@ -6,11 +6,13 @@
 
 #include "main_window/form1.h"
 #include "platform/program_folder.h"
+#include "platform/sealing_key.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
 #include "startup/shared_book.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "book_rows.h"
 #include "test_home.h"
@@ -63,8 +65,9 @@ class TestSharedBook : public QObject {
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
     if (!path.isEmpty()) settings::insert(local, settings::kSharedPath, path);
-    if (!access.isEmpty()) settings::insert(local, settings::kSharedAccessPassword, secrets::seal(access, bookFilePassword()));
-    if (!update.isEmpty()) settings::insert(local, settings::kSharedUpdatePassword, secrets::seal(update, bookFilePassword()));
+    using presented_passwords::sealed;
+    if (!access.isEmpty()) settings::insert(local, settings::kSharedAccessPassword, sealed(access));
+    if (!update.isEmpty()) settings::insert(local, settings::kSharedUpdatePassword, sealed(update));
   }
 
  private slots:
@@ -184,6 +187,31 @@ class TestSharedBook : public QObject {
     QCOMPARE(ui->told, QStringList{message});
     QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
     QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+  }
+
+  // Earlier versions sealed presented passwords under the built-in file password, which anyone
+  // can know. Such a value still opens the shared book, and the start seals it anew.
+  void oldSealedPasswordIsSealedAnewAtStart() {
+    const QString sealedOld =
+        QStringLiteral("sealed1:BkM7aBee/gkvIQd8rNsSEJm6GrHzWz3TY3wMlGSwQKf6p+t5/IN4WCOFLQ==");
+    present(shared, QString(), QString());
+    {
+      Database local;
+      QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+      settings::insert(local, settings::kSharedAccessPassword, sealedOld);  // "acc"
+    }
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(form.Label7, QStringLiteral("p1 OK"));
+    Database local;
+    QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    const QString stored = settings::read(local, settings::kSharedAccessPassword).value_or(QString());
+    QVERIFY(stored.startsWith(QLatin1String("sealed2:")));
+    const std::optional<QString> acc = QStringLiteral("acc");
+    QCOMPARE(secrets::unseal(stored, sealing_key::obtain()), acc);
+    // Read again, it is left as it is.
+    QCOMPARE(presented_passwords::read(local, settings::kSharedAccessPassword), acc);
+    QCOMPARE(settings::read(local, settings::kSharedAccessPassword), std::optional<QString>(stored));
   }
 
   void twoProgramsWritingAtOnceLoseNothing() {
