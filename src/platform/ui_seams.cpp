@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
+#include <utility>
 
 #include "platform/database.h"
 #include "platform/keystroke_x11.h"
@@ -89,10 +90,48 @@ void put(SlotT& slot, Seam* seam) {
   slot.current = seam ? seam : &slot.real;
 }
 
+int openDialogs = 0;
+
+// What the windows reach: the installed seam, with its dialog counted as open meanwhile.
+class CountedMessageBoxes : public MessageBoxes {
+ public:
+  void tell(QWidget* parent, const QString& text) override {
+    const DialogOpen open;
+    messageSlot().current->tell(parent, text);
+  }
+  bool ask(QWidget* parent, const QString& text) override {
+    const DialogOpen open;
+    return messageSlot().current->ask(parent, text);
+  }
+};
+
+class CountedFileDialogs : public FileDialogs {
+ public:
+  std::optional<QString> openFile(QWidget* parent, const QString& filter) override {
+    const DialogOpen open;
+    return dialogSlot().current->openFile(parent, filter);
+  }
+  std::optional<QString> saveFile(QWidget* parent, const QString& filter) override {
+    const DialogOpen open;
+    return dialogSlot().current->saveFile(parent, filter);
+  }
+};
+
 }  // namespace
 
-MessageBoxes& messages() { return *messageSlot().current; }
-FileDialogs& fileDialogs() { return *dialogSlot().current; }
+DialogOpen::DialogOpen() { ++openDialogs; }
+DialogOpen::~DialogOpen() { --openDialogs; }
+
+MessageBoxes& messages() {
+  static CountedMessageBoxes counted;
+  return counted;
+}
+
+FileDialogs& fileDialogs() {
+  static CountedFileDialogs counted;
+  return counted;
+}
+
 Keystroke& keystroke() { return *keystrokeSlot().current; }
 Browser& browser() { return *browserSlot().current; }
 ProgramExit& programExit() { return *exitSlot().current; }
@@ -104,6 +143,7 @@ void install(Browser* seam) { put(browserSlot(), seam); }
 void install(ProgramExit* seam) { put(exitSlot(), seam); }
 
 bool guarded(QWidget* parent, const std::function<void()>& handler) {
+  if (openDialogs > 0) return false;
   try {
     handler();
     return true;
@@ -134,10 +174,18 @@ TestSeams::~TestSeams() {
   install(static_cast<ProgramExit*>(nullptr));
 }
 
-void TestSeams::tell(QWidget*, const QString& text) { told << text; }
+void TestSeams::actWhileOpen() {
+  if (whileOpen) std::exchange(whileOpen, nullptr)();
+}
+
+void TestSeams::tell(QWidget*, const QString& text) {
+  told << text;
+  actWhileOpen();
+}
 
 bool TestSeams::ask(QWidget*, const QString& text) {
   told << text;
+  actWhileOpen();
   if (answers.empty()) return false;
   const bool answer = answers.front();
   answers.pop_front();
@@ -146,6 +194,7 @@ bool TestSeams::ask(QWidget*, const QString& text) {
 
 std::optional<QString> TestSeams::openFile(QWidget*, const QString& filter) {
   filters << filter;
+  actWhileOpen();
   if (paths.empty()) return std::nullopt;
   const bool chosen = paths.front().has_value();
   const QString path = paths.front().value_or(QString());

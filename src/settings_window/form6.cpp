@@ -143,10 +143,10 @@ void Form6::connectHandlers() {
       {Command11, &Form6::Command11_Click}, {Command3, &Form6::Command3_Click},
   };
   for (const auto& [control, handler] : clicks) controls::onClick(control, this, [this, handler] { (this->*handler)(); });
-  connect(Command4, &QPushButton::clicked, this, &QWidget::close);
-  connect(Check1, &QCheckBox::toggled, this, &Form6::Check1_Click);
-  connect(Check2, &QCheckBox::toggled, this, &Form6::Check2_Click);
-  connect(TabStrip1, &QTabBar::currentChanged, this, &Form6::TabStrip1_Click);
+  controls::onClick(Command4, this, [this] { close(); });
+  controls::onToggle(Check1, this, [this] { Check1_Click(); });
+  controls::onToggle(Check2, this, [this] { Check2_Click(); });
+  controls::onIndexChange(TabStrip1, this, [this] { TabStrip1_Click(); });
 }
 
 void Form6::opening() {

@@ -210,6 +210,39 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(storedGroups(), QStringList({"A"}));
   }
 
+  // Assistive technology presses buttons that the open question blocks for the mouse: they do
+  // nothing, and the window neither closes under its question nor acts twice.
+  void buttonsWaitWhileAQuestionIsOpen_data() {
+    QTest::addColumn<QString>("asking");   // the button whose question is open
+    QTest::addColumn<QString>("pressed");  // pressed meanwhile
+    for (const char* asking : {"Command6", "Command7"})
+      for (const char* pressed : {"Command3", "Command4", "Command5", asking})
+        QTest::addRow("%s, then %s", asking, pressed) << asking << pressed;
+  }
+  void buttonsWaitWhileAQuestionIsOpen() {
+    QFETCH(QString, asking);
+    QFETCH(QString, pressed);
+    addGroups({"A", "B"});
+    addEntry(QStringLiteral("a"), QStringLiteral("A/"));
+    open();
+    select(0);
+    form->Text1->setText(QStringLiteral("C"));
+    ui->answers = {true, true};
+    ui->whileOpen = [this, pressed] {
+      form->findChild<QPushButton*>(pressed)->click();
+      // The question's own event loop would delete a window closed meanwhile.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    form->findChild<QPushButton*>(asking)->click();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(ui->told.size(), 1);
+    form->Command3->click();
+    const bool renamed = asking == QLatin1String("Command6");
+    QCOMPARE(keyOf(QStringLiteral("a")), renamed ? QStringLiteral("C/") : QStringLiteral(" "));
+    QCOMPARE(storedGroups(), renamed ? QStringList({"C", "B"}) : QStringList({"B"}));
+    QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+  }
+
   void cancelDropsPendingRenames() {
     addGroups({"A"});
     addEntry(QStringLiteral("a"), QStringLiteral("A/"));
