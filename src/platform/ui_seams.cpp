@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
+#include <exception>
 #include <utility>
 
 #include "platform/database.h"
@@ -149,8 +150,12 @@ bool guarded(QWidget* parent, const std::function<void()>& handler) {
     return true;
   } catch (const DbError& error) {
     messages().tell(parent, QStringLiteral("アドレス帳の読み書きに失敗しました。\n") + error.message());
-    return false;
+  } catch (const std::exception& error) {
+    messages().tell(parent, QStringLiteral("処理を完了できませんでした。\n") + QString::fromUtf8(error.what()));
+  } catch (...) {
+    messages().tell(parent, QStringLiteral("予期しないエラーのため、処理を完了できませんでした。"));
   }
+  return false;
 }
 
 QString mailtoTarget(const QString& pageText) {

@@ -76,8 +76,9 @@ class DialogOpen {
   DialogOpen& operator=(const DialogOpen&) = delete;
 };
 
-// Runs an event handler, unless a dialog of ours is open; a statement the book refuses is shown
-// to the user instead of escaping into the event loop. False when it failed or did not run.
+// Runs an event handler, unless a dialog of ours is open. Whatever it throws (a statement the
+// book refuses, a failure of the secrets library) is shown to the user instead of escaping into
+// the event loop and ending the program. False when it failed or did not run.
 bool guarded(QWidget* parent, const std::function<void()>& handler);
 
 // The target of the page's location.href line ("MAILTO:…"), empty when there is none.

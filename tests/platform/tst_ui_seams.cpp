@@ -3,32 +3,52 @@
 #include <QTabBar>
 #include <QtTest>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/controls.h"
+#include "platform/database.h"
 #include "platform/ui_seams.h"
 
 namespace {
 
-// Opens one kind of dialog through the seams the windows use.
-using OpenDialog = std::function<void()>;
+// What a row of a table does: fail in some way, or open a dialog through the windows' seams.
+using Action = std::function<void()>;
 
 }  // namespace
 
-Q_DECLARE_METATYPE(OpenDialog)
+Q_DECLARE_METATYPE(Action)
 
 class TestUiSeams : public QObject {
   Q_OBJECT
 
  private slots:
+  void everyFailureIsShownNotFatal_data() {
+    QTest::addColumn<Action>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("refused statement") << Action([] { throw DbError(QStringLiteral("disk I/O error")); })
+                                       << QStringLiteral("アドレス帳の読み書きに失敗しました。\ndisk I/O error");
+    QTest::newRow("library failure") << Action([] { throw std::runtime_error("libsodium could not start"); })
+                                     << QStringLiteral("処理を完了できませんでした。\nlibsodium could not start");
+    QTest::newRow("anything else") << Action([] { throw 42; })
+                                   << QStringLiteral("予期しないエラーのため、処理を完了できませんでした。");
+  }
+  void everyFailureIsShownNotFatal() {
+    QFETCH(Action, failure);
+    QFETCH(QString, shown);
+    seams::TestSeams ui;
+    QVERIFY(!seams::guarded(nullptr, failure));
+    QCOMPARE(ui.told, QStringList{shown});
+  }
+
   void handlersWaitWhileADialogIsOpen_data() {
-    QTest::addColumn<OpenDialog>("openDialog");
-    QTest::newRow("message") << OpenDialog([] { seams::messages().tell(nullptr, QStringLiteral("m")); });
-    QTest::newRow("question") << OpenDialog([] { seams::messages().ask(nullptr, QStringLiteral("q")); });
-    QTest::newRow("open file") << OpenDialog([] { seams::fileDialogs().openFile(nullptr, QString()); });
-    QTest::newRow("save file") << OpenDialog([] { seams::fileDialogs().saveFile(nullptr, QString()); });
+    QTest::addColumn<Action>("openDialog");
+    QTest::newRow("message") << Action([] { seams::messages().tell(nullptr, QStringLiteral("m")); });
+    QTest::newRow("question") << Action([] { seams::messages().ask(nullptr, QStringLiteral("q")); });
+    QTest::newRow("open file") << Action([] { seams::fileDialogs().openFile(nullptr, QString()); });
+    QTest::newRow("save file") << Action([] { seams::fileDialogs().saveFile(nullptr, QString()); });
   }
   void handlersWaitWhileADialogIsOpen() {
-    QFETCH(OpenDialog, openDialog);
+    QFETCH(Action, openDialog);
     seams::TestSeams ui;
     int runs = 0;
     const auto handler = [&runs] { ++runs; };
