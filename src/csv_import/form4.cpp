@@ -11,6 +11,7 @@
 #include "csv_import/import_run.h"
 #include "csv_import/long_work.h"
 #include "main_window/form1.h"
+#include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
@@ -109,10 +110,9 @@ void Form4::createControls() {
   Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
   look::place(Command2, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
 
-  connect(Check1, &QCheckBox::toggled, this, &Form4::Check1_Click);
-  connect(Command1, &QPushButton::clicked, this,
-          [this] { seams::guarded(this, [this] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+  controls::onToggle(Check1, this, [this] { Check1_Click(); });
+  controls::onClick(Command1, this, [this] { Command1_Click(); });
+  controls::onClick(Command2, this, [this] { close(); });
 }
 
 // The whole file into the grid, one row per line and one column per field of the widest line.

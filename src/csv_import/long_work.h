@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/ui_seams.h"
+
 class QProgressDialog;
 class QWidget;
 
@@ -21,6 +23,8 @@ class LongWork {
   bool report(qsizetype done);
 
  private:
+  // Events handled meanwhile reach every window: their handlers wait until the work is done.
+  seams::DialogOpen open_;
   std::unique_ptr<QProgressDialog> dialog_;
   qsizetype total_;
 };

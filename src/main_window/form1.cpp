@@ -117,7 +117,7 @@ void Form1::createControls() {
   Combo3 = new QComboBox(this);
   look::place(Combo3, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
   Combo3->setAccessibleName(QStringLiteral("コピー先"));
-  connect(Combo3, &QComboBox::currentIndexChanged, this, &Form1::Combo3_Click);
+  controls::onIndexChange(Combo3, this, [this] { Combo3_Click(); });
 
   Command5 = controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
   Command10 = controls::button(this, QStringLiteral("Command10"), QStringLiteral("切替"), 7080, 4680, 615, 375);

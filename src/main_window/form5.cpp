@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/look.h"
+#include "platform/ui_seams.h"
 
 Form5::Form5(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -25,7 +26,10 @@ Form5::Form5(QWidget* mainWindow)
 
   Timer1.setInterval(1000);
   Timer1.setSingleShot(true);
-  connect(&Timer1, &QTimer::timeout, this, &Form5::Timer1_Timer);
+  // The notice never closes under an open dialog of ours; it waits a tick more.
+  connect(&Timer1, &QTimer::timeout, this, [this] {
+    if (!seams::guarded(this, [this] { Timer1_Timer(); })) Timer1.start();
+  });
   Timer1.start();
 }
 

@@ -1,8 +1,11 @@
 #include "platform/controls.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <limits>
 
 #include "platform/flex_grid.h"
@@ -62,6 +65,42 @@ FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleNa
 void onClick(QPushButton* button, QWidget* window, std::function<void()> handler) {
   QObject::connect(button, &QPushButton::clicked, window,
                    [window, handler = std::move(handler)] { seams::guarded(window, handler); });
+}
+
+void onToggle(QAbstractButton* box, QWidget* window, std::function<void()> handler) {
+  QObject::connect(box, &QAbstractButton::toggled, window,
+                   [box, window, handler = std::move(handler)](bool checked) {
+                     if (seams::guarded(window, handler)) return;
+                     const QSignalBlocker quiet(box);
+                     box->setChecked(!checked);
+                   });
+}
+
+namespace {
+
+template <typename Control>
+void followIndex(Control* control, void (Control::*changed)(int), QWidget* window,
+                 std::function<void()> handler) {
+  QObject::connect(control, changed, window,
+                   [control, window, handler = std::move(handler),
+                    followed = control->currentIndex()](int index) mutable {
+                     if (seams::guarded(window, handler)) {
+                       followed = index;
+                       return;
+                     }
+                     const QSignalBlocker quiet(control);
+                     control->setCurrentIndex(followed);
+                   });
+}
+
+}  // namespace
+
+void onIndexChange(QTabBar* tabs, QWidget* window, std::function<void()> handler) {
+  followIndex(tabs, &QTabBar::currentChanged, window, std::move(handler));
+}
+
+void onIndexChange(QComboBox* box, QWidget* window, std::function<void()> handler) {
+  followIndex(box, &QComboBox::currentIndexChanged, window, std::move(handler));
 }
 
 }  // namespace controls

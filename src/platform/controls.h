@@ -5,9 +5,12 @@
 #include <functional>
 
 class FlexGrid;
+class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabBar;
 class QWidget;
 
 namespace controls {
@@ -39,5 +42,12 @@ FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleNa
 
 // Clicks run handler through seams::guarded with window as the message's parent.
 void onClick(QPushButton* button, QWidget* window, std::function<void()> handler);
+
+// Toggles and changes of the current tab or item run handler the same way. A change that the
+// window did not follow (a dialog of ours was open, or the handler failed) is undone, so that
+// the control never shows what the window did not do.
+void onToggle(QAbstractButton* box, QWidget* window, std::function<void()> handler);
+void onIndexChange(QTabBar* tabs, QWidget* window, std::function<void()> handler);
+void onIndexChange(QComboBox* box, QWidget* window, std::function<void()> handler);
 
 }  // namespace controls

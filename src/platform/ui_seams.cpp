@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <exception>
+#include <utility>
 
 #include "platform/database.h"
 #include "platform/keystroke_x11.h"
@@ -83,10 +85,48 @@ void put(SlotT& slot, Seam* seam) {
   slot.current = seam ? seam : &slot.real;
 }
 
+int openDialogs = 0;
+
+// What the windows reach: the installed seam, with its dialog counted as open meanwhile.
+class CountedMessageBoxes : public MessageBoxes {
+ public:
+  void tell(QWidget* parent, const QString& text) override {
+    const DialogOpen open;
+    messageSlot().current->tell(parent, text);
+  }
+  bool ask(QWidget* parent, const QString& text) override {
+    const DialogOpen open;
+    return messageSlot().current->ask(parent, text);
+  }
+};
+
+class CountedFileDialogs : public FileDialogs {
+ public:
+  std::optional<QString> openFile(QWidget* parent, const QString& filter) override {
+    const DialogOpen open;
+    return dialogSlot().current->openFile(parent, filter);
+  }
+  std::optional<QString> saveFile(QWidget* parent, const QString& filter) override {
+    const DialogOpen open;
+    return dialogSlot().current->saveFile(parent, filter);
+  }
+};
+
 }  // namespace
 
-MessageBoxes& messages() { return *messageSlot().current; }
-FileDialogs& fileDialogs() { return *dialogSlot().current; }
+DialogOpen::DialogOpen() { ++openDialogs; }
+DialogOpen::~DialogOpen() { --openDialogs; }
+
+MessageBoxes& messages() {
+  static CountedMessageBoxes counted;
+  return counted;
+}
+
+FileDialogs& fileDialogs() {
+  static CountedFileDialogs counted;
+  return counted;
+}
+
 Keystroke& keystroke() { return *keystrokeSlot().current; }
 Browser& browser() { return *browserSlot().current; }
 ProgramExit& programExit() { return *exitSlot().current; }
@@ -98,13 +138,18 @@ void install(Browser* seam) { put(browserSlot(), seam); }
 void install(ProgramExit* seam) { put(exitSlot(), seam); }
 
 bool guarded(QWidget* parent, const std::function<void()>& handler) {
+  if (openDialogs > 0) return false;
   try {
     handler();
     return true;
   } catch (const DbError& error) {
     messages().tell(parent, QStringLiteral("アドレス帳の読み書きに失敗しました。\n") + error.message());
-    return false;
+  } catch (const std::exception& error) {
+    messages().tell(parent, QStringLiteral("処理を完了できませんでした。\n") + QString::fromUtf8(error.what()));
+  } catch (...) {
+    messages().tell(parent, QStringLiteral("予期しないエラーのため、処理を完了できませんでした。"));
   }
+  return false;
 }
 
 bool isMailtoLink(const QString& link) {
@@ -127,10 +172,18 @@ TestSeams::~TestSeams() {
   install(static_cast<ProgramExit*>(nullptr));
 }
 
-void TestSeams::tell(QWidget*, const QString& text) { told << text; }
+void TestSeams::actWhileOpen() {
+  if (whileOpen) std::exchange(whileOpen, nullptr)();
+}
+
+void TestSeams::tell(QWidget*, const QString& text) {
+  told << text;
+  actWhileOpen();
+}
 
 bool TestSeams::ask(QWidget*, const QString& text) {
   told << text;
+  actWhileOpen();
   if (answers.empty()) return false;
   const bool answer = answers.front();
   answers.pop_front();
@@ -139,6 +192,7 @@ bool TestSeams::ask(QWidget*, const QString& text) {
 
 std::optional<QString> TestSeams::openFile(QWidget*, const QString& filter) {
   filters << filter;
+  actWhileOpen();
   if (paths.empty()) return std::nullopt;
   const bool chosen = paths.front().has_value();
   const QString path = paths.front().value_or(QString());

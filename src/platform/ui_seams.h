@@ -65,8 +65,21 @@ void install(Keystroke* keystroke);
 void install(Browser* browser);
 void install(ProgramExit* exit);
 
-// Runs an event handler; a statement the book refuses is shown to the user instead of escaping
-// into the event loop. False when it failed.
+// Lives while a message, question, file dialog or progress dialog of ours is open. Its nested
+// event loop still delivers what assistive technology does to the windows it blocks (modality
+// does not stop it), so guarded() ignores every handler meanwhile: no window closes under its
+// own question or acts twice. messages() and fileDialogs() count themselves.
+class DialogOpen {
+ public:
+  DialogOpen();
+  ~DialogOpen();
+  DialogOpen(const DialogOpen&) = delete;
+  DialogOpen& operator=(const DialogOpen&) = delete;
+};
+
+// Runs an event handler, unless a dialog of ours is open. Whatever it throws (a statement the
+// book refuses, a failure of the secrets library) is shown to the user instead of escaping into
+// the event loop and ending the program. False when it failed or did not run.
 bool guarded(QWidget* parent, const std::function<void()>& handler);
 
 // True for a mailto: link (in any letter case): the only kind the desktop is asked to open.
@@ -96,6 +109,12 @@ class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, pub
   QStringList navigated;     // page paths
   QStringList links;         // the links followed
   int exits = 0;
+  // Runs once, inside the next message, question or file dialog: what the user does while it is
+  // open (assistive technology still reaches the windows that the dialog blocks).
+  std::function<void()> whileOpen;
+
+ private:
+  void actWhileOpen();
 };
 
 }  // namespace seams

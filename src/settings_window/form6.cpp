@@ -3,12 +3,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QUuid>
+#include <QTimer>
 
 #include "main_window/form1.h"
 #include "platform/controls.h"
@@ -24,6 +25,7 @@ using Module1::rs;
 namespace {
 
 const QString kStoredMark = QStringLiteral("********");
+constexpr int kLeaseRenewalMs = 5 * 60 * 1000;
 
 QLineEdit* box(QWidget* parent, const QString& name, const QString& accessible, bool password,
                int left, int top, int width) {
@@ -56,8 +58,7 @@ void checkset(QWidget* control, bool enabled) {
   control->setPalette(palette);
 }
 
-Form6::Form6(Form1* mainWindow)
-    : QWidget(nullptr), mainWindow_(mainWindow), session_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+Form6::Form6(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("設定"));
@@ -143,10 +144,13 @@ void Form6::connectHandlers() {
       {Command11, &Form6::Command11_Click}, {Command3, &Form6::Command3_Click},
   };
   for (const auto& [control, handler] : clicks) controls::onClick(control, this, [this, handler] { (this->*handler)(); });
-  connect(Command4, &QPushButton::clicked, this, &QWidget::close);
-  connect(Check1, &QCheckBox::toggled, this, &Form6::Check1_Click);
-  connect(Check2, &QCheckBox::toggled, this, &Form6::Check2_Click);
-  connect(TabStrip1, &QTabBar::currentChanged, this, &Form6::TabStrip1_Click);
+  controls::onClick(Command4, this, [this] { close(); });
+  controls::onToggle(Check1, this, [this] { Check1_Click(); });
+  controls::onToggle(Check2, this, [this] { Check2_Click(); });
+  controls::onIndexChange(TabStrip1, this, [this] { TabStrip1_Click(); });
+  auto* renewal = new QTimer(this);
+  connect(renewal, &QTimer::timeout, this, [this] { seams::guarded(this, [this] { renewLease(); }); });
+  renewal->start(kLeaseRenewalMs);
 }
 
 void Form6::opening() {
@@ -183,8 +187,8 @@ void Form6::opening() {
     checkset(Text6, false);
     checkset(Text7, false);
     Command9->setEnabled(false);
-    // Rows that no window of this program tagged; another program's rows belong to its window.
-    db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' AND キー IS NULL ;"));
+    // Rows of windows that are gone; a live window's rows, in this program or another, stay.
+    pending_renames::removeAbandoned(db, QDateTime::currentSecsSinceEpoch());
     showStoredSecrets();
   });
   rowset(0);
@@ -247,9 +251,7 @@ void Form6::Command9_Click() {
 
 void Form6::closeEvent(QCloseEvent* event) {
   // Whatever way the window closes, its pending renames are done with.
-  seams::guarded(this, [this] {
-    db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' AND キー = ? ;"), {session_});
-  });
+  seams::guarded(this, [this] { pending_.removeAll(db); });
   mainWindow_->setEnabled(true);
   event->accept();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings_window/group_edits.h"
+#include "store/pending_renames.h"
 
 class FlexGrid;
 class Form1;
@@ -82,13 +83,14 @@ class Form6 : public QWidget {
   bool listIsEmpty() const;
   QStringList listedGroups() const;
   void recordRename(const QString& oldName, const QString& newName);
-  void applyPendingRenames();
+  void renewLease();
+  void applyRenames(const std::vector<pending_renames::Rename>& renames);
   void storeGroupList();
 
   Form1* mainWindow_;
   // This window's pending renames carry its own tag, so programs sharing a book never apply or
   // drop each other's.
-  QString session_;
+  pending_renames::Owner pending_;
   QStringList openedList_;                  // the stored list when the window opened
   std::vector<group_edits::Edit> edits_;    // what the group pages did to it, in order
 };

@@ -6,6 +6,7 @@
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "platform/secrets.h"
+#include "platform/ui_seams.h"
 #include "settings_window/form6.h"
 #include "store/membership_key.h"
 #include "store/module1.h"
@@ -68,12 +69,8 @@ std::vector<SettingChange> secretChanges(const Form6& form) {
 
 }  // namespace
 
-void Form6::applyPendingRenames() {
-  rs = db.openRecordset(QStringLiteral("SELECT 予備１,予備２ FROM コード WHERE 区分 = '変換' AND キー = ? ORDER BY ID;"),
-                        {session_});
-  for (; !rs.Eof(); rs.MoveNext()) {
-    const QString oldName = rs.text(0);
-    const QString newName = rs.text(1);
+void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
+  for (const auto& [oldName, newName] : renames) {
     // Every key that holds the old name as text; the rewrite changes whole names only. The name
     // is compared as text, not as a pattern, so a name like "[A]" is found too.
     rs2 = db.openRecordset(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {oldName});
@@ -102,12 +99,21 @@ void Form6::Command3_Click() {
   // Hashing takes a moment, so every stored form is made before the book is locked for writing:
   // other programs on a shared book do not wait for it.
   const std::vector<SettingChange> passwords = secretChanges(*this);
+  renewLease();
+  const std::optional<std::vector<pending_renames::Rename>> renames = pending_.renames(db);
+  if (!renames) {
+    // Half the edits would leave entries in groups the list no longer has.
+    seams::messages().tell(this, QStringLiteral("この画面を開いている間に、グループの変更の記録が削除されました。\n"
+                                                "変更は保存しません。もう一度設定してください。"));
+    close();
+    return;
+  }
   {
     // All or nothing: keys are never left renamed without the group list, nor the list deleted
     // without being written again.
     Database::Transaction transaction(db);
     for (const SettingChange& change : passwords) settings::replace(db, change.code, change.stored);
-    applyPendingRenames();
+    applyRenames(*renames);
     storeGroupList();
     transaction.commit();
   }

@@ -1,5 +1,6 @@
 // The group page: every add, rename and delete acts on the list at once and is recorded as a
 // pending rename, which "Ｏ Ｋ" carries into the entries' keys.
+#include <QDateTime>
 #include <QLineEdit>
 
 #include "platform/flex_grid.h"
@@ -10,9 +11,10 @@
 using Module1::db;
 
 void Form6::recordRename(const QString& oldName, const QString& newName) {
-  db.execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES(?,?,'変換',?) ;"),
-             {oldName, newName, session_});
+  pending_.record(db, oldName, newName, QDateTime::currentSecsSinceEpoch());
 }
+
+void Form6::renewLease() { pending_.renew(db, QDateTime::currentSecsSinceEpoch()); }
 
 bool Form6::listIsEmpty() const {
   return MSFlexGrid1->Rows() == 1 && MSFlexGrid1->TextMatrix(0, 0).isEmpty();

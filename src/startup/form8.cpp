@@ -40,9 +40,9 @@ Form8::Form8(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
   look::place(Command2, QStringLiteral("Command2"), 1320, 1200, 1095, 375);
 
-  connect(Command1, &QPushButton::clicked, this, &Form8::Command1_Click);
-  connect(Text1, &QLineEdit::returnPressed, this, &Form8::Command1_Click);
-  connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+  controls::onClick(Command1, this, [this] { Command1_Click(); });
+  connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+  controls::onClick(Command2, this, [this] { close(); });
 }
 
 void Form8::Command1_Click() {
@@ -51,9 +51,7 @@ void Form8::Command1_Click() {
     return;
   }
   // A book without a stored password (possible only for a shared one) lets no one in here.
-  std::optional<QString> stored;
-  if (!seams::guarded(this, [&] { stored = settings::read(Module1::db, settings::kStartPassword); }))
-    return;
+  const std::optional<QString> stored = settings::read(Module1::db, settings::kStartPassword);
   if (!stored || !secrets::verifyPassword(*stored, Text1->text())) {
     seams::messages().tell(this, QStringLiteral("パスワードが誤っています。"));
     return;

@@ -182,6 +182,30 @@ class TestEditor : public QObject {
     QCOMPARE(f.listed(f.main->MSFlexGrid1, 1), QStringList{"佐藤"});
   }
 
+  // Buttons pressed (by assistive technology) while the delete question is open do nothing.
+  void buttonsWaitWhileTheDeleteQuestionIsOpen_data() {
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("登録") << QStringLiteral("Command1");
+    QTest::newRow("削除") << QStringLiteral("Command2");
+  }
+  void buttonsWaitWhileTheDeleteQuestionIsOpen() {
+    QFETCH(QString, pressed);
+    const QString id = f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"));
+    Form2* editor = f.openEdit(id);
+    editor->Text1[0]->setText(QStringLiteral("佐藤二郎"));
+    f.ui->answers = {true, true};
+    f.ui->whileOpen = [editor, pressed] {
+      editor->findChild<QPushButton*>(pressed)->click();
+      // The question's own event loop would delete a window closed meanwhile.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    editor->Command2->click();
+    QCOMPARE(f.ui->told.size(), 1);
+    QCOMPARE(f.count("メール"), 0);
+    QVERIFY(!f.shown<Form2>());
+    QVERIFY(f.main->isEnabled());
+  }
+
   void addGroupRefusals_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");

@@ -247,6 +247,12 @@ class TestMainWindow : public QObject {
     form->Command5->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("o'brien <ob@x.jp> ,ヤマシタ <yamashita@x.jp> "));
     QVERIFY(!form->isEnabled());
+    // The notice's tick while a dialog of ours is open is not lost, only put off.
+    ui->whileOpen = [this] {
+      QTest::qWait(1500);
+      QVERIFY(!form->isEnabled());
+    };
+    seams::messages().tell(nullptr, QStringLiteral("…"));
     QTRY_VERIFY_WITH_TIMEOUT(form->isEnabled(), 3000);
   }
 

@@ -258,6 +258,39 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(storedGroups(), QStringList({"A"}));
   }
 
+  // Assistive technology presses buttons that the open question blocks for the mouse: they do
+  // nothing, and the window neither closes under its question nor acts twice.
+  void buttonsWaitWhileAQuestionIsOpen_data() {
+    QTest::addColumn<QString>("asking");   // the button whose question is open
+    QTest::addColumn<QString>("pressed");  // pressed meanwhile
+    for (const char* asking : {"Command6", "Command7"})
+      for (const char* pressed : {"Command3", "Command4", "Command5", asking})
+        QTest::addRow("%s, then %s", asking, pressed) << asking << pressed;
+  }
+  void buttonsWaitWhileAQuestionIsOpen() {
+    QFETCH(QString, asking);
+    QFETCH(QString, pressed);
+    addGroups({"A", "B"});
+    addEntry(QStringLiteral("a"), QStringLiteral("A/"));
+    open();
+    select(0);
+    form->Text1->setText(QStringLiteral("C"));
+    ui->answers = {true, true};
+    ui->whileOpen = [this, pressed] {
+      form->findChild<QPushButton*>(pressed)->click();
+      // The question's own event loop would delete a window closed meanwhile.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    form->findChild<QPushButton*>(asking)->click();
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(ui->told.size(), 1);
+    form->Command3->click();
+    const bool renamed = asking == QLatin1String("Command6");
+    QCOMPARE(keyOf(QStringLiteral("a")), renamed ? QStringLiteral("C/") : QStringLiteral(" "));
+    QCOMPARE(storedGroups(), renamed ? QStringList({"C", "B"}) : QStringList({"B"}));
+    QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+  }
+
   void cancelDropsPendingRenames() {
     addGroups({"A"});
     addEntry(QStringLiteral("a"), QStringLiteral("A/"));
@@ -333,6 +366,55 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(keyOf(QStringLiteral("y")), QStringLiteral("Y2/"));
     QCOMPARE(storedGroups(), QStringList({"X2", "Y2", "N"}));
     QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+  }
+
+  // A program killed with its settings window open leaves that window's rows behind; the next
+  // window removes them once their lease has ended, and never a live window's.
+  void abandonedRenamesGoWhenAWindowOpens() {
+    addGroups({"A"});
+    addEntry(QStringLiteral("a"), QStringLiteral("A/"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const qint64 leaseEnd : {now - 1, now + 600})
+      db.execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES ('A','Z','変換',?)"),
+                 {QStringLiteral("killed %1").arg(leaseEnd)});
+    auto* live = new Form6(main.get());
+    live->rowset(0);
+    live->Text1->setText(QStringLiteral("B"));
+    ui->answers = {true};
+    live->Command6_Click();
+    open();
+    const auto leases = [] {
+      QStringList tags;
+      Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = '変換' ORDER BY ID"));
+      for (; !rs.Eof(); rs.MoveNext()) tags << rs.text(0).section(QLatin1Char(' '), 0, 0);
+      return tags;
+    };
+    QCOMPARE(leases().size(), 2);
+    QCOMPARE(leases().first(), QStringLiteral("killed"));
+    form->Command4->click();
+    live->Command3_Click();
+    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("B/"));
+    QCOMPARE(leases(), QStringList{"killed"});
+  }
+
+  // Rows removed behind a live window's back (its lease ran out while the computer slept): its
+  // OK saves none of its edits rather than half of them.
+  void renamesLostWhileOpenAreNotHalfSaved() {
+    addGroups({"A", "B"});
+    addEntry(QStringLiteral("a"), QStringLiteral("A/B/"));
+    open();
+    ui->answers = {true, true};
+    select(0);
+    typeAndClick(QStringLiteral("C"), form->Command6);
+    select(1);
+    typeAndClick(QStringLiteral("D"), form->Command6);
+    db.execute(QStringLiteral("DELETE FROM コード WHERE ID = (SELECT MIN(ID) FROM コード WHERE 区分 = '変換')"));
+    form->Command3->click();
+    QCOMPARE(ui->told.last(), QStringLiteral("この画面を開いている間に、グループの変更の記録が削除されました。\n"
+                                             "変更は保存しません。もう一度設定してください。"));
+    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/B/"));
+    QCOMPARE(storedGroups(), QStringList({"A", "B"}));
+    QVERIFY(main->isEnabled());
   }
 
   void exportAndImportStartFromTheirPage() {
