@@ -13,7 +13,7 @@
 #include "bare_sqlite.h"
 #include "bench_csv.h"
 #include "book_generator.h"
-#include "main_window/address_query.h"
+#include "store/address_query.h"
 #include "main_window/form1.h"
 #include "main_window/hand_off.h"
 #include "platform/flex_grid.h"

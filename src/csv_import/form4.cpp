@@ -10,7 +10,7 @@
 #include "csv_import/csv_text.h"
 #include "csv_import/import_run.h"
 #include "csv_import/long_work.h"
-#include "main_window/form1.h"
+#include "main_window/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
@@ -61,13 +61,13 @@ QLabel* label(QWidget* parent, int index, const QString& caption, double points,
 
 }  // namespace
 
-Form4::Form4(QWidget* settingsWindow, Form1* mainWindow, const QString& path)
+Form4::Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path)
     : QWidget(nullptr), settingsWindow_(settingsWindow), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("データの関連付け"));
   setFixedSize(look::px(5655), look::px(5055));
-  if (mainWindow) move(mainWindow->pos());
+  if (mainWindow) move(mainWindow->window()->pos());
   createControls();
 
   previewed_ = Preview(path);
@@ -218,9 +218,8 @@ void Form4::Command1_Click() {
   close();
   if (settingsWindow_) settingsWindow_->close();
   if (!mainWindow_) return;
-  mainWindow_->datdisp();
-  mainWindow_->groupset();
-  mainWindow_->setEnabled(true);
+  mainWindow_->refreshAll();
+  mainWindow_->window()->setEnabled(true);
 }
 
 void Form4::setVisible(bool visible) {

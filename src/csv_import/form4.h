@@ -8,7 +8,7 @@
 #include <array>
 
 class FlexGrid;
-class Form1;
+class MainWindowLink;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,7 +19,7 @@ class Form4 : public QWidget {
  public:
   // Reads the file at path into the preview. A file that cannot be previewed is reported and
   // the window closes again as soon as it is shown.
-  Form4(QWidget* settingsWindow, Form1* mainWindow, const QString& path);
+  Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path);
   ~Form4() override;
 
   // The import run.
@@ -46,7 +46,7 @@ class Form4 : public QWidget {
   void fillMapping(const QStringList& firstLine, int columns);
 
   QPointer<QWidget> settingsWindow_;
-  QPointer<Form1> mainWindow_;
+  MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
   qsizetype lineCount_ = 0;
   bool previewed_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include "csv_import/csv_text.h"
 #include "platform/database.h"
+#include "store/entries.h"
+#include "store/groups.h"
 #include "store/membership_key.h"
 
 namespace import_run {
@@ -22,10 +24,7 @@ QString mainField(const std::function<QString(int)>& cell, int column) {
 class Storer {
  public:
   Storer(Database& db, const std::vector<NewEntry>& entries) : db_(db), entries_(entries) {
-    for (Recordset rs = db_.openRecordset(
-             QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ;"));
-         !rs.Eof(); rs.MoveNext())
-      known_.insert(rs.text(0));
+    for (const QString& name : groups::list(db_)) known_.insert(name);
   }
 
   struct RangeFailure {
@@ -59,30 +58,19 @@ class Storer {
       const NewEntry& entry = entries_[size_t(i)];
       for (const QString& group : entry.groups) {
         if (known_.contains(group)) continue;
-        db_.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール') ;"), {group});
+        groups::add(db_, group);
         known_.insert(group);
       }
       values << entry.name << entry.address << entry.reading << entry.key;
     }
-    db_.execute(insertStatement(to - from), values);
+    entries::insertImported(db_, values);
   }
 
-  // One INSERT of several rows: the engine's work per statement is shared by them.
-  const QString& insertStatement(qsizetype rows) {
-    if (insertRows_ != rows) {
-      insert_ = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)");
-      for (qsizetype i = 1; i < rows; ++i) insert_ += QStringLiteral(",(?,?,?,?)");
-      insert_ += QStringLiteral(" ;");
-      insertRows_ = rows;
-    }
-    return insert_;
-  }
+
 
   Database& db_;
   const std::vector<NewEntry>& entries_;
   QSet<QString> known_;
-  QString insert_;
-  qsizetype insertRows_ = 0;
 };
 
 }  // namespace

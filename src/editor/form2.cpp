@@ -14,15 +14,17 @@
 #include "platform/controls.h"
 #include "editor/form7.h"
 #include "editor/form9.h"
-#include "main_window/form1.h"
+#include "main_window/main_window_link.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "store/entries.h"
+#include "store/groups.h"
 #include "store/membership_key.h"
 #include "store/module1.h"
+#include "store/roster.h"
 
 using Module1::db;
-using Module1::rs;
 using namespace controls;
 
 namespace {
@@ -91,28 +93,26 @@ bool blank(const QVariant& value) {
   return value.isNull() || value.toString() == QLatin1String(" ");
 }
 
-const QString kRosterRow = QStringLiteral(
-    "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,配偶者フラグ,ID FROM 名簿 ");
-
 }  // namespace
 
-Form2::Form2(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+Form2::Form2(MainWindowLink* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setUpWindow(this, QStringLiteral("Form2"), QStringLiteral("アドレス追加／編集"), 6735, 5085);
   createControls();
   connectHandlers();
 
-  move(mainWindow_->pos());
-  if (mainWindow_->Label7 == QLatin1String("p1 OK")) readOnly();
+  move(mainWindow_->window()->pos());
+  if (mainWindow_->access() == BookAccess::ReadOnly) readOnly();
   setUpGrids();
-  const bool read = seams::guarded(mainWindow_, [this] {
+  const EditorMode mode = mainWindow_->editorMode();
+  const bool read = seams::guarded(mainWindow_->window(), [this, mode] {
     grpread();
-    if (mainWindow_->Label3 == QLatin1String("Insert"))
+    if (mode == EditorMode::Insert)
       Command2->hide();
-    else if (mainWindow_->Label3 == QLatin1String("Update"))
+    else if (mode == EditorMode::Update)
       dispdat();
   });
   // dispdat sets the entry's ID only when it found the entry.
-  loaded_ = read && (mainWindow_->Label3 != QLatin1String("Update") || !Label3.isEmpty());
+  loaded_ = read && (mode != EditorMode::Update || !Label3.isEmpty());
 }
 
 void Form2::createControls() {
@@ -180,22 +180,38 @@ void Form2::setUpGrids() {
 }
 
 void Form2::grpread() {
-  rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID ;"));
-  for (int n = 0; !rs.Eof(); ++n, rs.MoveNext()) {
+  const QStringList names = groups::list(db);
+  for (int n = 0; n < names.size(); ++n) {
     MSFlexGrid1->setRows(n + 1);
-    MSFlexGrid1->setTextMatrix(n, 0, rs.text(0));
+    MSFlexGrid1->setTextMatrix(n, 0, names[n]);
   }
 }
 
+// A group the add-group window stored goes to the end of the list of all groups.
+void Form2::addGroup(const QString& name) {
+  int last = MSFlexGrid1->Rows() - 1;
+  if (MSFlexGrid1->Rows() > 1 || !MSFlexGrid1->TextMatrix(0, 0).isEmpty()) {
+    last = MSFlexGrid1->Rows();
+    MSFlexGrid1->setRows(last + 1);
+  }
+  MSFlexGrid1->setTextMatrix(last, 0, name);
+}
+
+// The association window's choice: its details into the boxes (none on its header row), the
+// entry linked to its row, so the next register updates that row or makes a new one.
+void Form2::linkRosterRow(const QStringList& details, const QString& rosterId) {
+  for (qsizetype box = 0; box < details.size() && box < qsizetype(Text2.size()); ++box)
+    Text2[size_t(box)]->setText(details[box]);
+  Label4[0] = rosterId;
+  Label4[1].clear();
+}
+
 void Form2::dispdat() {
-  FlexGrid* list = mainWindow_->MSFlexGrid1;
-  list->setCol(2);
-  rs = db.openRecordset(QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?"),
-                        {list->Text()});
+  const Recordset rs = entries::byId(db, mainWindow_->currentEntryId());
   if (rs.Eof()) {
     // Another program has deleted it from the shared book since the list was filled.
-    seams::messages().tell(mainWindow_, QStringLiteral("このアドレスは既に削除されています。\n一覧を更新します。"));
-    mainWindow_->datdisp();
+    seams::messages().tell(mainWindow_->window(), QStringLiteral("このアドレスは既に削除されています。\n一覧を更新します。"));
+    mainWindow_->refreshList();
     return;
   }
   for (int i = 0; i < 3; ++i) {
@@ -212,15 +228,14 @@ void Form2::dispdat() {
   // The entry's own link first; a roster row naming the entry only when it has none.
   const QVariant link = rs.Fields(5);
   if (!blank(link)) {
-    const Recordset roster = db.openRecordset(kRosterRow + QStringLiteral("WHERE ID = ?"), {link.toString()});
+    const Recordset roster = roster::byId(db, link.toString());
     if (roster.Eof()) return;
     showRosterRow(roster);
     Label4[0] = roster.text(10);
     Label4[1].clear();
     return;
   }
-  const Recordset roster =
-      db.openRecordset(kRosterRow + QStringLiteral("WHERE メール = ? or 携帯メール = ?"), {Label3, Label3});
+  const Recordset roster = roster::linkedTo(db, Label3);
   if (roster.Eof()) return;
   showRosterRow(roster);
   Label4[0].clear();
@@ -271,10 +286,18 @@ void Form2::Command5_Click() {
 }
 
 // "追加": the add-group window.
-void Form2::Command6_Click() { openChild(new Form9(this)); }
+void Form2::Command6_Click() {
+  auto* addGroupWindow = new Form9(this);
+  connect(addGroupWindow, &Form9::groupAdded, this, &Form2::addGroup);
+  openChild(addGroupWindow);
+}
 
 // "詳細情報": the association window.
-void Form2::Command9_Click() { openChild(new Form7(this)); }
+void Form2::Command9_Click() {
+  auto* association = new Form7(this, mainWindow_->window()->pos());
+  connect(association, &Form7::chosen, this, &Form2::linkRosterRow);
+  openChild(association);
+}
 
 void Form2::openChild(QWidget* child) {
   child->show();
@@ -284,6 +307,6 @@ void Form2::openChild(QWidget* child) {
 
 void Form2::closeEvent(QCloseEvent* event) {
   if (child_) child_->close();
-  mainWindow_->setEnabled(true);
+  mainWindow_->window()->setEnabled(true);
   event->accept();
 }

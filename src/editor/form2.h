@@ -8,8 +8,10 @@
 #include <array>
 #include <map>
 
+#include "store/entries.h"
+
 class FlexGrid;
-class Form1;
+class MainWindowLink;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -20,12 +22,11 @@ class Form2 : public QWidget {
   Q_OBJECT
  public:
   // Runs the load sequence; the caller shows the window only when loaded() holds.
-  explicit Form2(Form1* mainWindow);
+  explicit Form2(MainWindowLink* mainWindow);
 
   // False when the load could not show the entry (it has been deleted meanwhile, or the book
   // refused a statement); the user has been told, and the caller closes the window.
   bool loaded() const { return loaded_; }
-  Form1* mainWindow() const { return mainWindow_; }
 
   void grpread();  // all groups into MSFlexGrid1
   void dispdat();  // the main window's current entry into the boxes, groups and links
@@ -78,14 +79,15 @@ class Form2 : public QWidget {
   void setUpGrids();
   void readOnly();
   void showRosterRow(const Recordset& row);
-  QVariantList entryValues();
+  entries::Fields entryFields();
   QVariantList detailValues() const;
   bool hasDetails() const;
   void saveDetails();
-  void refreshMainWindow(bool keepRow);
   void openChild(QWidget* child);
+  void addGroup(const QString& name);
+  void linkRosterRow(const QStringList& details, const QString& rosterId);
 
-  Form1* mainWindow_;
+  MainWindowLink* mainWindow_;
   bool loaded_ = false;
   QPointer<QWidget> child_;  // the add-group or association window while it is open
 };

@@ -5,14 +5,12 @@
 #include <QPushButton>
 
 #include "platform/controls.h"
-#include "editor/form2.h"
-#include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
 #include "store/module1.h"
+#include "store/roster.h"
 
 using Module1::db;
-using Module1::rs;
 
 namespace {
 
@@ -21,7 +19,7 @@ struct Column {
   int width;  // twips
 };
 
-// In the order of the search's SELECT list; the ID column is hidden.
+// In the order of the roster search's fields; the ID column is hidden.
 const Column kColumns[10] = {
     {"姓", 750},     {"名", 750},     {"携帯電話", 1350}, {"郵便番号", 900}, {"住所１", 4000},
     {"住所２", 4000}, {"ＴＥＬ", 1350}, {"ＦＡＸ", 1350},   {"備考", 1500},    {"", 0},
@@ -31,22 +29,11 @@ constexpr int kIdColumn = 9;
 // For each editor detail box, the grid column it is filled from.
 constexpr int kBoxColumns[9] = {0, 1, 2, 8, 3, 6, 7, 4, 5};
 
-// A row matches when any of the nine columns contains the text; pattern characters in it keep
-// their meaning.
-const QString kSearch = QStringLiteral(
-    "SELECT 姓,名,携帯電話,郵便番号,住所１,住所２,ＴＥＬ,ＦＡＸ,サークルネーム,ID FROM 名簿 WHERE "
-    "jet_like('*' || ? || '*', 姓) OR jet_like('*' || ? || '*', 名) OR "
-    "jet_like('*' || ? || '*', 携帯電話) OR jet_like('*' || ? || '*', サークルネーム) OR "
-    "jet_like('*' || ? || '*', 郵便番号) OR jet_like('*' || ? || '*', 住所１) OR "
-    "jet_like('*' || ? || '*', 住所２) OR jet_like('*' || ? || '*', ＴＥＬ) OR "
-    "jet_like('*' || ? || '*', ＦＡＸ) ORDER BY ふりがな COLLATE READING");
-constexpr int kSearchedColumns = 9;
-
 }  // namespace
 
-Form7::Form7(Form2* editor) : QWidget(nullptr), editor_(editor) {
+Form7::Form7(QWidget* editor, const QPoint& place) : QWidget(nullptr), editor_(editor) {
   controls::setUpWindow(this, QStringLiteral("Form7"), QStringLiteral("詳細情報関連付け"), 5430, 5085);
-  move(editor->mainWindow()->pos());
+  move(place);
 
   Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("検索文字"), 120, 180, 2295, 270);
   Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 2520, 120, 615, 375);
@@ -71,7 +58,9 @@ Form7::Form7(Form2* editor) : QWidget(nullptr), editor_(editor) {
 
 // "検索"
 void Form7::Command1_Click() {
-  rs = db.openRecordset(kSearch, QVariantList(kSearchedColumns, Text1->text()));
+  // A row matches when any of the nine columns contains the text; pattern characters in it keep
+  // their meaning.
+  Recordset rs = roster::search(db, Text1->text());
   MSFlexGrid1->setRows(1);
   if (rs.Eof()) {
     MSFlexGrid1->setRows(2);
@@ -98,13 +87,11 @@ void Form7::selrow(int row) {
 // "決定": the chosen row's details into the editor, linked from the entry. On the header row
 // the boxes stay and both links go, so the next register makes a new roster row.
 void Form7::Command2_Click() {
-  if (editor_) {
-    const int row = MSFlexGrid1->Row();
-    if (row != 0)
-      for (int box = 0; box < 9; ++box) editor_->Text2[box]->setText(MSFlexGrid1->TextMatrix(row, kBoxColumns[box]));
-    editor_->Label4[0] = MSFlexGrid1->TextMatrix(row, kIdColumn);
-    editor_->Label4[1].clear();
-  }
+  const int row = MSFlexGrid1->Row();
+  QStringList details;
+  if (row != 0)
+    for (int box = 0; box < 9; ++box) details << MSFlexGrid1->TextMatrix(row, kBoxColumns[box]);
+  emit chosen(details, MSFlexGrid1->TextMatrix(row, kIdColumn));
   close();
 }
 

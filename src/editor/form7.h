@@ -5,14 +5,14 @@
 #include <QWidget>
 
 class FlexGrid;
-class Form2;
 class QLineEdit;
 class QPushButton;
 
 class Form7 : public QWidget {
   Q_OBJECT
  public:
-  explicit Form7(Form2* editor);
+  // Placed at place (the main window's corner); editor is enabled again when it closes.
+  Form7(QWidget* editor, const QPoint& place);
 
   void Command1_Click();
   void Command2_Click();
@@ -24,9 +24,14 @@ class Form7 : public QWidget {
   QPushButton* Command2;  // "決定"
   FlexGrid* MSFlexGrid1;  // roster rows found; column 9 (hidden) holds the row's ID
 
+ signals:
+  // "決定": the nine details of the chosen row in the editor's box order (none on the header
+  // row) and the row's ID (empty on the header row).
+  void chosen(const QStringList& details, const QString& rosterId);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QPointer<Form2> editor_;
+  QPointer<QWidget> editor_;
 };

@@ -5,15 +5,13 @@
 #include <QPushButton>
 
 #include "platform/controls.h"
-#include "editor/form2.h"
-#include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
+#include "store/groups.h"
 #include "store/module1.h"
 
 using Module1::db;
-using Module1::rs;
 
-Form9::Form9(Form2* editor) : QWidget(nullptr), editor_(editor) {
+Form9::Form9(QWidget* editor) : QWidget(nullptr), editor_(editor) {
   controls::setUpWindow(this, QStringLiteral("Form9"), QStringLiteral("グループ追加"), 2895, 975);
   move(editor->pos());
 
@@ -34,21 +32,12 @@ void Form9::Command1_Click() {
     seams::messages().tell(this, QStringLiteral("グループ名に'/'は入力できません。"));
     return;
   }
-  rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' AND キー = ? ORDER BY ID"), {name});
-  if (!rs.Eof()) {
+  if (groups::exists(db, name)) {
     seams::messages().tell(this, QStringLiteral("グループ名は、既に登録済みです。"));
     return;
   }
-  db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
-  if (editor_) {
-    FlexGrid* groups = editor_->MSFlexGrid1;
-    int last = groups->Rows() - 1;
-    if (groups->Rows() > 1 || !groups->TextMatrix(0, 0).isEmpty()) {
-      last = groups->Rows();
-      groups->setRows(last + 1);
-    }
-    groups->setTextMatrix(last, 0, name);
-  }
+  groups::add(db, name);
+  emit groupAdded(name);
   close();
 }
 

@@ -12,9 +12,9 @@
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "store/module1.h"
+#include "store/selection.h"
 
 using Module1::db;
-using Module1::rs;
 
 namespace {
 
@@ -29,9 +29,7 @@ void putOnClipboard(const QString& text) {
 }  // namespace
 
 void Form1::Command5_Click() {
-  rs = db.openRecordset(QStringLiteral(
-      "SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
-      "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+  Recordset rs = selection::recipients(db);
   if (rs.Eof()) {
     seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
     return;

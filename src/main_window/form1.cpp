@@ -166,9 +166,8 @@ void Form1::connectHandlers() {
 
 // The state every load starts from, as the window is designed.
 void Form1::applyDesign() {
-  Label2 = QStringLiteral("0");
-  Label3.clear();
-  Label7.clear();
+  Label3 = EditorMode::None;
+  Label7 = BookAccess::Full;
   Label8 = 0;
   Text1->clear();
   Combo1->clear();
@@ -186,7 +185,7 @@ void Form1::showLocalMode() {
   Command10->hide();
   Command2->setEnabled(true);
   Command4->setEnabled(true);
-  Label7.clear();
+  Label7 = BookAccess::Full;
 }
 
 void Form1::fillChoiceBoxes() {

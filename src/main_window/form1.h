@@ -5,19 +5,32 @@
 #include <QWidget>
 #include <array>
 
+#include "main_window/main_window_link.h"
+
 class FlexGrid;
 class Form8;
 class QCheckBox;
+class Recordset;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, public MainWindowLink {
   Q_OBJECT
  public:
   explicit Form1(QWidget* parent = nullptr);
   ~Form1() override;
+
+  // What the other windows ask of the main window.
+  QWidget* window() override { return this; }
+  EditorMode editorMode() const override { return Label3; }
+  BookAccess access() const override { return Label7; }
+  QString currentEntryId() const override;
+  void refreshAfterStore(bool keepRow) override;
+  void refreshAll() override;
+  void refreshList() override { datdisp(); }
+  void refreshGroups() override { groupset(); }
 
   // Load sequence: opens the local book, restores the settings, asks for the start-up password
   // where one is stored, fills the lists. Shows the window unless the prompt is up. False when
@@ -26,7 +39,7 @@ class Form1 : public QWidget {
   // Unload sequence: writes the five settings, closes the book, makes the backup copy.
   void Form_Unload();
   // Unload and load again, as after the settings window switches to a shared book.
-  void restart();
+  void restart() override;
 
   // List procedures other windows call after changing data.
   void groupset();
@@ -71,10 +84,8 @@ class Form1 : public QWidget {
   QPushButton* Command10; // "切替", back to the local book
   QPushButton* Command4;  // "設定"
 
-  // Window state other windows read.
-  QString Label2;   // search flag: "Search" while a search resets the group list
-  QString Label3;   // editor mode: "Insert" or "Update"
-  QString Label7;   // "p1 OK" while a shared book is open read-only
+  EditorMode Label3 = EditorMode::None;  // how the editor opens
+  BookAccess Label7 = BookAccess::Full;  // read-only while a shared book is open with its access password
   qint64 Label8 = 0;  // position the next selected address gets
 
  protected:
@@ -92,7 +103,7 @@ class Form1 : public QWidget {
   void showLocalMode();
   void Combo3_Click();
   void connectHandlers();
-  void datset(int row, int column, int field);
+  void datset(const Recordset& list, int row, int column, int field);
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& addressText);

@@ -40,6 +40,6 @@ void Form5::paintEvent(QPaintEvent*) {
 }
 
 void Form5::Timer1_Timer() {
-  mainWindow_->setEnabled(true);
+  if (mainWindow_) mainWindow_->setEnabled(true);
   close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The short notice after a copy to the clipboard: gone after one second, and the main window
 // takes input again.
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,5 +21,5 @@ class Form5 : public QWidget {
  private:
   void Timer1_Timer();
 
-  QWidget* mainWindow_;
+  QPointer<QWidget> mainWindow_;
 };

@@ -2,9 +2,9 @@
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "store/module1.h"
+#include "store/selection.h"
 
 using Module1::db;
-using Module1::rs;
 
 // Adds the address-list rows fromRow..toRow (either order), top to bottom. One transaction:
 // the same result as a statement at a time, without a disk sync per row.
@@ -18,8 +18,7 @@ void Form1::addToSelection(int fromRow, int toRow) {
       const QString id = MSFlexGrid1->TextMatrix(row, 2);
       // The blank row of an empty list holds no entry.
       if (id.isEmpty()) continue;
-      db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ') ;"),
-                 {Label8, id.toLongLong()});
+      selection::add(db, Label8, id.toLongLong());
       ++Label8;
     }
     transaction.commit();
@@ -53,7 +52,7 @@ void Form1::Command8_Click() {
     for (int row = top; row <= bottom; ++row) {
       const QString id = MSFlexGrid2->TextMatrix(row, 1);
       if (!id.isEmpty())
-        db.execute(QStringLiteral("DELETE FROM クローン WHERE ID2 = ? ;"), {id.toLongLong()});
+        selection::remove(db, id.toLongLong());
     }
     transaction.commit();
   }
@@ -66,16 +65,14 @@ void Form1::Command8_Click() {
 }
 
 void Form1::Command9_Click() {
-  db.execute(QStringLiteral("DELETE FROM クローン ;"));
+  selection::clear(db);
   datasettin();
   datdisp();
   celset(1);
 }
 
 void Form1::datasettin() {
-  rs = db.openRecordset(QStringLiteral(
-      "SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
-      "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+  Recordset rs = selection::listed(db);
   MSFlexGrid2->Clear();
   if (rs.Eof()) {
     MSFlexGrid2->setRows(1);

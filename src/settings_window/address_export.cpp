@@ -1,71 +1,18 @@
 #include "settings_window/address_export.h"
 
-#include <QHash>
 #include <memory>
+#include <optional>
 
 #include "csv_import/long_work.h"
 #include "platform/database.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
+#include "store/entries.h"
 #include "store/module1.h"
+#include "store/roster.h"
 
 namespace address_export {
-
-namespace {
-
-const QString kBlank = QStringLiteral(" ");
-
-// The entry a roster link names: its text equals an ID written in decimal digits, so Null, a cut
-// link (" ") and anything with a sign, a space or a leading zero name none.
-std::optional<qint64> entryNumber(const QString& link) {
-  if (link.isEmpty() || link.size() > 18 || link.front() == u'0') return std::nullopt;
-  for (const QChar c : link)
-    if (c < u'0' || c > u'9') return std::nullopt;
-  return link.toLongLong();
-}
-
-// Every roster row's details text, found by the row's ID or by the entry its メール or
-// 携帯メール names (the first such row).
-class Roster {
- public:
-  explicit Roster(Database& db) {
-    // The engine joins the nine values: a book may hold a roster row for every entry.
-    QString details;
-    for (const char* column : {"姓", "名", "携帯電話", "サークルネーム", "郵便番号", "ＴＥＬ", "ＦＡＸ", "住所１", "住所２"})
-      details += QStringLiteral("ifnull(nullif(%1,' '),'') || ',' || ").arg(QString::fromUtf8(column));
-    details.chop(4);
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT ID,%1,メール,携帯メール FROM 名簿 ORDER BY ID ;").arg(details));
-    byId_.reserve(rs.RecordCount());
-    for (; !rs.Eof(); rs.MoveNext()) {
-      const qint64 id = rs.Fields(0).toLongLong();
-      byId_.insert(id, rs.text(1));
-      for (int link : {2, 3}) {
-        const std::optional<qint64> entry = entryNumber(rs.text(link));
-        if (entry && !byEntry_.contains(*entry)) byEntry_.insert(*entry, id);
-      }
-    }
-  }
-
-  // The entry's own link (予備１) wins; without one, a roster row that names the entry.
-  QString detailsFor(const QVariant& link, qint64 entryId) const {
-    const QString linked = link.toString();
-    if (!link.isNull() && linked != kBlank) {
-      bool ok = false;
-      const qint64 id = linked.toLongLong(&ok);
-      return ok ? byId_.value(id, kNoDetails) : kNoDetails;
-    }
-    const auto found = byEntry_.constFind(entryId);
-    return found == byEntry_.cend() ? kNoDetails : byId_.value(*found);
-  }
-
- private:
-  QHash<qint64, QString> byId_;
-  QHash<qint64, qint64> byEntry_;
-};
-
-}  // namespace
 
 QString datchg(QString key) {
   key.replace(u'/', u',');
@@ -89,21 +36,17 @@ QString exportLine(const QString& name, const QString& address, const QString& r
 
 std::vector<Line> lines(Database& db, const QString& group, bool withDetails,
                         const std::function<void(qsizetype, qsizetype)>& progress) {
-  const QString sql = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID FROM メール %1 ORDER BY ID ;");
-  using Module1::rs;
-  if (group.isEmpty())
-    rs = db.openRecordset(sql.arg(QString()));
-  else
-    rs = db.openRecordset(sql.arg(QStringLiteral("WHERE jet_like('*' || ? || '*', キー)")), {group});
-  std::unique_ptr<Roster> roster;
-  if (withDetails) roster = std::make_unique<Roster>(db);
+  Recordset rs = entries::forExport(db, group);
+  std::optional<roster::DetailsIndex> roster;
+  if (withDetails) roster.emplace(db);
 
   std::vector<Line> result;
   result.reserve(size_t(rs.RecordCount()));
   for (; !rs.Eof(); rs.MoveNext()) {
     const QString name = rs.text(0);
     const QString address = rs.text(1);
-    const QString details = roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()) : QString();
+    const QString details =
+        roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(kNoDetails) : QString();
     result.push_back({exportLine(name, address, rs.text(2), details, rs.text(3)), name, address});
     if (progress) progress(qsizetype(result.size()), rs.RecordCount());
   }

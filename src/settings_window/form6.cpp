@@ -11,16 +11,16 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include "main_window/form1.h"
+#include "main_window/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "store/groups.h"
 #include "store/module1.h"
 #include "store/settings.h"
 
 using Module1::db;
-using Module1::rs;
 
 namespace {
 
@@ -58,7 +58,7 @@ void checkset(QWidget* control, bool enabled) {
   control->setPalette(palette);
 }
 
-Form6::Form6(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+Form6::Form6(MainWindowLink* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("設定"));
@@ -154,7 +154,7 @@ void Form6::connectHandlers() {
 }
 
 void Form6::opening() {
-  move(mainWindow_->pos());
+  move(mainWindow_->window()->pos());
   for (const char* caption : {"パスワード設定", "グループ編集", "リカバリ", "Ｉ／Ｅ", "共有設定"})
     TabStrip1->addTab(QString::fromUtf8(caption));
   TabStrip1->adjustSize();
@@ -167,17 +167,10 @@ void Form6::opening() {
   MSFlexGrid1->setColAlignment(0, FlexGrid::kAlignLeftCenter);
   Combo1->addItem(QStringLiteral("全件エクスポート"));
   seams::guarded(this, [this] {
-    rs = db.openRecordset(QStringLiteral("SELECT キー,ID FROM コード WHERE 区分 = 'メール' ORDER BY ID ;"));
-    if (!rs.Eof()) {
-      rs.MoveLast();
-      MSFlexGrid1->setRows(rs.RecordCount());
-      rs.MoveFirst();
-      for (int i = 0; !rs.Eof(); ++i, rs.MoveNext()) {
-        MSFlexGrid1->setTextMatrix(i, 0, rs.text(0));
-        Combo1->addItem(rs.text(0));
-        openedList_ << rs.text(0);
-      }
-    }
+    openedList_ = groups::list(db);
+    if (!openedList_.isEmpty()) MSFlexGrid1->setRows(int(openedList_.size()));
+    for (int i = 0; i < openedList_.size(); ++i) MSFlexGrid1->setTextMatrix(i, 0, openedList_[i]);
+    Combo1->addItems(openedList_);
     Combo1->setCurrentIndex(0);
     Check1->setChecked(false);
     checkset(Text3, false);
@@ -252,6 +245,6 @@ void Form6::Command9_Click() {
 void Form6::closeEvent(QCloseEvent* event) {
   // Whatever way the window closes, its pending renames are done with.
   seams::guarded(this, [this] { pending_.removeAll(db); });
-  mainWindow_->setEnabled(true);
+  mainWindow_->window()->setEnabled(true);
   event->accept();
 }

@@ -9,7 +9,7 @@
 #include "store/pending_renames.h"
 
 class FlexGrid;
-class Form1;
+class MainWindowLink;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,7 +20,7 @@ class QTabBar;
 class Form6 : public QWidget {
   Q_OBJECT
  public:
-  explicit Form6(Form1* mainWindow);
+  explicit Form6(MainWindowLink* mainWindow);
 
   QTabBar* TabStrip1;
   FlexGrid* MSFlexGrid1;   // the pending group list
@@ -87,7 +87,7 @@ class Form6 : public QWidget {
   void applyRenames(const std::vector<pending_renames::Rename>& renames);
   void storeGroupList();
 
-  Form1* mainWindow_;
+  MainWindowLink* mainWindow_;
   // This window's pending renames carry its own tag, so programs sharing a book never apply or
   // drop each other's.
   pending_renames::Owner pending_;

@@ -3,19 +3,19 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "main_window/form1.h"
+#include "main_window/main_window_link.h"
 #include "platform/flex_grid.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
 #include "settings_window/form6.h"
+#include "store/entries.h"
+#include "store/groups.h"
 #include "store/membership_key.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 
 using Module1::db;
-using Module1::rs;
-using Module1::rs2;
 
 namespace {
 
@@ -73,12 +73,10 @@ void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
   for (const auto& [oldName, newName] : renames) {
     // Every key that holds the old name as text; the rewrite changes whole names only. The name
     // is compared as text, not as a pattern, so a name like "[A]" is found too.
-    rs2 = db.openRecordset(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {oldName});
-    for (; !rs2.Eof(); rs2.MoveNext()) {
-      const QString key = rs2.text(1);
+    for (Recordset holding = entries::keysHolding(db, oldName); !holding.Eof(); holding.MoveNext()) {
+      const QString key = holding.text(1);
       const QString rewritten = membership_key::rewrite(key, oldName, newName);
-      if (rewritten != key)
-        db.execute(QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ? ;"), {rewritten, rs2.Fields(0)});
+      if (rewritten != key) entries::setKey(db, holding.Fields(0), rewritten);
     }
   }
 }
@@ -86,13 +84,8 @@ void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
 void Form6::storeGroupList() {
   // Another program on a shared book may have changed the list since this window read it; its
   // changes stay, and this window's edits are made on top of them.
-  QStringList stored;
-  for (rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID ;")); !rs.Eof(); rs.MoveNext())
-    stored << rs.text(0);
-  const QStringList list = stored == openedList_ ? listedGroups() : group_edits::replay(stored, edits_);
-  db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = 'メール'"));
-  for (const QString& name : list)
-    db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES(?,'メール') ;"), {name});
+  const QStringList stored = groups::list(db);
+  groups::replaceAll(db, stored == openedList_ ? listedGroups() : group_edits::replay(stored, edits_));
 }
 
 void Form6::Command3_Click() {
@@ -117,11 +110,11 @@ void Form6::Command3_Click() {
     storeGroupList();
     transaction.commit();
   }
-  Form1* mainWindow = mainWindow_;
+  MainWindowLink* mainWindow = mainWindow_;
   const bool restart = Check2->isChecked();
   close();
   if (restart)
     mainWindow->restart();
   else
-    mainWindow->groupset();
+    mainWindow->refreshGroups();
 }

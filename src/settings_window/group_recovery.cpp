@@ -3,15 +3,14 @@
 
 #include "platform/flex_grid.h"
 #include "settings_window/form6.h"
+#include "store/entries.h"
 #include "store/module1.h"
 
 using Module1::db;
-using Module1::rs;
 
 void Form6::Command8_Click() {
-  rs = db.openRecordset(QStringLiteral("SELECT キー FROM メール ;"));
-  for (; !rs.Eof(); rs.MoveNext()) {
-    const QString key = rs.text(0);
+  for (Recordset keys = entries::keys(db); !keys.Eof(); keys.MoveNext()) {
+    const QString key = keys.text(0);
     // Only text followed by "/" is a name; the no-group key " " yields none, and an empty
     // piece is no name either.
     qsizetype start = 0;

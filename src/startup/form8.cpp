@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "main_window/form1.h"
 #include "platform/controls.h"
 #include "platform/look.h"
 #include "platform/secrets.h"
@@ -13,7 +12,7 @@
 #include "store/module1.h"
 #include "store/settings.h"
 
-Form8::Form8(Form1* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+Form8::Form8(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form8"));
   setWindowTitle(QStringLiteral("パスワード"));
@@ -62,5 +61,5 @@ void Form8::Command1_Click() {
 
 void Form8::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (!mainWindow_->isVisible()) seams::programExit().endNow();
+  if (!mainWindow_ || !mainWindow_->isVisible()) seams::programExit().endNow();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The start-up password prompt. While it is open the main window is hidden; closing it any way
 // but with the right password ends the program.
+#include <QPointer>
 #include <QWidget>
 
-class Form1;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +11,7 @@ class QPushButton;
 class Form8 : public QWidget {
   Q_OBJECT
  public:
-  explicit Form8(Form1* mainWindow);
+  explicit Form8(QWidget* mainWindow);
 
   QLabel* Label1;
   QLineEdit* Text1;       // the password, shown as "*"
@@ -24,5 +24,5 @@ class Form8 : public QWidget {
  private:
   void Command1_Click();
 
-  Form1* mainWindow_;
+  QPointer<QWidget> mainWindow_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// What every window shares: the one open book and the working recordsets.
+// What every window shares: the one open book.
 #include <QString>
 #include <QVariant>
 
@@ -9,9 +9,9 @@ namespace Module1 {
 
 // The open book: the local data.mdb, or a shared book in its place.
 inline Database db;
-// The working recordset: each query of a window procedure replaces what it held.
+// The working recordsets of the original design. Nothing uses them: each procedure keeps its
+// recordset local, so a nested walk can never break an outer one.
 inline Recordset rs;
-// Only for the inner walk of the settings window's key rewrite, while rs walks the renames.
 inline Recordset rs2;
 // The apostrophe record the editor builds while it registers an entry.
 inline QString apinfo;

@@ -281,7 +281,7 @@ class TestEditor : public QObject {
 
   void readOnlyDisablesEveryBoxAndButton() {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
-    f.main->Label7 = QStringLiteral("p1 OK");
+    f.main->Label7 = BookAccess::ReadOnly;
     Form2* editor = f.openEdit(id);
     QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
     const auto buttons = editor->findChildren<QPushButton*>();

@@ -127,7 +127,7 @@ class TestMainWindow : public QObject {
     form->Command1->click();
     QCOMPARE(form->Combo1->currentIndex(), 0);
     QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
-    QVERIFY(form->Label2.isEmpty());
+    QCOMPARE(form->Text1->text(), QStringLiteral("yama"));
   }
 
   void selectionMovesEntriesAcross() {

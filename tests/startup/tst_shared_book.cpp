@@ -115,7 +115,7 @@ class TestSharedBook : public QObject {
     Form1 form;
     QVERIFY(form.Form_Load());
     QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
-    QCOMPARE(form.Label7, QStringLiteral("p1 OK"));
+    QCOMPARE(form.Label7, BookAccess::ReadOnly);
     QVERIFY(!form.Command2->isEnabled());
     QVERIFY(!form.Command4->isEnabled());
     QVERIFY(form.Command10->isVisibleTo(&form));
@@ -127,7 +127,7 @@ class TestSharedBook : public QObject {
 
     form.Command10->click();
     QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
-    QVERIFY(form.Label7.isEmpty());
+    QCOMPARE(form.Label7, BookAccess::Full);
     QVERIFY(form.Command2->isEnabled());
     QVERIFY(form.Command4->isEnabled());
     QVERIFY(form.Command10->isHidden());
@@ -149,7 +149,7 @@ class TestSharedBook : public QObject {
       // The load itself adds the window's default settings to the local book, before it leaves it.
       localBefore = fileBytes(program_folder::dataFile());
       QVERIFY(ui->told.isEmpty());
-      QVERIFY(form.Label7.isEmpty());
+      QCOMPARE(form.Label7, BookAccess::Full);
       QVERIFY(form.Command2->isEnabled());
       db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('n','n@x.jp','n',' ')"));
       form.datdisp();
@@ -202,7 +202,7 @@ class TestSharedBook : public QObject {
     }
     Form1 form;
     QVERIFY(form.Form_Load());
-    QCOMPARE(form.Label7, QStringLiteral("p1 OK"));
+    QCOMPARE(form.Label7, BookAccess::ReadOnly);
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
     const QString stored = settings::read(local, settings::kSharedAccessPassword).value_or(QString());

@@ -19,13 +19,13 @@ void showEditor(Form1* mainWindow) {
 }  // namespace
 
 void Form1::Command2_Click() {
-  Label3 = QStringLiteral("Insert");
+  Label3 = EditorMode::Insert;
   showEditor(this);
 }
 
 void Form1::Command11_Click() {
   // The blank row of an empty list has no entry to edit.
   if (MSFlexGrid1->Text().isEmpty()) return;
-  Label3 = QStringLiteral("Update");
+  Label3 = EditorMode::Update;
   showEditor(this);
 }

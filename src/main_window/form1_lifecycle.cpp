@@ -11,6 +11,7 @@
 #include "platform/ui_seams.h"
 #include "startup/form8.h"
 #include "store/backup.h"
+#include "store/entries.h"
 #include "store/module1.h"
 #include "store/settings.h"
 
@@ -96,7 +97,7 @@ void Form1::Form_Unload() {
     settings::update(db, settings::kSeparator, Combo2->currentText());
     settings::update(db, settings::kCopyWithNames, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     settings::update(db, settings::kHandOffMode, Combo3->currentText());
-    const bool hasEntry = !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof();
+    const bool hasEntry = entries::any(db);
     db.close();
     if (!hasEntry) return;
     const QString backupFile = program_folder::backupFile();

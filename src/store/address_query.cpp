@@ -1,4 +1,4 @@
-#include "main_window/address_query.h"
+#include "store/address_query.h"
 
 namespace address_query {
 

@@ -1,0 +1,49 @@
+// Working on another installation's book, and the way back.
+#include <QLabel>
+#include <QPushButton>
+
+#include "main_window/form1.h"
+#include "platform/look.h"
+#include "platform/ui_seams.h"
+#include "startup/shared_book.h"
+#include "store/module1.h"
+#include "store/presented_passwords.h"
+#include "store/read_only_guard.h"
+#include "store/settings.h"
+
+// Tried when this installation stores a shared path or a password to present.
+void Form1::trySharedBook() {
+  using Module1::db;
+  const QString path = settings::read(db, settings::kSharedPath).value_or(QString());
+  // A stored password that cannot be opened counts as none.
+  const std::optional<QString> access = presented_passwords::read(db, settings::kSharedAccessPassword);
+  const std::optional<QString> update = presented_passwords::read(db, settings::kSharedUpdatePassword);
+  if (path.isEmpty() && !access && !update) return;
+  const QString status =
+      shared_book::shrset(db, path, access.value_or(QString()), update.value_or(QString()));
+  if (status == shared_book::kError || status == shared_book::kAccessRefused) {
+    seams::messages().tell(this, status == shared_book::kError
+                                     ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")
+                                     : QStringLiteral("アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。"));
+    openLocalBook();
+    return;
+  }
+  Label6->setText(QStringLiteral("共有モード"));
+  Command5->resize(look::px(1950), Command5->height());
+  Command10->show();
+  if (status == shared_book::kReadOnly) {
+    Command2->setEnabled(false);
+    Command4->setEnabled(false);
+    Label7 = BookAccess::ReadOnly;
+    read_only_guard::install(db);
+  }
+}
+
+void Form1::Command10_Click() {
+  showLocalMode();
+  if (!openLocalBook()) return;
+  groupset();
+  datdisp();
+  celset(1);
+  celset2(0);
+}

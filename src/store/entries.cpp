@@ -1,0 +1,73 @@
+#include "store/entries.h"
+
+#include "platform/database.h"
+#include "store/address_query.h"
+
+namespace entries {
+
+namespace {
+
+QVariantList values(const Fields& fields) {
+  return {fields.name, fields.address, fields.reading, fields.record, fields.key};
+}
+
+// One INSERT of several rows.
+QString importStatement(qsizetype rows) {
+  QString sql = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)");
+  for (qsizetype i = 1; i < rows; ++i) sql += QStringLiteral(",(?,?,?,?)");
+  return sql + QStringLiteral(" ;");
+}
+
+}  // namespace
+
+qint64 insert(Database& db, const Fields& fields) {
+  db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,予備２,キー) VALUES (?,?,?,?,?)"), values(fields));
+  return db.lastInsertRowId();
+}
+
+void update(Database& db, const QVariant& id, const Fields& fields) {
+  db.execute(QStringLiteral("UPDATE メール SET 名前 = ?,アドレス = ?,ふりがな = ?,予備２ = ?,キー = ? WHERE ID = ?"),
+             values(fields) << id);
+}
+
+void remove(Database& db, const QVariant& id) {
+  db.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id});
+}
+
+Recordset byId(Database& db, const QVariant& id) {
+  return db.openRecordset(QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?"),
+                          {id});
+}
+
+void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {
+  db.execute(QStringLiteral("UPDATE メール SET 予備１ = ? WHERE ID = ?"), {rosterId, id});
+}
+
+Recordset listed(Database& db, const QString& group, const QString& search) {
+  const address_query::Query query = address_query::build(group, search);
+  return db.openRecordset(query.sql, query.values);
+}
+
+bool any(Database& db) { return !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof(); }
+
+Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }
+
+Recordset keysHolding(Database& db, const QString& text) {
+  return db.openRecordset(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text});
+}
+
+void setKey(Database& db, const QVariant& id, const QString& key) {
+  db.execute(QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ? ;"), {key, id});
+}
+
+void insertImported(Database& db, const QVariantList& values) {
+  db.execute(importStatement(values.size() / 4), values);
+}
+
+Recordset forExport(Database& db, const QString& group) {
+  const QString sql = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID FROM メール %1 ORDER BY ID ;");
+  if (group.isEmpty()) return db.openRecordset(sql.arg(QString()));
+  return db.openRecordset(sql.arg(QStringLiteral("WHERE jet_like('*' || ? || '*', キー)")), {group});
+}
+
+}  // namespace entries

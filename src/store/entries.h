@@ -1,0 +1,46 @@
+#pragma once
+// The entries (メール): name, address, reading, membership key, roster link and apostrophe record.
+#include <QVariant>
+
+class Database;
+class Recordset;
+
+namespace entries {
+
+// What the editor writes: each text as stored (" " for blank).
+struct Fields {
+  QString name;
+  QString address;
+  QString reading;
+  QString record;  // apostrophe record (予備２)
+  QString key;     // membership key
+};
+
+// A new entry; its ID, numbered by the engine.
+qint64 insert(Database& db, const Fields& fields);
+void update(Database& db, const QVariant& id, const Fields& fields);
+void remove(Database& db, const QVariant& id);
+// Fields: 0 ID, 1 名前, 2 アドレス, 3 ふりがな, 4 キー, 5 roster link (予備１), 6 apostrophe record.
+Recordset byId(Database& db, const QVariant& id);
+// The roster row the entry is linked to, or " " for none.
+void setRosterLink(Database& db, const QVariant& id, const QString& rosterId);
+
+// The address list (see address_query::build for the fields).
+Recordset listed(Database& db, const QString& group, const QString& search);
+bool any(Database& db);
+
+// Membership keys. Fields: 0 キー.
+Recordset keys(Database& db);
+// Entries whose key holds text anywhere (compared as text, not as a pattern). Fields: 0 ID, 1 キー.
+Recordset keysHolding(Database& db, const QString& text);
+void setKey(Database& db, const QVariant& id, const QString& key);
+
+// Imported entries, several to one statement (the engine's work per statement is shared): four
+// values per entry, name, address, reading and key.
+void insertImported(Database& db, const QVariantList& values);
+
+// In ID order, all or those whose key matches *group*. Fields: 0 名前, 1 アドレス, 2 ふりがな,
+// 3 キー, 4 roster link, 5 ID.
+Recordset forExport(Database& db, const QString& group);
+
+}  // namespace entries

@@ -1,0 +1,92 @@
+#include "store/roster.h"
+
+#include "platform/database.h"
+
+namespace roster {
+
+namespace {
+
+const QString kRow = QStringLiteral(
+    "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,配偶者フラグ,ID FROM 名簿 ");
+
+const QString kSearch = QStringLiteral(
+    "SELECT 姓,名,携帯電話,郵便番号,住所１,住所２,ＴＥＬ,ＦＡＸ,サークルネーム,ID FROM 名簿 WHERE "
+    "jet_like('*' || ?1 || '*', 姓) OR jet_like('*' || ?1 || '*', 名) OR "
+    "jet_like('*' || ?1 || '*', 携帯電話) OR jet_like('*' || ?1 || '*', サークルネーム) OR "
+    "jet_like('*' || ?1 || '*', 郵便番号) OR jet_like('*' || ?1 || '*', 住所１) OR "
+    "jet_like('*' || ?1 || '*', 住所２) OR jet_like('*' || ?1 || '*', ＴＥＬ) OR "
+    "jet_like('*' || ?1 || '*', ＦＡＸ) ORDER BY ふりがな COLLATE READING");
+
+const QString kBlank = QStringLiteral(" ");
+
+// The entry a roster link names: its text equals an ID written in decimal digits, so Null, a cut
+// link (" ") and anything with a sign, a space or a leading zero name none.
+std::optional<qint64> entryNumber(const QString& link) {
+  if (link.isEmpty() || link.size() > 18 || link.front() == u'0') return std::nullopt;
+  for (const QChar c : link)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  return link.toLongLong();
+}
+
+}  // namespace
+
+Recordset byId(Database& db, const QVariant& id) { return db.openRecordset(kRow + QStringLiteral("WHERE ID = ?"), {id}); }
+
+Recordset linkedTo(Database& db, const QVariant& entryId) {
+  return db.openRecordset(kRow + QStringLiteral("WHERE メール = ? or 携帯メール = ?"), {entryId, entryId});
+}
+
+QString insert(Database& db, const Details& details) {
+  db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２) "
+                            "VALUES (?,?,?,?,?,?,?,?,?)"),
+             details);
+  return QString::number(db.lastInsertRowId());
+}
+
+void update(Database& db, const QVariant& id, const Details& details) {
+  db.execute(QStringLiteral("UPDATE 名簿 SET 姓 = ?,名 = ?,携帯電話 = ?,サークルネーム = ?,郵便番号 = ?,"
+                            "ＴＥＬ = ?,ＦＡＸ = ?,住所１ = ?,住所２ = ? WHERE ID = ?"),
+             Details(details) << id);
+}
+
+void unlinkEntry(Database& db, const QVariant& id, const QString& entryId) {
+  const Recordset links = db.openRecordset(QStringLiteral("SELECT メール,携帯メール FROM 名簿 WHERE ID = ?"), {id});
+  const bool throughMail = !links.Eof() && links.text(0) == entryId;
+  db.execute(throughMail ? QStringLiteral("UPDATE 名簿 SET メール = ' ' WHERE ID = ?")
+                         : QStringLiteral("UPDATE 名簿 SET 携帯メール = ' ' WHERE ID = ?"),
+             {id});
+}
+
+Recordset search(Database& db, const QString& text) { return db.openRecordset(kSearch, {text}); }
+
+DetailsIndex::DetailsIndex(Database& db) {
+  // The engine joins the nine values: a book may hold a roster row for every entry.
+  QString details;
+  for (const char* column : {"姓", "名", "携帯電話", "サークルネーム", "郵便番号", "ＴＥＬ", "ＦＡＸ", "住所１", "住所２"})
+    details += QStringLiteral("ifnull(nullif(%1,' '),'') || ',' || ").arg(QString::fromUtf8(column));
+  details.chop(4);
+  Recordset rs = db.openRecordset(QStringLiteral("SELECT ID,%1,メール,携帯メール FROM 名簿 ORDER BY ID ;").arg(details));
+  byId_.reserve(rs.RecordCount());
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const qint64 id = rs.Fields(0).toLongLong();
+    byId_.insert(id, rs.text(1));
+    for (int link : {2, 3}) {
+      const std::optional<qint64> entry = entryNumber(rs.text(link));
+      if (entry && !byEntry_.contains(*entry)) byEntry_.insert(*entry, id);
+    }
+  }
+}
+
+std::optional<QString> DetailsIndex::detailsFor(const QVariant& link, qint64 entryId) const {
+  const QString linked = link.toString();
+  if (!link.isNull() && linked != kBlank) {
+    bool ok = false;
+    const qint64 id = linked.toLongLong(&ok);
+    const auto found = ok ? byId_.constFind(id) : byId_.cend();
+    return found == byId_.cend() ? std::nullopt : std::optional<QString>(*found);
+  }
+  const auto found = byEntry_.constFind(entryId);
+  return found == byEntry_.cend() ? std::nullopt : std::optional<QString>(byId_.value(*found));
+}
+
+}  // namespace roster
