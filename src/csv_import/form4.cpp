@@ -9,10 +9,10 @@
 
 #include "csv_import/csv_text.h"
 #include "csv_import/import_run.h"
-#include "csv_import/long_work.h"
 #include "main_window/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
+#include "platform/long_work.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 #include "store/module1.h"

@@ -11,19 +11,16 @@
 #include <map>
 #include <utility>
 
+#include "platform/look.h"
+
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kDefaultColTwips = 960;
 constexpr int kUnsetTwips = -1;
 constexpr int kMinRowHeight = 16;
 constexpr int kInitialRows = 2;
 constexpr int kInitialCols = 2;
 constexpr int kInitialFixedRows = 1;
-
-int pixelsFromTwips(int twips) {
-  return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
 
 // Alignment values count left/centre/right in threes, each top/centre/bottom; 9 is "general",
 // which shows text on the left.
@@ -383,7 +380,7 @@ void FlexGrid::setupLook() {
   heading->setHighlightSections(false);
   heading->setStretchLastSection(false);
   heading->setMinimumSectionSize(0);
-  heading->setDefaultSectionSize(pixelsFromTwips(kDefaultColTwips));
+  heading->setDefaultSectionSize(look::px(kDefaultColTwips));
   heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   heading->setVisible(model_->fixedRows() > 0);
 
@@ -471,7 +468,7 @@ void FlexGrid::applyColWidth(int col) {
   const int twips = ColWidth(col);
   setColumnHidden(col, twips == 0);
   if (twips > 0) {
-    setColumnWidth(col, pixelsFromTwips(twips));
+    setColumnWidth(col, look::px(twips));
   }
 }
 

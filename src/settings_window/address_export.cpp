@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "csv_import/long_work.h"
 #include "platform/database.h"
+#include "platform/long_work.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"

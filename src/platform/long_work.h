@@ -1,18 +1,14 @@
 #pragma once
 // Work over many thousand lines: a progress dialog that appears only when the work takes a
 // while, and events handled now and then so that the windows stay drawn.
+#include <QProgressDialog>
 #include <QString>
-#include <memory>
 
 #include "platform/ui_seams.h"
-
-class QProgressDialog;
-class QWidget;
 
 class LongWork {
  public:
   LongWork(QWidget* parent, const QString& label, qsizetype total, bool cancellable);
-  ~LongWork();
   LongWork(const LongWork&) = delete;
   LongWork& operator=(const LongWork&) = delete;
 
@@ -25,6 +21,7 @@ class LongWork {
  private:
   // Events handled meanwhile reach every window: their handlers wait until the work is done.
   seams::DialogOpen open_;
-  std::unique_ptr<QProgressDialog> dialog_;
+  // Placed over its parent, and gone with the work.
+  QProgressDialog dialog_;
   qsizetype total_;
 };
