@@ -14,6 +14,7 @@
 #include "bench_csv.h"
 #include "book_generator.h"
 #include "store/address_query.h"
+#include "store/selection.h"
 #include "main_window/form1.h"
 #include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
@@ -197,9 +198,7 @@ class Benchmark {
   static void insertThroughDatabase(const QList<qlonglong>& ids) {
     Database::Transaction transaction(Module1::db);
     qlonglong position = 0;
-    for (const qlonglong id : ids)
-      Module1::db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ') ;"),
-                          {position++, id});
+    for (const qlonglong id : ids) selection::add(Module1::db, position++, id);
     transaction.commit();
   }
 
