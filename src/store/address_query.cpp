@@ -2,6 +2,10 @@
 
 namespace address_query {
 
+QString memberOf(const QString& key) { return QStringLiteral("instr('/' || %1, '/' || ? || '/') > 0").arg(key); }
+
+QString noGroup(const QString& key) { return QStringLiteral("(%1 IS NULL OR trim(%1) = '')").arg(key); }
+
 Query build(const QString& group, const QString& search) {
   if (group == kDuplicates) {
     // Mail addresses are compared without letter case in practice.
@@ -21,9 +25,9 @@ Query build(const QString& group, const QString& search) {
         " OR jet_like('*' || ?1 || '*', メール.ふりがな))");
     query.values << search;
   } else if (group == kNoGroup) {
-    query.sql += QStringLiteral(" AND jet_like('* *', メール.キー)");
+    query.sql += QStringLiteral(" AND ") + noGroup(QStringLiteral("メール.キー"));
   } else if (!group.isEmpty()) {
-    query.sql += QStringLiteral(" AND jet_like('*' || ? || '/*', メール.キー)");
+    query.sql += QStringLiteral(" AND ") + memberOf(QStringLiteral("メール.キー"));
     query.values << group;
   }
   query.sql += QStringLiteral(

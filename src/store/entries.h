@@ -39,7 +39,7 @@ void setKey(Database& db, const QVariant& id, const QString& key);
 // values per entry, name, address, reading and key.
 void insertImported(Database& db, const QVariantList& values);
 
-// In ID order, all or those whose key matches *group*. Fields: 0 名前, 1 アドレス, 2 ふりがな,
+// In ID order, all or the members of group. Fields: 0 名前, 1 アドレス, 2 ふりがな,
 // 3 キー, 4 roster link, 5 ID.
 Recordset forExport(Database& db, const QString& group);
 

@@ -97,8 +97,9 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("group matches a longer name's end") << "友人" << "" << QStringList{"ヤマシタ", "山田"};
-    QTest::newRow("no group includes names with a space") << "未グループ" << "" << QStringList{"阿部", "o'brien"};
+    QTest::newRow("group by its whole name, not a longer name's end") << "友人" << "" << QStringList{"山田"};
+    QTest::newRow("group named with a space") << "my friends" << "" << QStringList{"o'brien"};
+    QTest::newRow("no group leaves out names with a space") << "未グループ" << "" << QStringList{"阿部"};
     QTest::newRow("duplicates ignore letter case") << "重複チェック" << "" << QStringList{"阿部", "阿部二"};
     QTest::newRow("search ignores kana type and width") << "" << "やま" << QStringList{"ヤマシタ", "山田"};
     QTest::newRow("search as a pattern") << "" << "a?e@" << QStringList{"阿部", "阿部二"};
@@ -271,8 +272,8 @@ class TestMainWindow : public QObject {
   }
 
   void doubleClickSendsOneAddress() {
-    choose(QStringLiteral("未グループ"));
-    form->MSFlexGrid1->setRow(2);
+    choose(QStringLiteral("my friends"));
+    form->MSFlexGrid1->setRow(1);
     form->MSFlexGrid1_DblClick();
     QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:ob@x.jp\""));
     form->Command7->click();

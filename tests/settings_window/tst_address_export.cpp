@@ -106,8 +106,8 @@ class TestAddressExport : public QObject {
         << QStringList{"無所属,n@x.jp, ,,,,,,,,,,", "二組,two@x.jp,ふたくみ,山,田,090,,,03,,東京,港区,X,Y",
                        "名簿側,r@x.jp,めいぼがわ,名,簿,,,,,,,,XY", "切れ,gone@x.jp,きれ,,,,,,,,,,WX",
                        "波～,w@x.jp,なみ,,,,,,,,,,Y"};
-    QTest::newRow("group found anywhere in the key")
-        << "Y" << false << QStringList{"二組,two@x.jp,ふたくみ,X,Y", "名簿側,r@x.jp,めいぼがわ,XY", "波～,w@x.jp,なみ,Y"};
+    QTest::newRow("group by its whole name")
+        << "Y" << false << QStringList{"二組,two@x.jp,ふたくみ,X,Y", "波～,w@x.jp,なみ,Y"};
     QTest::newRow("no entry of the group") << "Z" << false << QStringList{};
   }
   void lineShapes() {
