@@ -207,6 +207,8 @@ void Form1::setUpGrids() {
     MSFlexGrid1->setColWidth(col, widths[col]);
     MSFlexGrid1->setColAlignment(col, FlexGrid::kAlignLeftCenter);
   }
+  // The address column gives up what the grid lacks, so the list needs no sideways scrolling.
+  MSFlexGrid1->setFillCol(1);
   format();
 
   MSFlexGrid2->setFixedRows(0);
@@ -214,6 +216,9 @@ void Form1::setUpGrids() {
   MSFlexGrid2->setRows(1);
   MSFlexGrid2->setColWidth(0, 2000);
   MSFlexGrid2->setColAlignment(0, FlexGrid::kAlignLeftCenter);
+  // The entry IDs of the selection are for the program only; the names fill the grid.
+  MSFlexGrid2->setColWidth(1, 0);
+  MSFlexGrid2->setFillCol(0);
 }
 
 // Copy with names only makes sense for the clipboard.

@@ -1,6 +1,7 @@
 #include "platform/flex_grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -379,6 +380,8 @@ void FlexGrid::setupLook() {
   heading->setSectionsClickable(false);
   heading->setHighlightSections(false);
   heading->setStretchLastSection(false);
+  // Moving the current cell scrolls only as the grid's own moves say (see Reveal).
+  setAutoScroll(false);
   heading->setMinimumSectionSize(0);
   heading->setDefaultSectionSize(look::px(kDefaultColTwips));
   heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -433,11 +436,13 @@ int FlexGrid::RowSel() const { return rowSel_; }
 
 // Set by the program, an extended selection shows its rows from the current column on: a whole
 // row highlighted must not leave the list scrolled to its last column.
-void FlexGrid::setRowSel(int row) { extendSelectionTo({clampRow(row), colSel_}, {clampRow(row), col_}); }
+void FlexGrid::setRowSel(int row) {
+  extendSelectionTo({clampRow(row), colSel_}, {clampRow(row), col_}, Reveal::RowOnly);
+}
 
 int FlexGrid::ColSel() const { return colSel_; }
 
-void FlexGrid::setColSel(int col) { extendSelectionTo({rowSel_, clampCol(col)}, {rowSel_, col_}); }
+void FlexGrid::setColSel(int col) { extendSelectionTo({rowSel_, clampCol(col)}, {rowSel_, col_}, Reveal::RowOnly); }
 
 QString FlexGrid::Text() const { return model_->text(row_, col_); }
 
@@ -469,6 +474,9 @@ void FlexGrid::applyColWidth(int col) {
   setColumnHidden(col, twips == 0);
   if (twips > 0) {
     setColumnWidth(col, look::px(twips));
+  }
+  if (col != fillCol_) {
+    fitFillCol();
   }
 }
 
@@ -511,20 +519,20 @@ int FlexGrid::clampRow(int row) const { return std::clamp(row, 0, std::max(Rows(
 
 int FlexGrid::clampCol(int col) const { return std::clamp(col, 0, std::max(Cols() - 1, 0)); }
 
-void FlexGrid::moveCurrentTo(Cell cell) {
+void FlexGrid::moveCurrentTo(Cell cell, Reveal reveal) {
   row_ = rowSel_ = cell.row;
   col_ = colSel_ = cell.col;
   selectionStateChanged();
-  scrollCellIntoView(cell);
+  scrollCellIntoView(cell, reveal);
 }
 
-void FlexGrid::extendSelectionTo(Cell cell) { extendSelectionTo(cell, cell); }
+void FlexGrid::extendSelectionTo(Cell cell, Reveal reveal) { extendSelectionTo(cell, cell, reveal); }
 
-void FlexGrid::extendSelectionTo(Cell cell, Cell reveal) {
+void FlexGrid::extendSelectionTo(Cell cell, Cell shown, Reveal reveal) {
   rowSel_ = cell.row;
   colSel_ = cell.col;
   selectionStateChanged();
-  scrollCellIntoView(reveal);
+  scrollCellIntoView(shown, reveal);
 }
 
 void FlexGrid::selectionStateChanged() {
@@ -551,13 +559,43 @@ void FlexGrid::mirrorIntoSelectionModel() {
   }
 }
 
-void FlexGrid::scrollCellIntoView(Cell cell) {
+void FlexGrid::scrollCellIntoView(Cell cell, Reveal reveal) {
   const QModelIndex index = model_->indexOf(cell.row, cell.col);
   if (!isVisible() || !index.isValid()) {
     return;
   }
   executeDelayedItemsLayout();  // scroll bar ranges must know about rows just added
+  const int sideways = horizontalScrollBar()->value();
   scrollTo(index);
+  if (reveal == Reveal::RowOnly) {
+    horizontalScrollBar()->setValue(sideways);
+  }
+}
+
+void FlexGrid::setFillCol(int col) {
+  fillCol_ = col;
+  fitFillCol();
+}
+
+void FlexGrid::updateGeometries() {
+  fitFillCol();
+  QTableView::updateGeometries();
+}
+
+void FlexGrid::fitFillCol() {
+  if (fillCol_ < 0 || fillCol_ >= Cols() || isColumnHidden(fillCol_)) {
+    return;
+  }
+  int others = 0;
+  for (int col = 0; col < Cols(); ++col) {
+    if (col != fillCol_ && !isColumnHidden(col)) {
+      others += columnWidth(col);
+    }
+  }
+  const int width = std::max(0, viewport()->width() - others);
+  if (columnWidth(fillCol_) != width) {
+    setColumnWidth(fillCol_, width);
+  }
 }
 
 bool FlexGrid::cellAt(const QPoint& pos, Cell* cell) const {
@@ -687,9 +725,9 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->modifiers() & Qt::ShiftModifier) {
-    extendSelectionTo(target);
+    extendSelectionTo(target, Reveal::Cell);
   } else {
-    moveCurrentTo(target);
+    moveCurrentTo(target, Reveal::Cell);
   }
 }
 

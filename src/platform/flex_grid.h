@@ -41,6 +41,9 @@ class FlexGrid : public QTableView {
 
   int ColWidth(int col) const;  // twips
   void setColWidth(int col, int twips);  // 0 hides the column
+  // The column takes the width the other columns leave (none when they fill the grid), so the
+  // grid never needs a horizontal scroll bar.
+  void setFillCol(int col);
   int ColAlignment(int col) const;
   void setColAlignment(int col, int alignment);
   int CellAlignment() const;  // of the current cell
@@ -68,6 +71,7 @@ class FlexGrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void updateGeometries() override;
 
  private:
   struct Cell {
@@ -79,12 +83,16 @@ class FlexGrid : public QTableView {
   void applyRowHeight();
   int clampRow(int row) const;
   int clampCol(int col) const;
-  void moveCurrentTo(Cell cell);
-  void extendSelectionTo(Cell cell);
-  void extendSelectionTo(Cell cell, Cell reveal);
+  // Only the keys move the view sideways: the program and the mouse never slide the names
+  // out of sight to reach a column.
+  enum class Reveal { RowOnly, Cell };
+  void moveCurrentTo(Cell cell, Reveal reveal = Reveal::RowOnly);
+  void extendSelectionTo(Cell cell, Reveal reveal = Reveal::RowOnly);
+  void extendSelectionTo(Cell cell, Cell shown, Reveal reveal);
   void selectionStateChanged();
   void mirrorIntoSelectionModel();
-  void scrollCellIntoView(Cell cell);
+  void scrollCellIntoView(Cell cell, Reveal reveal);
+  void fitFillCol();
   void applyColWidth(int col);
   bool cellAt(const QPoint& pos, Cell* cell) const;
   Cell cellNear(const QPoint& pos) const;
@@ -102,6 +110,7 @@ class FlexGrid : public QTableView {
   int colSel_ = 0;
   int focusRect_ = 1;
   std::vector<int> colTwips_;  // -1: never set
+  int fillCol_ = -1;
   bool dragging_ = false;
   bool clickPending_ = false;  // Click goes out on release, once per click or double-click
 };

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <sys/stat.h>
 #include <memory>
 
+#include "editor/form2.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
@@ -16,6 +18,7 @@
 #include "platform/ui_seams.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "shown_window.h"
 #include "test_home.h"
 
 namespace {
@@ -129,6 +132,26 @@ class TestMainWindow : public QObject {
     QCOMPARE(form->Combo1->currentIndex(), 0);
     QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
     QCOMPARE(form->Text1->text(), QStringLiteral("yama"));
+  }
+
+  // The names stay in sight: neither grid scrolls sideways, after a click or after 編集.
+  void listsNeverScrollSideways() {
+    form->Command7->click();  // every entry in the selection
+    form->Command9->click();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->MSFlexGrid1->setRow(2);
+    form->Command11->click();
+    Form2* editor = shown<Form2>();
+    QVERIFY(editor);
+    editor->close();
+    const QRect cell = form->MSFlexGrid1->visualRect(form->MSFlexGrid1->model()->index(2, 1));
+    QTest::mouseClick(form->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    form->Command6->click();
+    for (FlexGrid* grid : {form->MSFlexGrid1, form->MSFlexGrid2}) {
+      QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+      QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+    }
   }
 
   void selectionMovesEntriesAcross() {

@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -54,6 +55,9 @@ class TestFlexGrid : public QObject {
   void announcesEditsOneByOneOnlyWhileShown();
   void largeHiddenFillReadsBackAfterShow_data();
   void largeHiddenFillReadsBackAfterShow();
+  void onlyKeysScrollSideways_data();
+  void onlyKeysScrollSideways();
+  void fillColumnLeavesNoSidewaysScroll();
 };
 
 void TestFlexGrid::rowsShrinkAndGrowKeepRemainingTexts() {
@@ -428,6 +432,56 @@ void TestFlexGrid::largeHiddenFillReadsBackAfterShow() {
       QCOMPARE(grid.model()->data(modelIndex(grid, row, col)).toString(), cellName(row, col));
     }
   }
+}
+
+// A grid wider than its view, as the address list was: the program and the mouse move the
+// current cell without sliding the first column out of sight; the arrow keys do scroll.
+void TestFlexGrid::onlyKeysScrollSideways_data() {
+  QTest::addColumn<QString>("move");
+  QTest::addColumn<bool>("slides");
+  QTest::newRow("program sets the last column") << "setCol" << false;
+  QTest::newRow("program selects the whole row") << "setColSel" << false;
+  QTest::newRow("click on the wide column") << "click" << false;
+  QTest::newRow("End key") << "End" << true;
+}
+void TestFlexGrid::onlyKeysScrollSideways() {
+  QFETCH(QString, move);
+  QFETCH(bool, slides);
+  FlexGrid grid;
+  grid.setCols(3);
+  grid.setRows(40);
+  fillNamed(grid);
+  grid.setColWidth(0, 1500);
+  grid.setColWidth(1, 5000);
+  grid.setColWidth(2, 500);
+  showAndWait(grid);
+  QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
+  grid.setRow(3);
+  if (move == "setCol") grid.setCol(2);
+  if (move == "setColSel") grid.setColSel(2);
+  if (move == "click") QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 5, 1));
+  if (move == "End") QTest::keyClick(&grid, Qt::Key_End);
+  QCOMPARE(grid.horizontalScrollBar()->value() > 0, slides);
+  // Moving down still brings the row into view.
+  grid.setRow(39);
+  QVERIFY(grid.verticalScrollBar()->value() > 0);
+}
+
+void TestFlexGrid::fillColumnLeavesNoSidewaysScroll() {
+  FlexGrid grid;
+  grid.setCols(3);
+  grid.setRows(2);
+  grid.setColWidth(0, 1500);
+  grid.setColWidth(1, 5000);
+  grid.setColWidth(2, 500);
+  grid.setFillCol(1);
+  showAndWait(grid);
+  QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+  // Rows enough for a vertical scroll bar narrow the view; the fill column gives way again.
+  grid.setRows(200);
+  QTest::qWait(0);
+  QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(grid.ColWidth(1), 5000);
 }
 
 QTEST_MAIN(TestFlexGrid)
