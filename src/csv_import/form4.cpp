@@ -203,16 +203,18 @@ void Form4::Command1_Click() {
     entries.back().line = row + 1;
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }
-  std::optional<import_run::Failure> failure;
+  import_run::Outcome outcome;
   {
-    LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), false);
-    failure = import_run::store(Module1::db, entries, kRowsPerTransaction,
-                                [&work](qsizetype stored) { work.report(stored); });
+    LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
+    outcome = import_run::store(Module1::db, entries, kRowsPerTransaction,
+                                [&work](qsizetype stored) { return work.report(stored); });
   }
-  if (failure)
+  if (outcome.failure)
     seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2")
-                                     .arg(failure->line)
-                                     .arg(failure->reason));
+                                     .arg(outcome.failure->line)
+                                     .arg(outcome.failure->reason));
+  else if (outcome.cancelled)
+    seams::messages().tell(this, QStringLiteral("インポートを中止しました。%1件を登録しました。").arg(outcome.stored));
 
   // The lines before a failure are stored, so the windows close and the lists show them.
   close();

@@ -93,8 +93,8 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
   return entry;
 }
 
-std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
-                             qsizetype batchSize, const std::function<void(qsizetype)>& progress) {
+Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize,
+              const std::function<bool(qsizetype)>& progress) {
   Storer storer(db, entries);
   const auto unreadable = std::ranges::find(entries, false, &NewEntry::readable);
   const auto count = qsizetype(unreadable - entries.begin());
@@ -109,12 +109,12 @@ std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
         if (!again) break;
         failure = again;
       }
-      if (failure) return Failure{entries[size_t(failure->index)].line, failure->reason};
+      if (failure) return {failure->index, Failure{entries[size_t(failure->index)].line, failure->reason}};
     }
-    if (progress) progress(to);
+    if (progress && !progress(to)) return {to, std::nullopt, to < qsizetype(entries.size())};
   }
-  if (unreadable != entries.end()) return Failure{unreadable->line, csv_text::kUnreadable};
-  return std::nullopt;
+  if (unreadable != entries.end()) return {count, Failure{unreadable->line, csv_text::kUnreadable}};
+  return {count};
 }
 
 }  // namespace import_run

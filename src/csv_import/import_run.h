@@ -39,12 +39,18 @@ struct Failure {
   QString reason;
 };
 
+struct Outcome {
+  qsizetype stored = 0;  // entries stored, from the first
+  std::optional<Failure> failure;
+  bool cancelled = false;
+};
+
 // Adds the entries to the book, batchSize to a transaction; a group not yet in the list is added
 // once, after all the others, when the first line that carries it is stored. progress(stored) is
-// called after each batch. On a failure the lines before the failing one stay stored; the first
-// line that is not readable fails that way without reaching the book.
-std::optional<Failure> store(Database& db, const std::vector<NewEntry>& entries,
-                             qsizetype batchSize = 5000,
-                             const std::function<void(qsizetype)>& progress = {});
+// called after each batch; when it returns false the run stops there, whole batches stored. On a
+// failure the lines before the failing one stay stored; the first line that is not readable
+// fails that way without reaching the book.
+Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize = 5000,
+              const std::function<bool(qsizetype)>& progress = {});
 
 }  // namespace import_run

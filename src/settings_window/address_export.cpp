@@ -34,8 +34,8 @@ QString exportLine(const QString& name, const QString& address, const QString& r
       .append(details).append(groups);
 }
 
-std::vector<Line> lines(Database& db, const QString& group, bool withDetails,
-                        const std::function<void(qsizetype, qsizetype)>& progress) {
+std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
+                                       const std::function<bool(qsizetype, qsizetype)>& progress) {
   Recordset rs = entries::forExport(db, group);
   std::optional<roster::DetailsIndex> roster;
   if (withDetails) roster.emplace(db);
@@ -48,7 +48,7 @@ std::vector<Line> lines(Database& db, const QString& group, bool withDetails,
     const QString details =
         roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(kNoDetails) : QString();
     result.push_back({exportLine(name, address, rs.text(2), details, rs.text(3)), name, address});
-    if (progress) progress(qsizetype(result.size()), rs.RecordCount());
+    if (progress && !progress(qsizetype(result.size()), rs.RecordCount())) return std::nullopt;
   }
   return result;
 }
@@ -125,16 +125,22 @@ bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
   if (!chosen || chosen->isEmpty()) return false;
   const QString path = address_export::csvPath(*chosen);
 
-  std::vector<address_export::Line> lines;
+  std::optional<std::vector<address_export::Line>> lines;
   std::unique_ptr<LongWork> work;
   const bool read = seams::guarded(parent, [&] {
     lines = address_export::lines(Module1::db, group, withDetails, [&](qsizetype done, qsizetype total) {
-      if (!work) work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, false);
-      work->step(done);
+      if (!work) work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, true);
+      return work->step(done);
     });
   });
   work.reset();
-  if (!read || !writeLines(parent, path, lines)) return false;
+  if (!read) return false;
+  if (!lines) {
+    // Nothing is written until every line is read, so a cancel leaves no file behind.
+    seams::messages().tell(parent, QStringLiteral("エクスポートを中止しました。ファイルは書き出していません。"));
+    return false;
+  }
+  if (!writeLines(parent, path, *lines)) return false;
   seams::messages().tell(parent, QStringLiteral("アドレスデータをファイルにエクスポートしました。"));
   return true;
 }

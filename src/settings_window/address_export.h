@@ -4,6 +4,7 @@
 // it back column for column.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -30,10 +31,11 @@ struct Line {
   QString address;
 };
 
-// The lines of the entries in ID order: every entry when group is empty, else those whose key
-// holds the group's name anywhere. progress(done, total) is called for every entry.
-std::vector<Line> lines(Database& db, const QString& group, bool withDetails,
-                        const std::function<void(qsizetype, qsizetype)>& progress = {});
+// The lines of the entries in ID order: every entry when group is empty, else the group's
+// members. progress(done, total) is called for every entry; when it returns false the reading
+// stops and there are no lines.
+std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
+                                       const std::function<bool(qsizetype, qsizetype)>& progress = {});
 
 }  // namespace address_export
 

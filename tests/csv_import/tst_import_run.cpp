@@ -55,7 +55,7 @@ class TestImportRun : public QObject {
         entry(3, QStringLiteral("c"), {QStringLiteral("別")}),
         entry(4, QStringLiteral("d")),
     };
-    QVERIFY(!import_run::store(*db, entries, 2));
+    QVERIFY(!import_run::store(*db, entries, 2).failure);
     QCOMPARE(groups(), QStringList({"友人", "新", "別"}));
     QCOMPARE(names(), QStringList({"o'brien", "b", "c", "d"}));
     QCOMPARE(column(*db, QStringLiteral("SELECT キー FROM メール ORDER BY ID")),
@@ -103,7 +103,10 @@ class TestImportRun : public QObject {
       expectedGroups << groups;
     }
     qsizetype lastProgress = 0;
-    const auto failure = import_run::store(*db, entries, batchSize, [&](qsizetype done) { lastProgress = done; });
+    const auto failure = import_run::store(*db, entries, batchSize, [&](qsizetype done) {
+                           lastProgress = done;
+                           return true;
+                         }).failure;
     QCOMPARE(names(), expectedNames);
     QCOMPARE(groups(), expectedGroups);
     if (!firstFailing) {
@@ -118,6 +121,18 @@ class TestImportRun : public QObject {
     else
       QVERIFY2(failure->reason.contains(QStringLiteral("refused")), qPrintable(failure->reason));
     QVERIFY(lastProgress < firstFailing - 1);
+  }
+
+  // A cancel stops after the batch in hand: whole batches stored, and their count told.
+  void cancelKeepsWholeBatches() {
+    std::vector<NewEntry> entries;
+    for (int line = 1; line <= 10; ++line) entries.push_back(entry(line, QStringLiteral("n%1").arg(line)));
+    const import_run::Outcome outcome =
+        import_run::store(*db, entries, 4, [](qsizetype stored) { return stored < 8; });
+    QVERIFY(outcome.cancelled);
+    QVERIFY(!outcome.failure);
+    QCOMPARE(outcome.stored, 8);
+    QCOMPARE(names().size(), 8);
   }
 };
 

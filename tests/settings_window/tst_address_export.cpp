@@ -93,6 +93,16 @@ class TestAddressExport : public QObject {
     QTEST(address_export::csvPath(chosen), "path");
   }
 
+  // A cancelled reading gives no lines at all, so nothing half is ever written.
+  void cancelledReadingGivesNoLines() {
+    qsizetype calls = 0;
+    const auto cancelled = address_export::lines(Module1::db, QString(), true, [&](qsizetype, qsizetype) { return ++calls < 2; });
+    QVERIFY(!cancelled);
+    QCOMPARE(calls, 2);
+    const auto whole = address_export::lines(Module1::db, QString(), true, [](qsizetype, qsizetype) { return true; });
+    QVERIFY(whole && !whole->empty());
+  }
+
   void lineShapes_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<bool>("withDetails");
