@@ -33,6 +33,10 @@ class Recordset {
   QVariant Fields(int i) const;
   // The column as text; Null gives the empty text.
   QString text(int i) const { return Fields(i).toString(); }
+  // The rows put in the order of the READING collation over the columns, the first deciding
+  // (a Null before every text, as the engine sorts); rows alike in all keep their order. Each
+  // text is folded once, which makes a large list far quicker than a collation in the engine.
+  void sortByReading(const std::vector<int>& columns);
 
  private:
   friend class Database;

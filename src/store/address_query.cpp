@@ -13,11 +13,13 @@ Query build(const QString& group, const QString& search) {
                 "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
                 "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
                 "HAVING Count(*)>1) ORDER BY lower(メール.アドレス), メール.ID ;"),
+            {},
             {}};
   }
   Query query{QStringLiteral(
                   "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
                   "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL"),
+              {},
               {}};
   if (!search.isEmpty()) {
     query.sql += QStringLiteral(
@@ -30,8 +32,8 @@ Query build(const QString& group, const QString& search) {
     query.sql += QStringLiteral(" AND ") + memberOf(QStringLiteral("メール.キー"));
     query.values << group;
   }
-  query.sql += QStringLiteral(
-      " ORDER BY メール.ふりがな COLLATE READING, メール.名前 COLLATE READING, メール.アドレス COLLATE READING ;");
+  query.sql += QStringLiteral(" ;");
+  query.readingOrder = {3, 1, 2};
   return query;
 }
 

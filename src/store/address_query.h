@@ -2,6 +2,7 @@
 // The statement that fills the address list.
 #include <QString>
 #include <QVariantList>
+#include <vector>
 
 namespace address_query {
 
@@ -11,6 +12,9 @@ inline const QString kDuplicates = QStringLiteral("重複チェック");
 struct Query {
   QString sql;
   QVariantList values;
+  // Fields whose reading order the rows are put in afterwards (reading, name, address); none
+  // when the statement orders them itself.
+  std::vector<int> readingOrder;
 };
 
 // A condition on a membership key column: it holds the bound group's whole name ("友人" is not
@@ -20,7 +24,8 @@ QString memberOf(const QString& key);
 QString noGroup(const QString& key);
 
 // Entries not in the selection, filtered by the search text when there is one, else by the
-// group choice, in reading order; or every entry whose address occurs more than once. Pattern
+// group choice, in reading order (see readingOrder); or every entry whose address occurs more
+// than once, by address. Pattern
 // characters in a search text keep their meaning; a group is matched by its whole name. Both
 // are bound.
 // Fields: 0 ID, 1 名前, 2 アドレス, 3 ふりがな, 4 キー, 5 予備２.

@@ -45,7 +45,9 @@ void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {
 
 Recordset listed(Database& db, const QString& group, const QString& search) {
   const address_query::Query query = address_query::build(group, search);
-  return db.openRecordset(query.sql, query.values);
+  Recordset list = db.openRecordset(query.sql, query.values);
+  if (!query.readingOrder.empty()) list.sortByReading(query.readingOrder);
+  return list;
 }
 
 bool any(Database& db) { return !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof(); }
