@@ -229,6 +229,11 @@ QVariant Recordset::Fields(int i) const {
   return cells_[size_t(position_ * columns_ + i)];
 }
 
+QVariant Recordset::at(qsizetype row, int i) const {
+  if (row < 0 || row >= rows_ || i < 0 || i >= columns_) return QVariant();
+  return cells_[size_t(row * columns_ + i)];
+}
+
 Database::~Database() { close(); }
 
 Database::OpenError Database::open(const QString& path, const QString& filePassword) {
@@ -247,6 +252,10 @@ Database::OpenError Database::open(const QString& path, const QString& filePassw
   close();
   handle_ = handle;
   path_ = info.absoluteFilePath();
+  static quint64 openings = 0;
+  opening_ = ++openings;
+  writes_.clear();
+  sqlite3_update_hook(handle_, countRowChange, this);
   return OpenError::None;
 }
 
@@ -293,6 +302,20 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     ++result.rows_;
   }
   return result;
+}
+
+void Database::countRowChange(void* self, int, const char*, const char* table, long long) {
+  ++static_cast<Database*>(self)->writes_[table];
+}
+
+Database::ChangeMark Database::changeMark(const QString& table) {
+  ChangeMark mark;
+  mark.opening = opening_;
+  mark.dataVersion = openRecordset(QStringLiteral("PRAGMA data_version")).Fields(0).toLongLong();
+  if (const auto found = writes_.find(table.toStdString()); found != writes_.end()) mark.writes = found->second;
+  // A DELETE without WHERE may empty a table without reporting each row.
+  mark.rows = openRecordset(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).Fields(0).toLongLong();
+  return mark;
 }
 
 qint64 Database::lastInsertRowId() const {

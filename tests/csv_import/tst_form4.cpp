@@ -40,7 +40,7 @@ QStringList query(const QString& sql, int fields = 1) {
   return rows;
 }
 
-QStringList entries() { return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4); }
+QStringList storedEntries() { return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4); }
 QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
 
 }  // namespace
@@ -189,7 +189,7 @@ class TestForm4 : public QObject {
     QVERIFY(closedAndDeleted());
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(message.arg(path)), qPrintable(ui->told[0]));
-    QCOMPARE(entries(), QStringList());
+    QCOMPARE(storedEntries(), QStringList());
   }
 
   void cancelAndCloseChangeNothing_data() {
@@ -208,7 +208,7 @@ class TestForm4 : public QObject {
     QVERIFY(closedAndDeleted());
     QVERIFY(settings->isVisible());
     QVERIFY(!mainWindow->isEnabled());
-    QCOMPARE(entries(), QStringList());
+    QCOMPARE(storedEntries(), QStringList());
   }
 
   void mappingCheckNeedsAMainField() {
@@ -218,7 +218,7 @@ class TestForm4 : public QObject {
     QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->Combo1[3]->currentIndex(), 0);
-    QCOMPARE(entries(), QStringList());
+    QCOMPARE(storedEntries(), QStringList());
   }
 
   void importRun_data() {
@@ -257,10 +257,10 @@ class TestForm4 : public QObject {
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
     form->Command1->click();
     QVERIFY(ui->told.isEmpty());
-    QTEST(entries(), "entries");
+    QTEST(storedEntries(), "entries");
     QTEST(groups(), "groups");
     QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
-             QStringList{QString::number(entries().size())});
+             QStringList{QString::number(storedEntries().size())});
 
     // Both windows closed, the main window usable and refreshed with no group chosen.
     QVERIFY(closedAndDeleted());
@@ -268,7 +268,7 @@ class TestForm4 : public QObject {
     QVERIFY(mainWindow->isEnabled());
     QCOMPARE(mainWindow->Combo1->currentIndex(), -1);
     QCOMPARE(mainWindow->Combo1->count(), groups().size() + 3);
-    QCOMPARE(mainWindow->MSFlexGrid1->Rows(), entries().size() + 1);
+    QCOMPARE(mainWindow->MSFlexGrid1->Rows(), storedEntries().size() + 1);
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not
@@ -314,7 +314,7 @@ class TestForm4 : public QObject {
       QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
       QVERIFY(closedAndDeleted());
     }
-    QTEST(entries(), "stored");
+    QTEST(storedEntries(), "stored");
   }
 
   void failingLineIsReported() {
@@ -327,7 +327,7 @@ class TestForm4 : public QObject {
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n")),
              qPrintable(ui->told[0]));
-    QCOMPARE(entries(), QStringList{"a| | | "});
+    QCOMPARE(storedEntries(), QStringList{"a| | | "});
     QVERIFY(closedAndDeleted());
     QVERIFY(mainWindow->isEnabled());
   }
