@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> exitCode = startup::answerBeforeWindow(argc, argv)) return *exitCode;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("nubrelo"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.nubrelo.Nubrelo"));
   look::setUp(app);
   startup::SingleInstance instance(program_folder::path());
   if (const std::optional<int> exitCode = instance.claim()) return *exitCode;
