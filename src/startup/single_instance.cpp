@@ -30,16 +30,12 @@ const QByteArray kDone = QByteArrayLiteral("ok\n");
 constexpr int kAskForMs = 5000;
 
 // Derived from the folder as the file system resolves it, so two names of one folder meet, and
-// from the user, since a socket in the shared temporary folder is seen by every user.
+// named after the user, since a socket in the shared temporary folder is seen by every user.
 QString serverNameFor(const QString& folder) {
   const QString canonical = QFileInfo(folder).canonicalFilePath();
-  const QByteArray key = (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical).toUtf8() + '\0' +
-                         QByteArray::number(::getuid());
-  const QString name = QStringLiteral("nubrelo-%1-%2")
-                           .arg(::getuid())
-                           .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256)
-                                                        .toHex()
-                                                        .left(24)));
+  const QByteArray hash = QCryptographicHash::hash(
+      (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical).toUtf8(), QCryptographicHash::Sha256);
+  const QString name = QStringLiteral("nubrelo-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.toHex().left(24)));
   // The user's runtime folder is private; without one Qt uses the temporary folder, where the
   // socket is still made for its owner only.
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
