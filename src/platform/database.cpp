@@ -151,6 +151,9 @@ sqlite3* openHandle(const QString& path, int flags) {
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   sqlite3_extended_result_codes(handle, 1);
+  // The lists scan the whole book on every refill; with the engine's small default cache each
+  // scan would read every page from the system again.
+  sqlite3_exec(handle, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
   return handle;
 }
 
