@@ -115,16 +115,23 @@ class Benchmark {
                  QStringLiteral("Form1 + Form_Load + first paint; floor: rows read, folded once, sorted")});
   }
 
-  double timeListClick() {
-    return bestOfThree(settle, [this] {
-      form_->datdisp();
-      settle();
-    });
+  // Each timed refill comes from another filter, so that no run finds its entries already picked.
+  double timeListClick(const QString& group, const QString& search) {
+    return bestOfThree(
+        [&] {
+          chooseFilter(QStringLiteral("-"), QStringLiteral("-"));
+          form_->datdisp();
+          chooseFilter(group, search);
+          settle();
+        },
+        [this] {
+          form_->datdisp();
+          settle();
+        });
   }
 
   void measureList(const char* label, const QString& group, const QString& search, const floors::Filter& filter) {
-    chooseFilter(group, search);
-    const double ms = timeListClick();
+    const double ms = timeListClick(group, search);
     const QString shown = search.isEmpty() ? group : search;
     addClick(QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label), listedEntries(*form_), ms,
              bestOfThree([&] { floors::sortedList(bare_, filter); }),
@@ -132,8 +139,7 @@ class Benchmark {
   }
 
   void measureDuplicates() {
-    chooseFilter(address_query::kDuplicates, QString());
-    const double ms = timeListClick();
+    const double ms = timeListClick(address_query::kDuplicates, QString());
     addClick(QString::number(++listNumber_) + QStringLiteral(" duplicate check"), listedEntries(*form_), ms,
              bestOfThree([this] { floors::duplicates(bare_); }), QStringLiteral("floor: on the expression index"));
   }

@@ -16,19 +16,16 @@ Query build(const QString& group, const QString& search) {
             {},
             false};
   }
-  Query query{QStringLiteral("SELECT メール.ID FROM メール "
-                             "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL"),
-              {},
-              true};
+  Query query{QStringLiteral("SELECT メール.ID FROM メール"), {}, true};
   if (!search.isEmpty()) {
     query.sql += QStringLiteral(
-        " AND (jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"
-        " OR jet_like('*' || ?1 || '*', メール.ふりがな))");
+        " WHERE jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"
+        " OR jet_like('*' || ?1 || '*', メール.ふりがな)");
     query.values << search;
   } else if (group == kNoGroup) {
-    query.sql += QStringLiteral(" AND ") + noGroup(QStringLiteral("メール.キー"));
+    query.sql += QStringLiteral(" WHERE ") + noGroup(QStringLiteral("メール.キー"));
   } else if (!group.isEmpty()) {
-    query.sql += QStringLiteral(" AND ") + memberOf(QStringLiteral("メール.キー"));
+    query.sql += QStringLiteral(" WHERE ") + memberOf(QStringLiteral("メール.キー"));
     query.values << group;
   }
   query.sql += QStringLiteral(" ;");

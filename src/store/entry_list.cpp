@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "store/address_query.h"
+#include "store/selection.h"
 
 namespace entries {
 
@@ -16,6 +17,7 @@ enum Field { kId, kName, kAddress, kReading, kRecord };
 
 void EntryList::reload(Database& db) {
   loaded_ = db.changeMark(kTable);
+  matched_.reset();
   Recordset all = db.openRecordset(QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール ORDER BY ID ;"));
   // Rows the same in all three keep the order of their IDs, as the engine scans them.
   all.sortByReading({kReading, kName, kAddress});
@@ -37,25 +39,36 @@ const ListedEntry* EntryList::byId(qint64 id) const {
   return &rows_[size_t(positions_[size_t(found - ids_.begin())])];
 }
 
-std::vector<const ListedEntry*> EntryList::pick(const Recordset& ids, bool inReadingOrder) const {
-  std::vector<const ListedEntry*> picked;
-  picked.reserve(size_t(ids.RecordCount()));
-  for (qsizetype row = 0; row < ids.RecordCount(); ++row) {
-    if (const ListedEntry* entry = byId(ids.at(row, 0).toLongLong())) picked.push_back(entry);
-  }
-  if (inReadingOrder) std::sort(picked.begin(), picked.end());  // rows_ is in reading order
-  return picked;
+// False when the engine names an entry the kept rows lack.
+bool EntryList::pick(Database& db, const Filter& filter) {
+  const address_query::Query query = address_query::build(filter.group, filter.search);
+  const Recordset ids = db.openRecordset(query.sql, query.values);
+  matches_.clear();
+  matches_.reserve(size_t(ids.RecordCount()));
+  for (qsizetype row = 0; row < ids.RecordCount(); ++row)
+    if (const ListedEntry* entry = byId(ids.at(row, 0).toLongLong())) matches_.push_back(entry);
+  if (query.listing) std::sort(matches_.begin(), matches_.end());  // rows_ is in reading order
+  listing_ = query.listing;
+  matched_ = filter;
+  return matches_.size() == size_t(ids.RecordCount());
 }
 
 std::vector<const ListedEntry*> EntryList::listed(Database& db, const QString& group, const QString& search) {
   if (!loaded_ || !(*loaded_ == db.changeMark(kTable))) reload(db);
-  const address_query::Query query = address_query::build(group, search);
-  const Recordset ids = db.openRecordset(query.sql, query.values);
-  std::vector<const ListedEntry*> picked = pick(ids, query.inReadingOrder);
-  if (picked.size() == size_t(ids.RecordCount())) return picked;
-  // An entry the kept rows lack: the book changed in a way the mark missed.
-  reload(db);
-  return pick(ids, query.inReadingOrder);
+  const Filter filter{group, search};
+  // An entry the kept rows lack means the book changed in a way the mark missed: read it again.
+  if ((!matched_ || !(*matched_ == filter)) && !pick(db, filter)) {
+    reload(db);
+    pick(db, filter);
+  }
+  if (!listing_) return matches_;
+  const std::vector<qint64> selected = selection::entryIds(db);
+  if (selected.empty()) return matches_;
+  std::vector<const ListedEntry*> shown;
+  shown.reserve(matches_.size());
+  for (const ListedEntry* entry : matches_)
+    if (!std::binary_search(selected.begin(), selected.end(), entry->id)) shown.push_back(entry);
+  return shown;
 }
 
 }  // namespace entries

@@ -20,19 +20,30 @@ struct ListedEntry {
 
 class EntryList {
  public:
-  // The entries address_query::build picks for group and search, in its order: reading order,
-  // or the duplicate check's. The pointers stay valid until the next call.
+  // The entries address_query::build picks for group and search, in its order: reading order
+  // without the selection's, or the duplicate check's. The pointers stay valid until the next
+  // call. The entries a filter picks are kept too, so that a change of the selection alone
+  // costs no search.
   std::vector<const ListedEntry*> listed(Database& db, const QString& group, const QString& search);
 
  private:
+  struct Filter {
+    QString group;
+    QString search;
+    bool operator==(const Filter&) const = default;
+  };
+
   void reload(Database& db);
   const ListedEntry* byId(qint64 id) const;
-  std::vector<const ListedEntry*> pick(const Recordset& ids, bool inReadingOrder) const;
+  bool pick(Database& db, const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;
   std::vector<ListedEntry> rows_;      // reading order
   std::vector<qint64> ids_;            // ascending
   std::vector<qsizetype> positions_;   // of ids_[k] in rows_
+  std::optional<Filter> matched_;      // the filter matches_ holds
+  std::vector<const ListedEntry*> matches_;  // in the order shown, the selection not yet left out
+  bool listing_ = true;
 };
 
 }  // namespace entries

@@ -7,6 +7,7 @@
 #include "store/book.h"
 #include "store/entries.h"
 #include "store/entry_list.h"
+#include "store/selection.h"
 #include "test_home.h"
 
 namespace {
@@ -98,6 +99,14 @@ class TestEntries : public QObject {
     QCOMPARE(shown(), (QStringList{"b", "a", "c"}));
     other.execute(QStringLiteral("UPDATE メール SET 名前 = 'd' WHERE 名前 = 'c'"));
     QCOMPARE(shown(), (QStringList{"b", "a", "d"}));
+
+    selection::add(mine, 0, b);
+    QCOMPARE(shown(), (QStringList{"a", "d"}));
+    QCOMPARE(namesOf(list.listed(mine, QString(), QStringLiteral("d"))), QStringList{"d"});
+    other.execute(QStringLiteral("UPDATE メール SET 名前 = 'dd' WHERE 名前 = 'a'"));
+    QCOMPARE(namesOf(list.listed(mine, QString(), QStringLiteral("d"))), (QStringList{"d", "dd"}));
+    selection::clear(mine);
+    QCOMPARE(shown(), (QStringList{"b", "d", "dd"}));
 
     mine.execute(QStringLiteral("DELETE FROM メール"));
     QCOMPARE(shown(), QStringList());
