@@ -15,6 +15,7 @@ struct ListedEntry {
   qint64 id;
   QVariant name;     // Null as stored
   QVariant address;
+  QVariant reading;
   QVariant record;   // apostrophe record (予備２)
 };
 
@@ -34,6 +35,9 @@ class EntryList {
   };
 
   void reload(Database& db);
+  bool followChanges(const Recordset& all);
+  void sortAll(Recordset& all);
+  void indexIds();
   const ListedEntry* byId(qint64 id) const;
   bool pick(Database& db, const Filter& filter);
 

@@ -117,6 +117,53 @@ class TestEntries : public QObject {
     entries::insert(mine, named(QStringLiteral("e"), QStringLiteral("え")));
     QCOMPARE(shown(), QStringList{"e"});
   }
+
+  // A few changes are put in place in the kept order, many make it sort again: either way the
+  // list is the one a fresh read gives, ties, Nulls, kana and width variants included.
+  void followedListEqualsAFreshOne_data() {
+    QTest::addColumn<int>("changesPerRound");
+    QTest::newRow("a few changes") << 5;
+    QTest::newRow("many changes") << 150;
+  }
+  void followedListEqualsAFreshOne() {
+    QFETCH(int, changesPerRound);
+    const QString path = home.file(QStringLiteral("followed-%1.mdb").arg(changesPerRound));
+    book::create(path, bookFilePassword());
+    Database book;
+    QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
+    const QStringList readings = {"あ", "ア", "ｱ", "か", "カ", "が", "A", "ａ", "a", " ", ""};
+    QRandomGenerator random(changesPerRound);
+    const auto someText = [&](const QStringList& choices) { return choices[int(random.bounded(choices.size()))]; };
+    const auto write = [&](std::optional<qint64> id) {
+      const QVariant reading = random.bounded(8) == 0 ? QVariant() : QVariant(someText(readings));
+      const QVariantList values{someText({"x", "X", "y"}), someText({"p@x.jp", "P@x.jp"}), reading};
+      if (id)
+        book.execute(QStringLiteral("UPDATE メール SET 名前 = ?, アドレス = ?, ふりがな = ? WHERE ID = ?"),
+                     values + QVariantList{*id});
+      else
+        book.execute(QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな) VALUES (?, ?, ?)"), values);
+    };
+    for (int n = 0; n < 200; ++n) write(std::nullopt);
+    const auto idsInOrder = [&](entries::EntryList& list) {
+      QList<qint64> ids;
+      for (const entries::ListedEntry* entry : list.listed(book, QString(), QString())) ids << entry->id;
+      return ids;
+    };
+    entries::EntryList kept;
+    idsInOrder(kept);
+    for (int round = 0; round < 10; ++round) {
+      for (int change = 0; change < changesPerRound; ++change) {
+        const qint64 id = 1 + random.bounded(book.lastInsertRowId());
+        switch (random.bounded(3)) {
+          case 0: write(id); break;
+          case 1: write(std::nullopt); break;
+          default: book.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id});
+        }
+      }
+      entries::EntryList fresh;
+      QCOMPARE(idsInOrder(kept), idsInOrder(fresh));
+    }
+  }
 };
 
 QTEST_GUILESS_MAIN(TestEntries)
