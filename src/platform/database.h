@@ -11,6 +11,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+namespace pg {
+class Connection;
+}
 
 // A statement the engine refused, with the engine's own words.
 class DbError : public std::runtime_error {
@@ -43,6 +46,7 @@ class Recordset {
 
  private:
   friend class Database;
+  friend class pg::Connection;
   int columns_ = 0;
   qsizetype rows_ = 0;
   qsizetype position_ = 0;

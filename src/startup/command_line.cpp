@@ -1,7 +1,11 @@
 #include "startup/command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
+
+#include "platform/pg_connection.h"
+#include "startup/create_server_book.h"
 
 namespace startup {
 
@@ -51,8 +55,15 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
                                 QStringLiteral("Show this help and exit."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Show the version and exit."));
+  const QCommandLineOption serverBook(
+      QStringLiteral("create-server-book"),
+      QStringLiteral("Copy the book into a new shared book in the empty database at <url>\n"
+                     "(postgresql://host[:port]/dbname) and exit. The administrator logs in by\n"
+                     "libpq's rules (PGUSER, PGPASSWORD, ~/.pgpass) or is asked for a password."),
+      QStringLiteral("url"));
   parser.addOption(help);
   parser.addOption(version);
+  parser.addOption(serverBook);
   addQtOptions(parser);
 
   if (!parser.parse(arguments)) return refused(parser.errorText());
@@ -62,6 +73,12 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   if (parser.isSet(version)) return EarlyExit{0, QStringLiteral("nubrelo " NUBRELO_VERSION "\n")};
   if (!parser.positionalArguments().isEmpty())
     return refused(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+  // Made on the terminal, so it needs no display.
+  if (parser.isSet(serverBook)) {
+    const QString url = parser.value(serverBook);
+    if (const QString error = pg::parseUrl(url).error; !error.isEmpty()) return refused(error);
+    return EarlyExit{0, QString(), url};
+  }
   // Without a display QApplication aborts with a long text about platform plugins.
   if (!parser.isSet(QStringLiteral("platform")) && !isSet(environment, "QT_QPA_PLATFORM") &&
       !isSet(environment, "DISPLAY") && !isSet(environment, "WAYLAND_DISPLAY"))
@@ -75,6 +92,11 @@ std::optional<int> answerBeforeWindow(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const std::optional<EarlyExit> reply = readCommandLine(arguments, QProcessEnvironment::systemEnvironment());
   if (!reply) return std::nullopt;
+  if (!reply->serverBookUrl.isEmpty()) {
+    // The book's folder may be the executable's, which only an application object knows.
+    QCoreApplication app(argc, argv);
+    return createServerBook(reply->serverBookUrl);
+  }
   std::fputs(reply->text.toLocal8Bit().constData(), reply->exitCode == 0 ? stdout : stderr);
   return reply->exitCode;
 }

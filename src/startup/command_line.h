@@ -12,6 +12,7 @@ namespace startup {
 struct EarlyExit {
   int exitCode = 0;
   QString text;
+  QString serverBookUrl;  // --create-server-book: that work instead of the window, then the end
 };
 
 // --help, --version, an option or argument the program does not take, or no display to open a
@@ -19,8 +20,8 @@ struct EarlyExit {
 // to QApplication.
 std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QProcessEnvironment& environment);
 
-// Prints the reply of readCommandLine for argv and the process environment, if there is one, and
-// returns its exit code.
+// Prints the reply of readCommandLine for argv and the process environment, or does the work it
+// names, if there is one, and returns its exit code.
 std::optional<int> answerBeforeWindow(int argc, char* argv[]);
 
 }  // namespace startup

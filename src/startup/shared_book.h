@@ -1,6 +1,9 @@
 #pragma once
 // Trying another installation's book.
 #include <QString>
+#include <memory>
+
+#include "platform/pg_connection.h"
 
 class Database;
 
@@ -14,5 +17,16 @@ inline const QString kUpdates = QStringLiteral("p2 OK");
 // Opens the book at path in db (the open book stays when that fails) and checks the presented
 // passwords against the ones it demands. Returns one of the four statuses above.
 QString shrset(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword);
+
+// A book on a PostgreSQL server, named by a postgresql:// URL.
+struct ServerAttempt {
+  QString status;  // kError, kReadOnly or kUpdates
+  QString reason;  // with kError: why, in the server's own words where it gave them
+  std::unique_ptr<pg::Connection> connection;  // logged in as the role the status stands for
+};
+
+// Logs in with the update password as the book's writing role, else with the access password as
+// its reading role; an empty password is never presented. The server decides which it accepts.
+ServerAttempt tryServer(const QString& url, const QString& accessPassword, const QString& updatePassword);
 
 }  // namespace shared_book

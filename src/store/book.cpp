@@ -10,13 +10,6 @@
 
 namespace book {
 
-namespace {
-
-struct Table {
-  const char* name;
-  std::vector<const char*> columns;  // name and definition
-};
-
 // Column names are the ones every window's statements use; counters never reuse a number.
 const std::vector<Table>& tables() {
   static const std::vector<Table> kTables = {
@@ -32,20 +25,25 @@ const std::vector<Table>& tables() {
   return kTables;
 }
 
-// The list leaves out selected entries and the duplicate check groups by address without case.
-const char* const kIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS クローン_ID2 ON クローン (ID2)",
-    "CREATE INDEX IF NOT EXISTS メール_アドレス ON メール (アドレス)",
-    "CREATE INDEX IF NOT EXISTS メール_小文字アドレス ON メール (lower(アドレス))",
-    "CREATE INDEX IF NOT EXISTS コード_区分 ON コード (区分)",
-};
-
-void createIndexes(Database& db) {
-  for (const char* sql : kIndexes) db.execute(QString::fromUtf8(sql));
-}
-
 QString columnName(const char* definition) {
   return QString::fromUtf8(definition).section(QLatin1Char(' '), 0, 0);
+}
+
+// The list leaves out selected entries and the duplicate check groups by address without case.
+const std::vector<const char*>& indexes() {
+  static const std::vector<const char*> kIndexes = {
+      "CREATE INDEX IF NOT EXISTS クローン_ID2 ON クローン (ID2)",
+      "CREATE INDEX IF NOT EXISTS メール_アドレス ON メール (アドレス)",
+      "CREATE INDEX IF NOT EXISTS メール_小文字アドレス ON メール (lower(アドレス))",
+      "CREATE INDEX IF NOT EXISTS コード_区分 ON コード (区分)",
+  };
+  return kIndexes;
+}
+
+namespace {
+
+void createIndexes(Database& db) {
+  for (const char* sql : indexes()) db.execute(QString::fromUtf8(sql));
 }
 
 QString createStatement(const Table& table) {

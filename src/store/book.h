@@ -1,6 +1,7 @@
 #pragma once
 // A new, empty address book file.
 #include <QString>
+#include <vector>
 
 class Database;
 
@@ -9,6 +10,17 @@ namespace book {
 // Window position a new book starts with, in twips.
 inline constexpr int kFirstLeft = 1200;
 inline constexpr int kFirstTop = 900;
+
+// The five tables, each column as its name and its definition in the engine's words.
+struct Table {
+  const char* name;
+  std::vector<const char*> columns;
+};
+const std::vector<Table>& tables();
+// The name part of a column's definition.
+QString columnName(const char* definition);
+// The statements that make the indexes, in words both engines take.
+const std::vector<const char*>& indexes();
 
 // Creates the file at path with the five tables and the rows ＴＯＰx and ＴＯＰy. The file is
 // built under a temporary name and renamed into place, so a crash never leaves half a book.

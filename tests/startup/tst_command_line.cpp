@@ -31,6 +31,11 @@ class TestCommandLine : public QObject {
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << x11 << 1 << "frobnicate";
     QTest::newRow("unknown option without a display") << QStringList{"-x"} << none << 1 << "'x'";
     QTest::newRow("an argument") << QStringList{"book.csv"} << x11 << 1 << "book.csv";
+    QTest::newRow("server book without a URL") << QStringList{"--create-server-book"} << none << 1 << "create-server-book";
+    QTest::newRow("server book in a folder") << QStringList{"--create-server-book", "/srv/book"} << none << 1
+                                             << "postgresql://";
+    QTest::newRow("server book URL with a password") << QStringList{"--create-server-book=postgresql://a:b@host/db"}
+                                                     << none << 1 << "パスワード";
   }
   void answersBeforeAnyWindow() {
     QFETCH(QStringList, arguments);
@@ -45,11 +50,22 @@ class TestCommandLine : public QObject {
     const std::optional<startup::EarlyExit> reply = startup::readCommandLine(arguments, env);
     QCOMPARE(reply ? reply->exitCode : -1, exitCode);
     if (!reply) return;
+    QCOMPARE(reply->serverBookUrl, QString());
     QVERIFY2(reply->text.contains(said), qPrintable(reply->text));
     QVERIFY(reply->text.endsWith(QLatin1Char('\n')));
     if (said.startsWith(QStringLiteral("nubrelo "))) QCOMPARE(reply->text, said);
     // Qt's options are known only to be let through.
     QVERIFY(!reply->text.contains(QStringLiteral("-platform")));
+  }
+
+  // Made on the terminal: no display is needed, and the work is named, not done, here.
+  void serverBookNeedsNoDisplay() {
+    const QString url = QStringLiteral("postgresql://db.example.jp:5433/addresses");
+    const std::optional<startup::EarlyExit> reply =
+        startup::readCommandLine({QStringLiteral("nubrelo"), QStringLiteral("--create-server-book"), url}, {});
+    QVERIFY(reply);
+    QCOMPARE(reply->serverBookUrl, url);
+    QCOMPARE(reply->text, QString());
   }
 };
 

@@ -1,0 +1,178 @@
+#include "platform/pg_connection.h"
+
+#include <QUrl>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace pg {
+
+namespace {
+
+const QString kScheme = QStringLiteral("postgresql://");
+
+// Type OIDs of the server's built-in types that are not read as text.
+constexpr Oid kBool = 16;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kFloat4 = 700;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kNumeric = 1700;
+
+ParsedUrl refused(const QString& reason) { return {{}, reason}; }
+
+QVariant cell(const PGresult* result, int row, int column) {
+  if (PQgetisnull(result, row, column)) return QVariant();
+  const char* value = PQgetvalue(result, row, column);
+  switch (PQftype(result, column)) {
+    case kBool: return QVariant(value[0] == 't');
+    case kInt2:
+    case kInt4:
+    case kInt8: return QVariant(QByteArray(value).toLongLong());
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return QVariant(QByteArray(value).toDouble());
+    default: return QVariant(QString::fromUtf8(value));
+  }
+}
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString trimmed(const char* message) { return QString::fromUtf8(message).trimmed(); }
+
+}  // namespace
+
+bool isServerUrl(const QString& text) { return text.startsWith(kScheme, Qt::CaseInsensitive); }
+
+ParsedUrl parseUrl(const QString& text) {
+  const QString form = QStringLiteral("「postgresql://ホスト名[:ポート番号]/データベース名」の形で書いてください。");
+  if (!isServerUrl(text)) return refused(form);
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid()) return refused(QStringLiteral("URLとして読めません。") + form);
+  if (text.contains(QLatin1Char('@')) || !url.userInfo().isEmpty())
+    return refused(QStringLiteral("URLに利用者名やパスワードは書けません。ログインにはアドレス帳のパスワードを使います。"));
+  if (url.host().isEmpty()) return refused(QStringLiteral("URLにホスト名がありません。") + form);
+  if (url.port(-1) == 0) return refused(QStringLiteral("ポート番号が正しくありません。"));
+  if (url.hasQuery() || url.hasFragment())
+    return refused(QStringLiteral("URLのデータベース名の後に「?」や「#」は書けません。"));
+  const QString database = url.path(QUrl::FullyDecoded).mid(1);
+  if (database.isEmpty()) return refused(QStringLiteral("URLにデータベース名がありません。") + form);
+  if (database.contains(QLatin1Char('/'))) return refused(QStringLiteral("データベース名に「/」は使えません。"));
+  return {{url.host(QUrl::FullyDecoded), qMax(url.port(0), 0), database}, QString()};
+}
+
+Connection::Connection(const ServerAddress& address, const QString& user, const QString& password) {
+  std::vector<std::pair<const char*, QByteArray>> settings = {
+      {"host", address.host.toUtf8()},
+      {"dbname", address.database.toUtf8()},
+      {"sslmode", "prefer"},
+      {"client_encoding", "UTF8"},
+      {"connect_timeout", "10"},
+      {"application_name", "nubrelo"},
+  };
+  if (address.port > 0) settings.emplace_back("port", QByteArray::number(address.port));
+  if (!user.isEmpty()) settings.emplace_back("user", user.toUtf8());
+  if (!password.isEmpty()) settings.emplace_back("password", password.toUtf8());
+  std::vector<const char*> keywords;
+  std::vector<const char*> values;
+  for (const auto& [keyword, value] : settings) {
+    keywords.push_back(keyword);
+    values.push_back(value.constData());
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  // expand_dbname 0: a database name is only a name, never read as connection settings.
+  handle_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+  if (!handle_) throw LoginError(QStringLiteral("out of memory"), false);
+  if (PQstatus(handle_) != CONNECTION_OK) {
+    const QString reason = failure();
+    const bool passwordNeeded = PQconnectionNeedsPassword(handle_) == 1;
+    PQfinish(handle_);
+    handle_ = nullptr;
+    throw LoginError(reason, passwordNeeded);
+  }
+}
+
+Connection::~Connection() { PQfinish(handle_); }
+
+QString Connection::failure() const { return trimmed(PQerrorMessage(handle_)); }
+
+void Connection::execute(const QString& sql, const QVariantList& values) { openRecordset(sql, values); }
+
+Recordset Connection::openRecordset(const QString& sql, const QVariantList& values) {
+  std::vector<QByteArray> texts;
+  texts.reserve(size_t(values.size()));
+  std::vector<const char*> parameters;
+  for (const QVariant& value : values) {
+    // As in Database: a null text is the empty text, not NULL.
+    if (value.isNull() && value.typeId() != QMetaType::QString) {
+      parameters.push_back(nullptr);
+      continue;
+    }
+    texts.push_back(value.toString().toUtf8());
+    parameters.push_back(texts.back().constData());
+  }
+  // Parameter types are left to the server, which takes them from where each $n stands.
+  const Result result(PQexecParams(handle_, sql.toUtf8().constData(), int(parameters.size()), nullptr,
+                                   parameters.data(), nullptr, nullptr, 0));
+  const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    throw DbError(result ? trimmed(PQresultErrorMessage(result.get())) : failure());
+  Recordset rows;
+  rows.columns_ = PQnfields(result.get());
+  rows.rows_ = PQntuples(result.get());
+  rows.cells_.reserve(size_t(rows.rows_ * rows.columns_));
+  for (int row = 0; row < rows.rows_; ++row)
+    for (int column = 0; column < rows.columns_; ++column) rows.cells_.push_back(cell(result.get(), row, column));
+  return rows;
+}
+
+QString Connection::quoted(char* (*escape)(PGconn*, const char*, size_t), const QString& text) const {
+  const QByteArray utf8 = text.toUtf8();
+  char* quoted = escape(handle_, utf8.constData(), size_t(utf8.size()));
+  if (!quoted) throw DbError(failure());
+  const QString result = QString::fromUtf8(quoted);
+  PQfreemem(quoted);
+  return result;
+}
+
+QString Connection::literal(const QString& text) const { return quoted(PQescapeLiteral, text); }
+
+QString Connection::identifier(const QString& text) const { return quoted(PQescapeIdentifier, text); }
+
+QString Connection::encryptedPassword(const QString& password, const QString& role) const {
+  // The server's password_encryption decides the method (SCRAM-SHA-256 by default).
+  char* encrypted = PQencryptPasswordConn(handle_, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
+  if (!encrypted) throw DbError(failure());
+  const QString result = QString::fromUtf8(encrypted);
+  PQfreemem(encrypted);
+  return result;
+}
+
+QString Connection::database() const { return QString::fromUtf8(PQdb(handle_)); }
+
+QString Connection::user() const { return QString::fromUtf8(PQuser(handle_)); }
+
+Connection::Transaction::Transaction(Connection& connection) : connection_(connection) {
+  connection_.execute(QStringLiteral("BEGIN"));
+}
+
+Connection::Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    connection_.execute(QStringLiteral("ROLLBACK"));
+  } catch (const DbError&) {
+    // The connection is gone; the server rolls the transaction back itself.
+  }
+}
+
+void Connection::Transaction::commit() {
+  connection_.execute(QStringLiteral("COMMIT"));
+  done_ = true;
+}
+
+}  // namespace pg

@@ -1,0 +1,91 @@
+#pragma once
+// A book on a PostgreSQL server, reached through libpq: the same bound-values-only shape as
+// Database, with the server's own words in every DbError.
+#include <QString>
+#include <QVariantList>
+
+#include "platform/database.h"
+
+struct pg_conn;
+
+namespace pg {
+
+// Where a server book lives, read from a "postgresql://host[:port]/dbname" text.
+struct ServerAddress {
+  QString host;
+  int port = 0;  // 0: libpq's default
+  QString database;
+};
+
+// The address, or why the text is not one (in Japanese).
+struct ParsedUrl {
+  ServerAddress address;
+  QString error;
+};
+
+// True when the text names a server book rather than a folder or file.
+bool isServerUrl(const QString& text);
+
+// Accepts only postgresql://host[:port]/dbname. A user name or password in the text is refused:
+// the roles a book is opened with follow from its passwords, never from the text.
+ParsedUrl parseUrl(const QString& text);
+
+// A login the server refused; passwordNeeded when it asked for a password that was not given,
+// so the caller may prompt for one.
+class LoginError : public DbError {
+ public:
+  LoginError(const QString& message, bool passwordNeeded) : DbError(message), passwordNeeded_(passwordNeeded) {}
+  bool passwordNeeded() const { return passwordNeeded_; }
+
+ private:
+  bool passwordNeeded_;
+};
+
+class Connection {
+ public:
+  // Logs in as user; an empty user or password leaves them to libpq's own rules (PGUSER,
+  // PGPASSWORD, ~/.pgpass). TLS when the server offers it. Throws LoginError with the server's
+  // reason when the login is refused.
+  Connection(const ServerAddress& address, const QString& user, const QString& password);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Both throw DbError when the server refuses the statement. Values are bound as $1, $2 …;
+  // a null QVariant is SQL NULL.
+  void execute(const QString& sql, const QVariantList& values = {});
+  Recordset openRecordset(const QString& sql, const QVariantList& values = {});
+
+  // For statements that take no parameters (role DDL): the text quoted as an SQL literal or an
+  // identifier by libpq, which knows the connection's encoding.
+  QString literal(const QString& text) const;
+  QString identifier(const QString& text) const;
+
+  // The stored form of a role's password, made here so the clear text never reaches the server
+  // (nor its log).
+  QString encryptedPassword(const QString& password, const QString& role) const;
+
+  QString database() const;
+  QString user() const;
+
+  // Statements stored together or not at all; rolls back unless commit() was called.
+  class Transaction {
+   public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    Connection& connection_;
+    bool done_ = false;
+  };
+
+ private:
+  QString failure() const;
+  QString quoted(char* (*escape)(pg_conn*, const char*, size_t), const QString& text) const;
+  pg_conn* handle_ = nullptr;
+};
+
+}  // namespace pg

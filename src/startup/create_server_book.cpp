@@ -1,0 +1,84 @@
+#include "startup/create_server_book.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/database.h"
+#include "platform/pg_connection.h"
+#include "platform/program_folder.h"
+#include "platform/secrets.h"
+#include "platform/terminal.h"
+#include "store/server_book.h"
+#include "store/settings.h"
+
+namespace startup {
+
+namespace {
+
+struct Refusal {
+  QString reason;
+};
+
+void say(std::FILE* stream, const QString& text) {
+  std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+}
+
+QString ask(const QString& prompt) {
+  const std::optional<QString> answer = terminal::readSecret(prompt);
+  if (!answer) throw Refusal{QStringLiteral("入力が終わりました。")};
+  return *answer;
+}
+
+// libpq's own rules first (PGUSER, PGPASSWORD, ~/.pgpass); a prompt only when the server asks
+// for a password that they did not give.
+std::unique_ptr<pg::Connection> administrator(const pg::ServerAddress& address) {
+  try {
+    return std::make_unique<pg::Connection>(address, QString(), QString());
+  } catch (const pg::LoginError& refused) {
+    if (!refused.passwordNeeded()) throw;
+  }
+  return std::make_unique<pg::Connection>(address, QString(), ask(QStringLiteral("管理者のパスワード: ")));
+}
+
+// A password the local book demands must be typed as it is; one it does not demand is typed
+// twice. Empty: no program gets in with it.
+QString bookPassword(Database& local, const QString& code, const QString& name) {
+  const QString typed = ask(QStringLiteral("%1（空にするとこのパスワードでは開けません）: ").arg(name));
+  const std::optional<QString> demanded = settings::read(local, code);
+  if (demanded) {
+    if (!secrets::verifyPassword(*demanded, typed))
+      throw Refusal{QStringLiteral("%1がこのアドレス帳に設定されたものと一致しません。").arg(name)};
+  } else if (ask(QStringLiteral("%1（確認）: ").arg(name)) != typed) {
+    throw Refusal{QStringLiteral("%1が確認のものと一致しません。").arg(name)};
+  }
+  return typed;
+}
+
+}  // namespace
+
+int createServerBook(const QString& url) {
+  const pg::ParsedUrl parsed = pg::parseUrl(url);
+  try {
+    if (!parsed.error.isEmpty()) throw Refusal{parsed.error};
+    Database local;
+    if (const Database::OpenError error = local.open(program_folder::dataFile(), bookFilePassword());
+        error != Database::OpenError::None)
+      throw Refusal{describe(error)};
+    const QString reader = bookPassword(local, settings::kAccessPassword, QStringLiteral("アクセスパスワード"));
+    const QString writer = bookPassword(local, settings::kUpdatePassword, QStringLiteral("更新パスワード"));
+    const std::unique_ptr<pg::Connection> admin = administrator(parsed.address);
+    server_book::create(*admin, local, reader, writer);
+    const server_book::Roles roles = server_book::roles(parsed.address.database);
+    say(stdout, QStringLiteral("サーバーに共有アドレス帳を作成しました: %1（読み取り用ロール %2、更新用ロール %3）")
+                    .arg(url, roles.reader, roles.writer));
+    return 0;
+  } catch (const Refusal& refusal) {
+    say(stderr, QStringLiteral("nubrelo: ") + refusal.reason);
+  } catch (const std::runtime_error& error) {
+    say(stderr, QStringLiteral("nubrelo: サーバーに共有アドレス帳を作成できませんでした: ") + QString::fromUtf8(error.what()));
+  }
+  return 1;
+}
+
+}  // namespace startup

@@ -1,0 +1,172 @@
+#include "store/server_book.h"
+
+#include <QStringList>
+#include <map>
+
+#include "platform/database.h"
+#include "platform/pg_connection.h"
+#include "store/book.h"
+#include "store/settings.h"
+
+namespace server_book {
+
+namespace {
+
+// The server keeps role names to 63 bytes and cuts longer ones, which could make the two alike.
+constexpr int kLongestRoleName = 63;
+// Rows per INSERT while copying: few round trips, far below the server's 65,535 parameters.
+constexpr int kRowsPerInsert = 200;
+
+// Each column type of the local book in the server's words. Counters stay counters that no
+// client can set, so a number once given is never given again.
+QString serverType(const QString& localType) {
+  static const std::map<QString, QString> kTypes = {
+      {QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
+      {QStringLiteral("INTEGER"), QStringLiteral("integer")},
+      {QStringLiteral("TEXT"), QStringLiteral("text")},
+      {QStringLiteral("TEXT UNIQUE"), QStringLiteral("text UNIQUE")},
+      {QStringLiteral("BOOLEAN DEFAULT 0"), QStringLiteral("boolean DEFAULT false")},
+  };
+  const auto found = kTypes.find(localType);
+  if (found == kTypes.end()) throw DbError(QStringLiteral("no server type for column type ") + localType);
+  return found->second;
+}
+
+bool isCounter(const char* definition) { return QByteArray(definition).endsWith("AUTOINCREMENT"); }
+
+QStringList columnNames(const book::Table& table) {
+  QStringList names;
+  for (const char* column : table.columns) names << book::columnName(column);
+  return names;
+}
+
+// Names are written unquoted, as every statement of the program writes them, so that ID and
+// ID2 fold to the same lower-case names here and there.
+void createTables(pg::Connection& admin) {
+  for (const book::Table& table : book::tables()) {
+    QStringList columns;
+    for (const char* column : table.columns) {
+      const QString definition = QString::fromUtf8(column);
+      columns << book::columnName(column) + QLatin1Char(' ') + serverType(definition.section(QLatin1Char(' '), 1));
+    }
+    admin.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", "))));
+  }
+  for (const char* sql : book::indexes()) admin.execute(QString::fromUtf8(sql));
+  // The statements ask where a text occurs in a key, as the local engine's instr answers.
+  admin.execute(QStringLiteral("CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
+                               "PARALLEL SAFE RETURN strpos($1, $2)"));
+}
+
+void createRole(pg::Connection& admin, const QString& role, const QString& password) {
+  if (role.toUtf8().size() > kLongestRoleName)
+    throw DbError(QStringLiteral("データベース名が長すぎます（ロール名「%1」が63バイトを超えます）。").arg(role));
+  // Role statements take no bound values: the name and the password's stored form are quoted by
+  // libpq. A role without a password cannot log in with one.
+  const QString stored = password.isEmpty() ? QStringLiteral("NULL") : admin.literal(admin.encryptedPassword(password, role));
+  admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(admin.identifier(role), stored));
+}
+
+// The reading role changes what the read-only mode may change and nothing else: the selection
+// and, through row policies, the window's own five settings.
+void grantRights(pg::Connection& admin, const Roles& roles) {
+  const QString reader = admin.identifier(roles.reader);
+  const QString writer = admin.identifier(roles.writer);
+  admin.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(admin.identifier(admin.database()), reader, writer));
+  for (const book::Table& table : book::tables()) {
+    const QString name = QString::fromUtf8(table.name);
+    admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, reader));
+    admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(name, writer));
+  }
+  admin.execute(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON クローン TO %1").arg(reader));
+  // Only the value may change, so a row's code stays what the policy checked.
+  admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));
+
+  QStringList windowCodes;
+  for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
+                              settings::kHandOffMode})
+    windowCodes << admin.literal(code);
+  const QString windowSetting = QStringLiteral("コード IN (%1)").arg(windowCodes.join(QStringLiteral(", ")));
+  admin.execute(QStringLiteral("ALTER TABLE パラメータ ENABLE ROW LEVEL SECURITY"));
+  admin.execute(QStringLiteral("CREATE POLICY reader_reads ON パラメータ FOR SELECT TO %1 USING (true)").arg(reader));
+  admin.execute(QStringLiteral("CREATE POLICY reader_adds_window_setting ON パラメータ FOR INSERT TO %1 WITH CHECK (%2)")
+                    .arg(reader, windowSetting));
+  // Every row is visible to the update, so a change of any other row is refused with an error
+  // instead of passing over it without a word.
+  admin.execute(QStringLiteral("CREATE POLICY reader_changes_window_setting ON パラメータ FOR UPDATE TO %1 "
+                               "USING (true) WITH CHECK (%2)").arg(reader, windowSetting));
+  admin.execute(QStringLiteral("CREATE POLICY writer_all ON パラメータ TO %1 USING (true) WITH CHECK (true)").arg(writer));
+}
+
+// What a book demands or presents stays with this installation: the roles' passwords replace
+// the first, the others are sealed or hashed for this computer alone.
+bool staysLocal(const QString& table, const QVariant& firstColumn) {
+  if (table != QStringLiteral("パラメータ")) return false;
+  const QString code = firstColumn.toString();
+  return code == settings::kAccessPassword || code == settings::kUpdatePassword || code == settings::kStartPassword ||
+         code == settings::kSharedPath || code == settings::kSharedAccessPassword ||
+         code == settings::kSharedUpdatePassword;
+}
+
+void insertRows(pg::Connection& admin, const QString& table, const QStringList& columns, const QVariantList& values) {
+  if (values.isEmpty()) return;
+  QStringList rows;
+  for (qsizetype first = 0; first < values.size(); first += columns.size()) {
+    QStringList parameters;
+    for (qsizetype i = 0; i < columns.size(); ++i) parameters << QStringLiteral("$%1").arg(first + i + 1);
+    rows << QLatin1Char('(') + parameters.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  admin.execute(QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE VALUES %3")
+                    .arg(table, columns.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))),
+                values);
+}
+
+void copyRows(pg::Connection& admin, Database& local) {
+  for (const book::Table& table : book::tables()) {
+    const QString name = QString::fromUtf8(table.name);
+    const QStringList columns = columnNames(table);
+    Recordset rs = local.openRecordset(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QLatin1Char(',')), name));
+    QVariantList batch;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      if (staysLocal(name, rs.Fields(0))) continue;
+      for (int i = 0; i < columns.size(); ++i) batch << rs.Fields(i);
+      if (batch.size() == kRowsPerInsert * columns.size()) {
+        insertRows(admin, name, columns, batch);
+        batch.clear();
+      }
+    }
+    insertRows(admin, name, columns, batch);
+    // The counters go on where the local book's stopped, deleted rows included.
+    if (!isCounter(table.columns.front())) continue;
+    const Recordset last = local.openRecordset(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name});
+    if (last.Eof() || last.Fields(0).toLongLong() < 1) continue;
+    admin.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, 'id'), $2)"), {name, last.Fields(0)});
+  }
+}
+
+}  // namespace
+
+Roles roles(const QString& database) {
+  return {database + QStringLiteral("_reader"), database + QStringLiteral("_writer")};
+}
+
+void create(pg::Connection& admin, Database& local, const QString& readerPassword, const QString& writerPassword) {
+  const Roles names = roles(admin.database());
+  pg::Connection::Transaction transaction(admin);
+  createTables(admin);
+  createRole(admin, names.reader, readerPassword);
+  createRole(admin, names.writer, writerPassword);
+  grantRights(admin, names);
+  copyRows(admin, local);
+  transaction.commit();
+}
+
+QString missingPart(pg::Connection& connection) {
+  for (const book::Table& table : book::tables()) {
+    const QString name = QString::fromUtf8(table.name);
+    if (connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {name}).Fields(0).isNull())
+      return QStringLiteral("表「%1」がありません。").arg(name);
+  }
+  return QString();
+}
+
+}  // namespace server_book

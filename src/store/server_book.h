@@ -1,0 +1,32 @@
+#pragma once
+// A shared book on a PostgreSQL server. The book's two passwords are the passwords of two login
+// roles, and the server itself keeps the reading role to what the read-only mode may change.
+#include <QString>
+
+class Database;
+namespace pg {
+class Connection;
+}
+
+namespace server_book {
+
+struct Roles {
+  QString reader;  // logs in with the access password (ａｃｃｐａｓｓ１)
+  QString writer;  // logs in with the update password (ａｃｃｐａｓｓ２)
+};
+
+// The roles of the book in the named database: <database>_reader and <database>_writer.
+Roles roles(const QString& database);
+
+// Makes the book in the database admin is connected to, in one transaction: the five tables,
+// the two roles (an empty password gives a role that cannot log in, as a book without that
+// password admits nobody by it), their rights, and every row of local except the password and
+// sharing settings, which the roles replace or which belong to this installation alone.
+// Throws DbError with the server's reason; then nothing of it is left on the server.
+void create(pg::Connection& admin, Database& local, const QString& readerPassword, const QString& writerPassword);
+
+// The first table the program needs that the connected database lacks, in Japanese; empty when
+// it has them all.
+QString missingPart(pg::Connection& connection);
+
+}  // namespace server_book

@@ -1,0 +1,233 @@
+#include <QtTest>
+#include <memory>
+
+#include "platform/database.h"
+#include "platform/pg_connection.h"
+#include "platform/secrets.h"
+#include "startup/shared_book.h"
+#include "store/book.h"
+#include "store/server_book.h"
+#include "store/settings.h"
+#include "test_home.h"
+
+// Runs under tests/server/with_server.sh, which starts a throwaway cluster and sets PGHOST, PGPORT,
+// PGUSER and PGPASSWORD for its administrator.
+namespace {
+
+const QString kDatabase = QStringLiteral("addresses");
+const QString kReaderPassword = QStringLiteral("読む'pass\"1");
+const QString kWriterPassword = QStringLiteral("書く pass\\2");
+
+pg::ServerAddress server(const QString& database) {
+  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
+}
+
+QString url() {
+  return QStringLiteral("postgresql://%1:%2/%3").arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase);
+}
+
+QString cellText(const QVariant& cell) {
+  if (cell.isNull()) return QStringLiteral("NULL");
+  if (cell.typeId() == QMetaType::Bool) return cell.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  return cell.toString();
+}
+
+QStringList rows(Recordset rs) {
+  QStringList result;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    QStringList cells;
+    for (int i = 0; i < rs.FieldCount(); ++i) cells << cellText(rs.Fields(i));
+    result << cells.join(QLatin1Char('|'));
+  }
+  return result;
+}
+
+// The same rows in the same order from either engine (the selection has no key of its own).
+QString tableQuery(const book::Table& table, const QString& order) {
+  QStringList columns;
+  for (const char* column : table.columns) columns << book::columnName(column);
+  return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table.name), order);
+}
+
+}  // namespace
+
+class TestServerBook : public QObject {
+  Q_OBJECT
+
+  TestHome home;
+  Database local;
+  std::unique_ptr<pg::Connection> admin;
+
+  std::unique_ptr<pg::Connection> as(const QString& role, const QString& password) {
+    return std::make_unique<pg::Connection>(server(kDatabase), role, password);
+  }
+  std::unique_ptr<pg::Connection> reader() { return as(server_book::roles(kDatabase).reader, kReaderPassword); }
+  std::unique_ptr<pg::Connection> writer() { return as(server_book::roles(kDatabase).writer, kWriterPassword); }
+
+  // A small book with what a copy can get wrong: apostrophes, Nulls, the spouse flag, a counter
+  // past its highest row, a selection, and the settings that must stay local.
+  void fillLocalBook() {
+    const QString path = home.file(QStringLiteral("data.mdb"));
+    book::create(path, bookFilePassword());
+    QCOMPARE(local.open(path, bookFilePassword()), Database::OpenError::None);
+    const char* const statements[] = {
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES ('山田 太郎','taro@example.jp','やまだ','友人/',' ',' ')",
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('Obrien','o@example.com','おぶらいえん','仕事/友人/')",
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES ('消える','gone@x.jp',' ',' ',' ',' ')",
+        "DELETE FROM メール WHERE 名前 = '消える'",
+        "INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (1,2,' ',' ')",
+        "INSERT INTO コード (区分,キー) VALUES ('メール','友人')",
+        "INSERT INTO コード (区分,予備１,予備２) VALUES ('変換','仕事','職場')",
+        "INSERT INTO 名簿 (姓,名,配偶者フラグ,メール,携帯メール) VALUES ('山田','花子',1,'1',' ')",
+        "INSERT INTO パラメータ (コード,値) VALUES ('char',','), ('chk','1'), ('cmod','新規メッセージ')",
+    };
+    for (const char* sql : statements) local.execute(QString::fromUtf8(sql));
+    local.execute(QStringLiteral("UPDATE メール SET 予備２ = ? WHERE ID = 2"), {QStringLiteral("1,1")});
+    settings::insert(local, settings::kAccessPassword, secrets::hashPassword(kReaderPassword));
+    settings::insert(local, settings::kUpdatePassword, secrets::hashPassword(kWriterPassword));
+    settings::insert(local, settings::kStartPassword, secrets::hashPassword(QStringLiteral("start")));
+    settings::insert(local, settings::kSharedPath, QStringLiteral("/elsewhere/data.mdb"));
+  }
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariable("PGHOST").isEmpty()) QSKIP("no PostgreSQL server: run it through tests/server/with_server.sh");
+    fillLocalBook();
+    pg::Connection cluster(server(QStringLiteral("postgres")), QString(), QString());
+    cluster.execute(QStringLiteral("CREATE DATABASE ") + cluster.identifier(kDatabase));
+    admin = std::make_unique<pg::Connection>(server(kDatabase), QString(), QString());
+    server_book::create(*admin, local, kReaderPassword, kWriterPassword);
+  }
+
+  void holdsTheLocalRows() {
+    for (const book::Table& table : book::tables()) {
+      const QString name = QString::fromUtf8(table.name);
+      const bool settingsTable = name == QStringLiteral("パラメータ");
+      // The engines order codes differently; the settings have no order of their own.
+      const QString order = settingsTable ? QStringLiteral("コード") : QStringLiteral("ID");
+      QStringList expected = rows(local.openRecordset(tableQuery(table, order)));
+      QStringList copied = rows(admin->openRecordset(tableQuery(table, order)));
+      if (settingsTable) {
+        // The passwords and the way to another shared book stay on this computer.
+        expected = expected.filter(QRegularExpression(QStringLiteral("^(ＴＯＰx|ＴＯＰy|char|chk|cmod)\\|")));
+        QCOMPARE(expected.size(), 5);
+        expected.sort();
+        copied.sort();
+      }
+      QCOMPARE(copied, expected);
+    }
+    // A failed copy leaves nothing: the same book cannot be made twice, and the first stays whole.
+    QVERIFY_THROWS_EXCEPTION(DbError, server_book::create(*admin, local, kReaderPassword, kWriterPassword));
+    QCOMPARE(admin->openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toInt(), 2);
+  }
+
+  void statusFollowsTheAcceptedLogin_data() {
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("reason");
+    const QString wrong = QStringLiteral("wrong");
+    QTest::newRow("no passwords") << "" << "" << shared_book::kError << "パスワード";
+    QTest::newRow("both wrong") << wrong << wrong << shared_book::kError << "password authentication failed";
+    QTest::newRow("access only") << kReaderPassword << "" << shared_book::kReadOnly << "";
+    QTest::newRow("access, wrong update") << kReaderPassword << wrong << shared_book::kReadOnly << "";
+    QTest::newRow("update only") << "" << kWriterPassword << shared_book::kUpdates << "";
+    QTest::newRow("wrong access, right update") << wrong << kWriterPassword << shared_book::kUpdates << "";
+    QTest::newRow("passwords swapped") << kWriterPassword << kReaderPassword << shared_book::kError
+                                       << "password authentication failed";
+  }
+  void statusFollowsTheAcceptedLogin() {
+    QFETCH(QString, access);
+    QFETCH(QString, update);
+    QFETCH(QString, status);
+    QFETCH(QString, reason);
+    const shared_book::ServerAttempt attempt = shared_book::tryServer(url(), access, update);
+    QCOMPARE(attempt.status, status);
+    QVERIFY2(attempt.reason.contains(reason), qPrintable(attempt.reason));
+    QCOMPARE(attempt.connection != nullptr, status != shared_book::kError);
+    if (attempt.connection) {
+      const server_book::Roles roles = server_book::roles(kDatabase);
+      QCOMPARE(attempt.connection->user(), status == shared_book::kUpdates ? roles.writer : roles.reader);
+    }
+  }
+
+  void statusOfWhatIsNoServerBook_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a user in the URL") << QStringLiteral("postgresql://me@localhost/addresses") << "利用者名";
+    QTest::newRow("a database without a book") << QStringLiteral("postgresql://localhost/postgres") << "postgres_reader";
+  }
+  void statusOfWhatIsNoServerBook() {
+    QFETCH(QString, url);
+    QFETCH(QString, reason);
+    const shared_book::ServerAttempt attempt = shared_book::tryServer(url, kReaderPassword, kWriterPassword);
+    QCOMPARE(attempt.status, shared_book::kError);
+    QVERIFY2(attempt.reason.contains(reason), qPrintable(attempt.reason));
+  }
+
+  void readerIsRefusedWhatReadOnlyForbids_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");
+    const QString denied = QStringLiteral("permission denied");
+    for (const book::Table& table : book::tables()) {
+      const QString name = QString::fromUtf8(table.name);
+      if (name == QStringLiteral("クローン") || name == QStringLiteral("パラメータ")) continue;
+      const QString column = book::columnName(table.columns[1]);
+      QTest::addRow("insert into %s", table.name) << QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name) << denied;
+      QTest::addRow("update %s", table.name) << QStringLiteral("UPDATE %1 SET %2 = %2").arg(name, column) << denied;
+      QTest::addRow("delete from %s", table.name) << QStringLiteral("DELETE FROM %1").arg(name) << denied;
+    }
+    const QString policy = QStringLiteral("row-level security policy");
+    QTest::newRow("another setting's value") << "UPDATE パラメータ SET 値 = 'x' WHERE コード = 'ｓｈｒｐａｔｈ'" << policy;
+    QTest::newRow("a new setting of another code") << "INSERT INTO パラメータ (コード,値) VALUES ('パスワード','x')" << policy;
+    QTest::newRow("a window setting's code") << "UPDATE パラメータ SET コード = 'パスワード' WHERE コード = 'chk'" << denied;
+    QTest::newRow("a window setting deleted") << "DELETE FROM パラメータ WHERE コード = 'chk'" << denied;
+    QTest::newRow("a table dropped") << "DROP TABLE クローン" << "must be owner";
+  }
+  void readerIsRefusedWhatReadOnlyForbids() {
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    // A row of another code, as a writer may store it.
+    writer()->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES ('ｓｈｒｐａｔｈ','/x') ON CONFLICT DO NOTHING"));
+    try {
+      reader()->execute(sql);
+      QFAIL("the server took it");
+    } catch (const DbError& error) {
+      QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
+    }
+  }
+
+  void readerChangesSelectionAndWindowSettings() {
+    auto connection = reader();
+    connection->execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES ($1,$2,' ',' ')"), {2, 1});
+    connection->execute(QStringLiteral("DELETE FROM クローン WHERE ID2 = $1"), {2});
+    QCOMPARE(rows(connection->openRecordset(QStringLiteral("SELECT ID, ID2 FROM クローン"))), QStringList{"2|1"});
+    for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames})
+      connection->execute(QStringLiteral("UPDATE パラメータ SET 値 = $1 WHERE コード = $2"), {QStringLiteral("7"), code});
+    // A window setting the book lacks is added at the next start.
+    writer()->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = $1"), {settings::kHandOffMode});
+    connection->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES ($1,$2)"),
+                        {settings::kHandOffMode, QStringLiteral("クリップボード")});
+    QCOMPARE(rows(admin->openRecordset(QStringLiteral("SELECT 値 FROM パラメータ WHERE コード IN ($1,$2,$3,$4,$5) ORDER BY 値"),
+                                       {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
+                                        settings::kHandOffMode})),
+             (QStringList{"7", "7", "7", "7", "クリップボード"}));
+  }
+
+  void writerChangesEntries() {
+    auto connection = writer();
+    const Recordset added = connection->openRecordset(
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ($1,$2,$3,$4) RETURNING ID"),
+        {QStringLiteral("新人"), QStringLiteral("new@x.jp"), QStringLiteral("しんじん"), QStringLiteral(" ")});
+    // The local book had already given 3 to an entry it deleted.
+    QCOMPARE(added.Fields(0).toInt(), 4);
+    connection->execute(QStringLiteral("UPDATE メール SET キー = $1 WHERE ID = $2"), {QStringLiteral("友人/"), 4});
+    connection->execute(QStringLiteral("DELETE FROM メール WHERE ID = $1"), {1});
+    QCOMPARE(rows(connection->openRecordset(QStringLiteral("SELECT ID, キー FROM メール ORDER BY ID"))),
+             (QStringList{"2|仕事/友人/", "4|友人/"}));
+    QCOMPARE(connection->openRecordset(QStringLiteral("SELECT instr(キー, '友人/') FROM メール WHERE ID = 2")).Fields(0).toInt(), 4);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestServerBook)
+#include "tst_server_book.moc"
