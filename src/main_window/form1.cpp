@@ -74,10 +74,7 @@ void Form1::createControls() {
   look::place(Label1, QStringLiteral("Label1"), 2220, 720, 1395, 255);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label1->setFont(look::font(12));
-  Label1->setAutoFillBackground(true);
-  QPalette countPalette = Label1->palette();
-  countPalette.setColor(QPalette::Window, QColor(look::bgr(0x00C0FFC0)));
-  Label1->setPalette(countPalette);
+  look::setBackground(Label1, QColor(look::bgr(0x00C0FFC0)));
 
   MSFlexGrid1 = new FlexGrid(this);
   look::place(MSFlexGrid1, QStringLiteral("MSFlexGrid1"), 30, 1080, 4935, 3975);
@@ -97,10 +94,7 @@ void Form1::createControls() {
   look::place(Label6, QStringLiteral("Label6"), 6300, 60, 1335, 255);
   Label6->setAlignment(Qt::AlignCenter);
   Label6->setFont(look::font(9.75));
-  Label6->setAutoFillBackground(true);
-  QPalette modePalette = Label6->palette();
-  modePalette.setColor(QPalette::Window, QColor(look::bgr(0x00C0FFFF)));
-  Label6->setPalette(modePalette);
+  look::setBackground(Label6, QColor(look::bgr(0x00C0FFFF)));
 
   Label5[4] = heading(this, QStringLiteral("Label5_4"), QStringLiteral("区切り記号"), 5730, 420, 12, true);
   Combo2 = new QComboBox(this);

@@ -246,6 +246,11 @@ class FlexGridModel : public QAbstractTableModel {
         const QColor color = backColor(row, col);
         return color.isValid() ? QVariant(QBrush(color)) : QVariant();
       }
+      case Qt::ForegroundRole: {
+        // A cell's own colour brings its own text colour; the palette's may not read on it.
+        const QColor color = backColor(row, col);
+        return color.isValid() ? QVariant(QBrush(look::textOn(color))) : QVariant();
+      }
       default:
         return {};
     }

@@ -1,5 +1,6 @@
 #include "settings_window/form6.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -53,8 +54,13 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
 
 void checkset(QWidget* control, bool enabled) {
   control->setEnabled(enabled);
+  // Each state has its own colour group, so the text colour stays with its background: black
+  // on the white, the desktop's disabled text on its grey.
+  look::setBackground(control, Qt::white, QPalette::Base);
+  const QPalette desktop = QApplication::palette(control);
   QPalette palette = control->palette();
-  palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : control->palette().color(QPalette::Button));
+  palette.setColor(QPalette::Disabled, QPalette::Base, desktop.color(QPalette::Button));
+  palette.setColor(QPalette::Disabled, QPalette::Text, desktop.color(QPalette::Disabled, QPalette::Text));
   control->setPalette(palette);
 }
 
@@ -77,7 +83,7 @@ void Form6::createControls() {
   TabStrip1->setFont(look::font(8.25));
   TabStrip1->setStyleSheet(QStringLiteral(
       "QTabBar::tab { padding: 3px 5px; border: 1px solid gray; border-bottom: none; }"
-      "QTabBar::tab:selected { background: white; font-weight: bold; }"));
+      "QTabBar::tab:selected { background: white; color: black; font-weight: bold; }"));
   auto* page = new QFrame(this);
   page->setFrameShape(QFrame::StyledPanel);
   page->setGeometry(look::rect(60, 420, 5295, 3540));
