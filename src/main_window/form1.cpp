@@ -108,6 +108,7 @@ void Form1::createControls() {
   Label5[5] = heading(this, QStringLiteral("Label5_5"), QStringLiteral("コピー先"), 5040, 4080, 11.25, true);
   Check1 = new QCheckBox(QStringLiteral("名前付コピー"), this);
   look::place(Check1, QStringLiteral("Check1"), 6360, 3990, 1335, 255);
+  controls::fitCaption(Check1);
   Combo3 = new QComboBox(this);
   look::place(Combo3, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
   Combo3->setAccessibleName(QStringLiteral("コピー先"));

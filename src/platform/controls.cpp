@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,15 @@ QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessib
   box->setAccessibleName(accessibleName);
   keepWhole(box);
   return box;
+}
+
+void fitCaption(QAbstractButton* control) {
+  constexpr double kSmallest = 6;
+  QFont font = control->font();
+  while (control->sizeHint().width() > control->width() && font.pointSizeF() - 0.25 >= kSmallest) {
+    font.setPointSizeF(font.pointSizeF() - 0.25);
+    control->setFont(font);
+  }
 }
 
 void keepWhole(QLineEdit* box) { box->setMaxLength(std::numeric_limits<int>::max()); }

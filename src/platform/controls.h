@@ -26,6 +26,10 @@ QPushButton* button(QWidget* window, const QString& name, const QString& caption
 QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
                    int top, int width, int height);
 
+// A check box or button caption shown whole in the control's width: the font gives up what the
+// style's indicator and spacing take.
+void fitCaption(QAbstractButton* control);
+
 // Qt cuts a box's text at 32,767 characters without a word, so a long pasted text would be
 // stored cut; the windows take any length instead.
 void keepWhole(QLineEdit* box);

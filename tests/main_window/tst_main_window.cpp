@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 #include <sys/stat.h>
 #include <memory>
@@ -152,6 +153,18 @@ class TestMainWindow : public QObject {
       QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
       QCOMPARE(grid->horizontalScrollBar()->value(), 0);
     }
+  }
+
+  // "名前付コピー" shows whole beside its box in the designed 1335 × 255 twips.
+  void copyWithNamesCaptionFits() {
+    QCheckBox* box = form->Check1;
+    QCOMPARE(box->size(), QSize(89, 17));
+    const QStyle* style = box->style();
+    const int needed = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+                       style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) +
+                       box->fontMetrics().horizontalAdvance(box->text());
+    QVERIFY2(needed <= box->width(), qPrintable(QString::number(needed)));
+    QVERIFY(box->sizeHint().width() <= box->width());
   }
 
   void selectionMovesEntriesAcross() {
