@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -14,6 +15,20 @@
 #include "platform/ui_seams.h"
 
 namespace controls {
+
+namespace {
+
+// The style of password boxes: Qt's own masks show "●".
+class StarMask : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
 
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -36,6 +51,13 @@ QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessib
   box->setAccessibleName(accessibleName);
   keepWhole(box);
   return box;
+}
+
+void maskTyping(QLineEdit* box) {
+  box->setEchoMode(QLineEdit::Password);
+  auto* style = new StarMask;
+  style->setParent(box);
+  box->setStyle(style);
 }
 
 void fitCaption(QAbstractButton* control) {

@@ -26,6 +26,9 @@ QPushButton* button(QWidget* window, const QString& name, const QString& caption
 QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
                    int top, int width, int height);
 
+// A password box: each typed character shows as "*", whatever mask the desktop's style uses.
+void maskTyping(QLineEdit* box);
+
 // A check box or button caption shown whole in the control's width: the font gives up what the
 // style's indicator and spacing take.
 void fitCaption(QAbstractButton* control);

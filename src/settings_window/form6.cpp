@@ -31,7 +31,7 @@ constexpr int kLeaseRenewalMs = 5 * 60 * 1000;
 QLineEdit* box(QWidget* parent, const QString& name, const QString& accessible, bool password,
                int left, int top, int width) {
   QLineEdit* edit = controls::textBox(parent, name, accessible, left, top, width, 300);
-  if (password) edit->setEchoMode(QLineEdit::Password);
+  if (password) controls::maskTyping(edit);
   return edit;
 }
 

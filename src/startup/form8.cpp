@@ -31,7 +31,7 @@ Form8::Form8(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   // Any length, as the settings window took it when the password was set.
   Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("パスワード"), 120, 720, 2295, 330);
   Text1->setFont(look::font(11.25));
-  Text1->setEchoMode(QLineEdit::Password);
+  controls::maskTyping(Text1);
 
   Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
   look::place(Command1, QStringLiteral("Command1"), 120, 1200, 1095, 375);
