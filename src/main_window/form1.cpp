@@ -48,8 +48,7 @@ QLabel* heading(QWidget* parent, const QString& name, const QString& caption, in
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Nubrelo Ver2.00"));
-  setObjectName(QStringLiteral("Form1"));
+  controls::nameWindow(this, QStringLiteral("Form1"), QStringLiteral("Nubrelo Ver2.00"));
   setFixedSize(look::px(7710), look::px(5085));
   createControls();
   connectHandlers();
@@ -112,6 +111,11 @@ void Form1::createControls() {
   Combo3 = new QComboBox(this);
   look::place(Combo3, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
   Combo3->setAccessibleName(QStringLiteral("コピー先"));
+  // Screen readers say which heading names which box.
+  Label5[2]->setBuddy(Combo1);
+  Label5[3]->setBuddy(Text1);
+  Label5[4]->setBuddy(Combo2);
+  Label5[5]->setBuddy(Combo3);
   controls::onIndexChange(Combo3, this, [this] { Combo3_Click(); });
 
   Command5 = controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);

@@ -1,7 +1,9 @@
 #include "platform/controls.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -18,6 +20,17 @@ namespace controls {
 
 namespace {
 
+// Qt tells screen readers that a top-level QWidget is a client area; ours are windows and dialogs.
+QAccessibleInterface* windowRole(const QString&, QObject* object) {
+  auto* window = qobject_cast<QWidget*>(object);
+  if (!window || !window->isWindow() || qobject_cast<QDialog*>(window)) return nullptr;
+  switch (window->windowType()) {
+    case Qt::Window: return new QAccessibleWidget(window, QAccessible::Window);
+    case Qt::Dialog: return new QAccessibleWidget(window, QAccessible::Dialog);
+    default: return nullptr;
+  }
+}
+
 // The style of password boxes: Qt's own masks show "●".
 class StarMask : public QProxyStyle {
  public:
@@ -30,10 +43,18 @@ class StarMask : public QProxyStyle {
 
 }  // namespace
 
-void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
-  window->setAttribute(Qt::WA_DeleteOnClose);
+void nameWindow(QWidget* window, const QString& name, const QString& caption) {
+  // Once per program, before any window is asked for its role.
+  [[maybe_unused]] static const bool rolesKnown = (QAccessible::installFactory(windowRole), true);
   window->setObjectName(name);
   window->setWindowTitle(caption);
+  window->setAccessibleName(caption);
+}
+
+void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowFlags(Qt::Dialog);
+  nameWindow(window, name, caption);
   window->setFixedSize(look::px(width), look::px(height));
 }
 

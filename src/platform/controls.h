@@ -15,7 +15,11 @@ class QWidget;
 
 namespace controls {
 
-// A top-level window of fixed size in twips, deleted when closed.
+// A top-level window's name for tools and its caption, also its name for screen readers, which
+// are told it is a window, or a dialog when it has the dialog window type.
+void nameWindow(QWidget* window, const QString& name, const QString& caption);
+
+// A dialog of fixed size in twips, deleted when closed: no minimise or maximise button.
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height);
 
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,

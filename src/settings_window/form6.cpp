@@ -65,10 +65,7 @@ void checkset(QWidget* control, bool enabled) {
 }
 
 Form6::Form6(MainWindowLink* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QStringLiteral("Form6"));
-  setWindowTitle(QStringLiteral("設定"));
-  setFixedSize(look::px(5415), look::px(4575));
+  controls::setUpWindow(this, QStringLiteral("Form6"), QStringLiteral("設定"), 5415, 4575);
   createControls();
   connectHandlers();
   opening();
@@ -116,6 +113,8 @@ void Form6::createGroupPages() {
   Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("削除"), 3480, 1500, 855);
   Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("▲"), 3480, 2160, 855);
   Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("▼"), 4380, 2160, 855);
+  Command1->setAccessibleName(QStringLiteral("上へ移動"));
+  Command2->setAccessibleName(QStringLiteral("下へ移動"));
   Command8 = button(this, QStringLiteral("Command8"), QStringLiteral("グループリカバリ"), 3480, 600, 1755);
 }
 

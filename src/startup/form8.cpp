@@ -13,10 +13,7 @@
 #include "store/settings.h"
 
 Form8::Form8(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QStringLiteral("Form8"));
-  setWindowTitle(QStringLiteral("パスワード"));
-  setFixedSize(look::px(2535), look::px(1695));
+  controls::setUpWindow(this, QStringLiteral("Form8"), QStringLiteral("パスワード"), 2535, 1695);
   // Over the main window's top-left corner.
   move(mainWindow->pos());
 

@@ -1,4 +1,6 @@
-// What every window of the program owes the desktop: colours that read on a dark desktop.
+// What every window of the program owes the desktop: dialog frames, names and roles for screen
+// readers, and colours that read on a dark desktop.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabBar>
@@ -81,6 +83,72 @@ class TestWindows : public QObject {
       if (qobject_cast<Form5*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
     f.tearDown();
     QApplication::setPalette(desktop);
+  }
+
+  void dialogsOfferNoMinimiseOrMaximise_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("closeButton");
+    QTest::newRow("editor") << "Form2" << true;
+    QTest::newRow("settings") << "Form6" << true;
+    QTest::newRow("association") << "Form7" << true;
+    QTest::newRow("add group") << "Form9" << true;
+    QTest::newRow("password prompt") << "Form8" << true;
+    QTest::newRow("notice: no frame at all") << "Form5" << false;
+  }
+  void dialogsOfferNoMinimiseOrMaximise() {
+    QFETCH(QString, window);
+    QFETCH(bool, closeButton);
+    QWidget* w = open(window);
+    QVERIFY(w);
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    if (closeButton) {
+      QCOMPARE(w->windowType(), Qt::Dialog);
+      QVERIFY(flags & Qt::WindowCloseButtonHint);
+    } else {
+      QVERIFY(flags & Qt::FramelessWindowHint);
+    }
+  }
+
+  void namedForScreenReaders_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");  // empty: the window itself
+    QTest::addColumn<QString>("name");  // empty: not asked
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("labelledBy");
+    QTest::newRow("main window") << "Form1" << "" << "Nubrelo Ver2.00" << QAccessible::Window << "";
+    QTest::newRow("editor") << "Form2" << "" << "アドレス追加／編集" << QAccessible::Dialog << "";
+    QTest::newRow("settings") << "Form6" << "" << "設定" << QAccessible::Dialog << "";
+    QTest::newRow("association") << "Form7" << "" << "詳細情報関連付け" << QAccessible::Dialog << "";
+    QTest::newRow("add group") << "Form9" << "" << "グループ追加" << QAccessible::Dialog << "";
+    QTest::newRow("password prompt") << "Form8" << "" << "パスワード" << QAccessible::Dialog << "";
+    QTest::newRow("＞＞") << "Form2" << "Command4" << "グループに追加" << QAccessible::Button << "";
+    QTest::newRow("＜＜") << "Form2" << "Command5" << "グループから外す" << QAccessible::Button << "";
+    QTest::newRow("▲") << "Form6" << "Command1" << "上へ移動" << QAccessible::Button << "";
+    QTest::newRow("▼") << "Form6" << "Command2" << "下へ移動" << QAccessible::Button << "";
+    // On Linux a combo box's name is its text; the caption reaches the reader as its label.
+    QTest::newRow("copy destination") << "Form1" << "Combo3" << "" << QAccessible::ComboBox << "コピー先";
+    QTest::newRow("separator") << "Form1" << "Combo2" << "" << QAccessible::ComboBox << "区切り記号";
+    QTest::newRow("group filter") << "Form1" << "Combo1" << "" << QAccessible::ComboBox << "グループ指定";
+  }
+  void namedForScreenReaders() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, labelledBy);
+    QWidget* w = open(window);
+    QVERIFY(w);
+    QWidget* target = control.isEmpty() ? w : w->findChild<QWidget*>(control);
+    QVERIFY(target);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face);
+    if (!name.isEmpty()) QCOMPARE(face->text(QAccessible::Name), name);
+    QCOMPARE(face->role(), role);
+    if (labelledBy.isEmpty()) return;
+    QStringList labels;
+    for (const auto& [label, relation] : face->relations(QAccessible::Label)) labels << label->text(QAccessible::Name);
+    QVERIFY2(labels.contains(labelledBy), qPrintable(labels.join(',')));
   }
 
   // Every fixed background brings its own text colour.
