@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
@@ -161,6 +163,30 @@ void Form1::connectHandlers() {
   // Enter in the search box searches, as users expect.
   connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
   connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { MSFlexGrid1_DblClick(); }); });
+  connectKeys();
+}
+
+// Keys for what the buttons do; a disabled button ignores its key as it ignores a click.
+void Form1::connectKeys() {
+  const auto onKeys = [](QWidget* scope, Qt::ShortcutContext context, std::initializer_list<QKeySequence> keys,
+                         std::function<void()> action) {
+    for (const QKeySequence& key : keys) new QShortcut(key, scope, action, context);
+  };
+  // A list hides while it is refilled, which takes its focus; the next key goes to it again.
+  const auto pressIn = [](FlexGrid* list, QPushButton* button) {
+    return [list, button] {
+      button->click();
+      list->setFocus(Qt::OtherFocusReason);
+    };
+  };
+  onKeys(MSFlexGrid1, Qt::WidgetShortcut, {Qt::Key_Return, Qt::Key_Enter}, pressIn(MSFlexGrid1, Command6));
+  onKeys(MSFlexGrid2, Qt::WidgetShortcut, {Qt::Key_Delete}, pressIn(MSFlexGrid2, Command8));
+  onKeys(this, Qt::WindowShortcut, {Qt::Key_F2, Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
+         [this] { Command11->click(); });
+  onKeys(this, Qt::WindowShortcut, {Qt::CTRL | Qt::Key_F}, [this] {
+    Text1->setFocus(Qt::ShortcutFocusReason);
+    Text1->selectAll();
+  });
 }
 
 // The state every load starts from, as the window is designed.

@@ -103,6 +103,7 @@ class Form1 : public QWidget, public MainWindowLink {
   void showLocalMode();
   void Combo3_Click();
   void connectHandlers();
+  void connectKeys();
   void datset(const Recordset& list, int row, int column, int field);
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);

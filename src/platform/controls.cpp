@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <limits>
@@ -56,6 +57,7 @@ void setUpWindow(QWidget* window, const QString& name, const QString& caption, i
   window->setWindowFlags(Qt::Dialog);
   nameWindow(window, name, caption);
   window->setFixedSize(look::px(width), look::px(height));
+  new QShortcut(QKeySequence(Qt::Key_Escape), window, window, &QWidget::close);
 }
 
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,

@@ -19,7 +19,8 @@ namespace controls {
 // are told it is a window, or a dialog when it has the dialog window type.
 void nameWindow(QWidget* window, const QString& name, const QString& caption);
 
-// A dialog of fixed size in twips, deleted when closed: no minimise or maximise button.
+// A dialog of fixed size in twips, deleted when closed: no minimise or maximise button, and
+// Escape closes it as its close button does.
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height);
 
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,

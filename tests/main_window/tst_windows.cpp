@@ -1,5 +1,5 @@
 // What every window of the program owes the desktop: dialog frames, names and roles for screen
-// readers, and colours that read on a dark desktop.
+// readers, colours that read on a dark desktop, and Escape.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
@@ -75,6 +75,11 @@ class TestWindows : public QObject {
       if (w->isVisible() && w->objectName() == name) return w;
     return nullptr;
   }
+  void makeActive(QWidget* window) {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+  }
+
  private slots:
   void initTestCase() { desktop = QApplication::palette(); }
   void init() { f.setUp(); }
@@ -183,6 +188,33 @@ class TestWindows : public QObject {
     QVERIFY2(contrast(target, area) >= 128, qPrintable(QString::number(contrast(target, area))));
   }
 
+  // Escape is the window's cancel: it closes as the close button does, and its opener takes input.
+  void escapeCloses_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("editor") << "Form2" << "Form1";
+    QTest::newRow("settings") << "Form6" << "Form1";
+    QTest::newRow("association") << "Form7" << "Form2";
+    QTest::newRow("add group") << "Form9" << "Form2";
+    QTest::newRow("password prompt: the program ends") << "Form8" << "";
+  }
+  void escapeCloses() {
+    QFETCH(QString, window);
+    QFETCH(QString, opener);
+    QPointer<QWidget> w = open(window);
+    QVERIFY(w);
+    makeActive(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!w || !w->isVisible());
+    if (opener.isEmpty()) {
+      QCOMPARE(f.ui->exits, 1);
+      return;
+    }
+    QWidget* openerWindow = opener == "Form1" ? static_cast<QWidget*>(f.main.get()) : f.shown<Form2>();
+    QVERIFY(openerWindow);
+    QVERIFY(openerWindow->isEnabled());
+    QCOMPARE(f.ui->exits, 0);
+  }
 };
 
 QTEST_MAIN(TestWindows)
