@@ -142,6 +142,8 @@ void Form2::createControls() {
   MSFlexGrid1 = grid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("全グループ"), 120, 1620, 2775, 1695);
   Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("＞＞"), 3000, 1800, 735, 375);
   Command5 = button(this, QStringLiteral("Command5"), QStringLiteral("＜＜"), 3000, 2280, 735, 375);
+  Command4->setAccessibleName(QStringLiteral("グループに追加"));
+  Command5->setAccessibleName(QStringLiteral("グループから外す"));
   Command6 = button(this, QStringLiteral("Command6"), QStringLiteral("追加"), 3000, 2760, 735, 375);
   MSFlexGrid2 = grid(this, QStringLiteral("MSFlexGrid2"), QStringLiteral("所属グループ"), 3840, 1620, 2775, 1695);
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
@@ -16,13 +17,17 @@ namespace {
 
 struct Column {
   const char* header;
-  int width;  // twips
+  int width;           // twips
+  const char* sample;  // a value of the longest usual shape, shown whole: the column widens for it
 };
 
 // In the order of the roster search's fields; the ID column is hidden.
+const char* const kPhone = "090-1234-5678";
 const Column kColumns[10] = {
-    {"姓", 750},     {"名", 750},     {"携帯電話", 1350}, {"郵便番号", 900}, {"住所１", 4000},
-    {"住所２", 4000}, {"ＴＥＬ", 1350}, {"ＦＡＸ", 1350},   {"備考", 1500},    {"", 0},
+    {"姓", 750, ""},          {"名", 750, ""},          {"携帯電話", 1350, kPhone},
+    {"郵便番号", 900, "150-0001"}, {"住所１", 4000, ""},     {"住所２", 4000, ""},
+    {"ＴＥＬ", 1350, kPhone},   {"ＦＡＸ", 1350, kPhone},   {"備考", 1500, ""},
+    {"", 0, ""},
 };
 constexpr int kIdColumn = 9;
 
@@ -50,9 +55,11 @@ Form7::Form7(QWidget* editor, const QPoint& place) : QWidget(nullptr), editor_(e
   MSFlexGrid1->setRow(0);
   for (int col = 0; col < 10; ++col) {
     MSFlexGrid1->setCol(col);
-    MSFlexGrid1->setColWidth(col, kColumns[col].width);
+    const Column& column = kColumns[col];
+    const int needed = *column.sample ? MSFlexGrid1->ColWidthFor(QString::fromUtf8(column.sample)) : 0;
+    MSFlexGrid1->setColWidth(col, std::max(column.width, needed));
     MSFlexGrid1->setCellAlignment(FlexGrid::kAlignLeftCenter);
-    MSFlexGrid1->setText(QString::fromUtf8(kColumns[col].header));
+    MSFlexGrid1->setText(QString::fromUtf8(column.header));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
@@ -48,8 +50,7 @@ QLabel* heading(QWidget* parent, const QString& name, const QString& caption, in
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Nubrelo Ver2.00"));
-  setObjectName(QStringLiteral("Form1"));
+  controls::nameWindow(this, QStringLiteral("Form1"), QStringLiteral("Nubrelo Ver2.00"));
   setFixedSize(look::px(7710), look::px(5085));
   createControls();
   connectHandlers();
@@ -74,10 +75,7 @@ void Form1::createControls() {
   look::place(Label1, QStringLiteral("Label1"), 2220, 720, 1395, 255);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label1->setFont(look::font(12));
-  Label1->setAutoFillBackground(true);
-  QPalette countPalette = Label1->palette();
-  countPalette.setColor(QPalette::Window, QColor(look::bgr(0x00C0FFC0)));
-  Label1->setPalette(countPalette);
+  look::setBackground(Label1, QColor(look::bgr(0x00C0FFC0)));
 
   MSFlexGrid1 = new FlexGrid(this);
   look::place(MSFlexGrid1, QStringLiteral("MSFlexGrid1"), 30, 1080, 4935, 3975);
@@ -97,10 +95,7 @@ void Form1::createControls() {
   look::place(Label6, QStringLiteral("Label6"), 6300, 60, 1335, 255);
   Label6->setAlignment(Qt::AlignCenter);
   Label6->setFont(look::font(9.75));
-  Label6->setAutoFillBackground(true);
-  QPalette modePalette = Label6->palette();
-  modePalette.setColor(QPalette::Window, QColor(look::bgr(0x00C0FFFF)));
-  Label6->setPalette(modePalette);
+  look::setBackground(Label6, QColor(look::bgr(0x00C0FFFF)));
 
   Label5[4] = heading(this, QStringLiteral("Label5_4"), QStringLiteral("区切り記号"), 5730, 420, 12, true);
   Combo2 = new QComboBox(this);
@@ -114,9 +109,15 @@ void Form1::createControls() {
   Label5[5] = heading(this, QStringLiteral("Label5_5"), QStringLiteral("コピー先"), 5040, 4080, 11.25, true);
   Check1 = new QCheckBox(QStringLiteral("名前付コピー"), this);
   look::place(Check1, QStringLiteral("Check1"), 6360, 3990, 1335, 255);
+  controls::fitCaption(Check1);
   Combo3 = new QComboBox(this);
   look::place(Combo3, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
   Combo3->setAccessibleName(QStringLiteral("コピー先"));
+  // Screen readers say which heading names which box.
+  Label5[2]->setBuddy(Combo1);
+  Label5[3]->setBuddy(Text1);
+  Label5[4]->setBuddy(Combo2);
+  Label5[5]->setBuddy(Combo3);
   controls::onIndexChange(Combo3, this, [this] { Combo3_Click(); });
 
   Command5 = controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
@@ -162,6 +163,30 @@ void Form1::connectHandlers() {
   // Enter in the search box searches, as users expect.
   connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
   connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { MSFlexGrid1_DblClick(); }); });
+  connectKeys();
+}
+
+// Keys for what the buttons do; a disabled button ignores its key as it ignores a click.
+void Form1::connectKeys() {
+  const auto onKeys = [](QWidget* scope, Qt::ShortcutContext context, std::initializer_list<QKeySequence> keys,
+                         std::function<void()> action) {
+    for (const QKeySequence& key : keys) new QShortcut(key, scope, action, context);
+  };
+  // A list hides while it is refilled, which takes its focus; the next key goes to it again.
+  const auto pressIn = [](FlexGrid* list, QPushButton* button) {
+    return [list, button] {
+      button->click();
+      list->setFocus(Qt::OtherFocusReason);
+    };
+  };
+  onKeys(MSFlexGrid1, Qt::WidgetShortcut, {Qt::Key_Return, Qt::Key_Enter}, pressIn(MSFlexGrid1, Command6));
+  onKeys(MSFlexGrid2, Qt::WidgetShortcut, {Qt::Key_Delete}, pressIn(MSFlexGrid2, Command8));
+  onKeys(this, Qt::WindowShortcut, {Qt::Key_F2, Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
+         [this] { Command11->click(); });
+  onKeys(this, Qt::WindowShortcut, {Qt::CTRL | Qt::Key_F}, [this] {
+    Text1->setFocus(Qt::ShortcutFocusReason);
+    Text1->selectAll();
+  });
 }
 
 // The state every load starts from, as the window is designed.

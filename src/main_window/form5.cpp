@@ -14,10 +14,7 @@ Form5::Form5(QWidget* mainWindow)
   setObjectName(QStringLiteral("Form5"));
   setFixedSize(look::px(3735), look::px(1455));
   move(mainWindow->pos() + QPoint(look::px(2000), look::px(2000)));
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
-  setAutoFillBackground(true);
+  look::setBackground(this, Qt::white);
 
   Label1 = new QLabel(QStringLiteral("クリップボードへコピーしました"), this);
   look::place(Label1, QStringLiteral("Label1"), 120, 240, 3495, 975);

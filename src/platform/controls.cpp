@@ -1,9 +1,14 @@
 #include "platform/controls.h"
 
+#include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <limits>
@@ -14,11 +19,45 @@
 
 namespace controls {
 
-void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
-  window->setAttribute(Qt::WA_DeleteOnClose);
+namespace {
+
+// Qt tells screen readers that a top-level QWidget is a client area; ours are windows and dialogs.
+QAccessibleInterface* windowRole(const QString&, QObject* object) {
+  auto* window = qobject_cast<QWidget*>(object);
+  if (!window || !window->isWindow() || qobject_cast<QDialog*>(window)) return nullptr;
+  switch (window->windowType()) {
+    case Qt::Window: return new QAccessibleWidget(window, QAccessible::Window);
+    case Qt::Dialog: return new QAccessibleWidget(window, QAccessible::Dialog);
+    default: return nullptr;
+  }
+}
+
+// The style of password boxes: Qt's own masks show "●".
+class StarMask : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
+
+void nameWindow(QWidget* window, const QString& name, const QString& caption) {
+  // Once per program, before any window is asked for its role.
+  [[maybe_unused]] static const bool rolesKnown = (QAccessible::installFactory(windowRole), true);
   window->setObjectName(name);
   window->setWindowTitle(caption);
+  window->setAccessibleName(caption);
+}
+
+void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height) {
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowFlags(Qt::Dialog);
+  nameWindow(window, name, caption);
   window->setFixedSize(look::px(width), look::px(height));
+  new QShortcut(QKeySequence(Qt::Key_Escape), window, window, &QWidget::close);
 }
 
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
@@ -35,6 +74,22 @@ QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessib
   box->setAccessibleName(accessibleName);
   keepWhole(box);
   return box;
+}
+
+void maskTyping(QLineEdit* box) {
+  box->setEchoMode(QLineEdit::Password);
+  auto* style = new StarMask;
+  style->setParent(box);
+  box->setStyle(style);
+}
+
+void fitCaption(QAbstractButton* control) {
+  constexpr double kSmallest = 6;
+  QFont font = control->font();
+  while (control->sizeHint().width() > control->width() && font.pointSizeF() - 0.25 >= kSmallest) {
+    font.setPointSizeF(font.pointSizeF() - 0.25);
+    control->setFont(font);
+  }
 }
 
 void keepWhole(QLineEdit* box) { box->setMaxLength(std::numeric_limits<int>::max()); }

@@ -15,7 +15,12 @@ class QWidget;
 
 namespace controls {
 
-// A top-level window of fixed size in twips, deleted when closed.
+// A top-level window's name for tools and its caption, also its name for screen readers, which
+// are told it is a window, or a dialog when it has the dialog window type.
+void nameWindow(QWidget* window, const QString& name, const QString& caption);
+
+// A dialog of fixed size in twips, deleted when closed: no minimise or maximise button, and
+// Escape closes it as its close button does.
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height);
 
 QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
@@ -25,6 +30,13 @@ QPushButton* button(QWidget* window, const QString& name, const QString& caption
 // The box keeps any text whole (see keepWhole).
 QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
                    int top, int width, int height);
+
+// A password box: each typed character shows as "*", whatever mask the desktop's style uses.
+void maskTyping(QLineEdit* box);
+
+// A check box or button caption shown whole in the control's width: the font gives up what the
+// style's indicator and spacing take.
+void fitCaption(QAbstractButton* control);
 
 // Qt cuts a box's text at 32,767 characters without a word, so a long pasted text would be
 // stored cut; the windows take any length instead.

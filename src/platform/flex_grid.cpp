@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -246,6 +247,11 @@ class FlexGridModel : public QAbstractTableModel {
         const QColor color = backColor(row, col);
         return color.isValid() ? QVariant(QBrush(color)) : QVariant();
       }
+      case Qt::ForegroundRole: {
+        // A cell's own colour brings its own text colour; the palette's may not read on it.
+        const QColor color = backColor(row, col);
+        return color.isValid() ? QVariant(QBrush(look::textOn(color))) : QVariant();
+      }
       default:
         return {};
     }
@@ -467,6 +473,12 @@ void FlexGrid::setColWidth(int col, int twips) {
   }
   colTwips_[col] = twips < 0 ? kUnsetTwips : twips;
   applyColWidth(col);
+}
+
+int FlexGrid::ColWidthFor(const QString& text) const {
+  // A cell gives its text the column less the style's text margin on each side and the grid line.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return look::twips(fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0));
 }
 
 void FlexGrid::applyColWidth(int col) {

@@ -41,6 +41,7 @@ class FlexGrid : public QTableView {
 
   int ColWidth(int col) const;  // twips
   void setColWidth(int col, int twips);  // 0 hides the column
+  int ColWidthFor(const QString& text) const;  // twips a column needs to show text whole
   // The column takes the width the other columns leave (none when they fill the grid), so the
   // grid never needs a horizontal scroll bar.
   void setFillCol(int col);

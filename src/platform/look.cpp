@@ -15,6 +15,18 @@ QFont font(double points, bool bold) {
   return f;
 }
 
+QColor textOn(const QColor& background) {
+  return qGray(background.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void setBackground(QWidget* control, const QColor& background, QPalette::ColorRole role) {
+  QPalette palette = control->palette();
+  palette.setColor(role, background);
+  palette.setColor(role == QPalette::Base ? QPalette::Text : QPalette::WindowText, textOn(background));
+  control->setPalette(palette);
+  if (role == QPalette::Window) control->setAutoFillBackground(true);
+}
+
 void setUp(QApplication& app) {
   // IPAPGothic has the metrics the windows were laid out with; Noto is the fallback.
   QFont::insertSubstitutions(kWindowFont, {QStringLiteral("IPAPGothic"),

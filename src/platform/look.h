@@ -3,6 +3,7 @@
 // &H00BBGGRR& values, the Japanese window font.
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
 class QApplication;
@@ -24,6 +25,13 @@ inline QRect rect(int left, int top, int width, int height) {
 constexpr QRgb bgr(unsigned value) {
   return qRgb(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
+
+// The text colour that reads on a background: black on a light one, white on a dark one.
+QColor textOn(const QColor& background);
+
+// Gives a control a fixed background (Window or Base) with a text colour that reads on it, so a
+// dark desktop palette never puts its light text on our light colours.
+void setBackground(QWidget* control, const QColor& background, QPalette::ColorRole role = QPalette::Window);
 
 // The window font at a point size, optionally bold.
 QFont font(double points, bool bold = false);

@@ -1,5 +1,6 @@
 #include "settings_window/form6.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,7 +31,7 @@ constexpr int kLeaseRenewalMs = 5 * 60 * 1000;
 QLineEdit* box(QWidget* parent, const QString& name, const QString& accessible, bool password,
                int left, int top, int width) {
   QLineEdit* edit = controls::textBox(parent, name, accessible, left, top, width, 300);
-  if (password) edit->setEchoMode(QLineEdit::Password);
+  if (password) controls::maskTyping(edit);
   return edit;
 }
 
@@ -53,16 +54,18 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
 
 void checkset(QWidget* control, bool enabled) {
   control->setEnabled(enabled);
+  // Each state has its own colour group, so the text colour stays with its background: black
+  // on the white, the desktop's disabled text on its grey.
+  look::setBackground(control, Qt::white, QPalette::Base);
+  const QPalette desktop = QApplication::palette(control);
   QPalette palette = control->palette();
-  palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : control->palette().color(QPalette::Button));
+  palette.setColor(QPalette::Disabled, QPalette::Base, desktop.color(QPalette::Button));
+  palette.setColor(QPalette::Disabled, QPalette::Text, desktop.color(QPalette::Disabled, QPalette::Text));
   control->setPalette(palette);
 }
 
 Form6::Form6(MainWindowLink* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QStringLiteral("Form6"));
-  setWindowTitle(QStringLiteral("設定"));
-  setFixedSize(look::px(5415), look::px(4575));
+  controls::setUpWindow(this, QStringLiteral("Form6"), QStringLiteral("設定"), 5415, 4575);
   createControls();
   connectHandlers();
   opening();
@@ -77,7 +80,7 @@ void Form6::createControls() {
   TabStrip1->setFont(look::font(8.25));
   TabStrip1->setStyleSheet(QStringLiteral(
       "QTabBar::tab { padding: 3px 5px; border: 1px solid gray; border-bottom: none; }"
-      "QTabBar::tab:selected { background: white; font-weight: bold; }"));
+      "QTabBar::tab:selected { background: white; color: black; font-weight: bold; }"));
   auto* page = new QFrame(this);
   page->setFrameShape(QFrame::StyledPanel);
   page->setGeometry(look::rect(60, 420, 5295, 3540));
@@ -110,6 +113,8 @@ void Form6::createGroupPages() {
   Command7 = button(this, QStringLiteral("Command7"), QStringLiteral("削除"), 3480, 1500, 855);
   Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("▲"), 3480, 2160, 855);
   Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("▼"), 4380, 2160, 855);
+  Command1->setAccessibleName(QStringLiteral("上へ移動"));
+  Command2->setAccessibleName(QStringLiteral("下へ移動"));
   Command8 = button(this, QStringLiteral("Command8"), QStringLiteral("グループリカバリ"), 3480, 600, 1755);
 }
 

@@ -13,10 +13,7 @@
 #include "store/settings.h"
 
 Form8::Form8(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QStringLiteral("Form8"));
-  setWindowTitle(QStringLiteral("パスワード"));
-  setFixedSize(look::px(2535), look::px(1695));
+  controls::setUpWindow(this, QStringLiteral("Form8"), QStringLiteral("パスワード"), 2535, 1695);
   // Over the main window's top-left corner.
   move(mainWindow->pos());
 
@@ -31,7 +28,7 @@ Form8::Form8(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   // Any length, as the settings window took it when the password was set.
   Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("パスワード"), 120, 720, 2295, 330);
   Text1->setFont(look::font(11.25));
-  Text1->setEchoMode(QLineEdit::Password);
+  controls::maskTyping(Text1);
 
   Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
   look::place(Command1, QStringLiteral("Command1"), 120, 1200, 1095, 375);

@@ -158,6 +158,35 @@ class TestDetails : public QObject {
     QCOMPARE(grid->ColWidth(9), 0);
   }
 
+  // Postal codes and phone numbers show whole in the results, never cut to "150-0…".
+  void numbersShowWhole_data() {
+    QTest::addColumn<int>("detail");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("postal code") << 4 << 3 << "150-0001";
+    QTest::newRow("mobile") << 2 << 2 << "090-1234-5678";
+    QTest::newRow("TEL") << 5 << 6 << "0467-12-3456";
+    QTest::newRow("FAX") << 6 << 7 << "050-1234-5678";
+  }
+  void numbersShowWhole() {
+    QFETCH(int, detail);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QStringList details(9);
+    details[detail] = value;
+    f.addRoster(details);
+    Form7* association = openAssociation(f.openNew());
+    association->Command1->click();
+    FlexGrid* grid = association->MSFlexGrid1;
+    QCOMPARE(grid->TextMatrix(1, column), value);
+    // What the style leaves a cell's text: the column less the grid line and its text margins.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(column) - 1 - 2 * margin;
+    QCOMPARE(grid->fontMetrics().elidedText(value, Qt::ElideRight, room), value);
+    const int designed[] = {750, 750, 1350, 900, 4000, 4000, 1350, 1350, 1500};
+    for (int col = 0; col < 9; ++col) QVERIFY(grid->ColWidth(col) >= designed[col]);
+  }
+
   void decideOnAFoundRowLinksTheEntry() {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
     const QString old = f.addRoster({"旧"}, id);

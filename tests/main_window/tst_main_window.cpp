@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 #include <sys/stat.h>
 #include <memory>
@@ -57,6 +58,12 @@ class TestMainWindow : public QObject {
   std::unique_ptr<Form1> form;
 
   QStringList names() { return column(form->MSFlexGrid1, 0, 1); }
+  // Keys reach the window's shortcuts only while it is the active window.
+  void showActive() {
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  }
   QStringList selected() { return column(form->MSFlexGrid2, 0, 0); }
   void choose(const QString& group) {
     form->Combo1->setCurrentIndex(form->Combo1->findText(group));
@@ -152,6 +159,73 @@ class TestMainWindow : public QObject {
       QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
       QCOMPARE(grid->horizontalScrollBar()->value(), 0);
     }
+  }
+
+  // "名前付コピー" shows whole beside its box in the designed 1335 × 255 twips.
+  void copyWithNamesCaptionFits() {
+    QCheckBox* box = form->Check1;
+    QCOMPARE(box->size(), QSize(89, 17));
+    const QStyle* style = box->style();
+    const int needed = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+                       style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) +
+                       box->fontMetrics().horizontalAdvance(box->text());
+    QVERIFY2(needed <= box->width(), qPrintable(QString::number(needed)));
+    QVERIFY(box->sizeHint().width() <= box->width());
+  }
+
+  // The keys do what the buttons beside the lists do, each only where it belongs.
+  void keysMoveEntriesAcross() {
+    showActive();
+    form->MSFlexGrid1->setFocus();
+    form->MSFlexGrid1->setRow(1);
+    form->MSFlexGrid1->setRowSel(2);
+    QTest::keyClick(form->MSFlexGrid1, Qt::Key_Return);
+    QCOMPARE(selected(), QStringList({"阿部", "阿部二"}));
+    // The list keeps the focus, so Enter goes on adding.
+    QVERIFY(form->MSFlexGrid1->hasFocus());
+    QTest::keyClick(form->MSFlexGrid1, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(selected(), QStringList({"阿部", "阿部二", "o'brien"}));
+    QTest::keyClick(form->MSFlexGrid1, Qt::Key_Delete);
+    QCOMPARE(selected().size(), 3);
+
+    form->MSFlexGrid2->setFocus();
+    form->MSFlexGrid2->setRow(1);
+    QTest::keyClick(form->MSFlexGrid2, Qt::Key_Delete);
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
+    QVERIFY(form->MSFlexGrid2->hasFocus());
+    QTest::keyClick(form->MSFlexGrid2, Qt::Key_Return);
+    QCOMPARE(selected().size(), 2);
+  }
+
+  void keysOpenTheEditor_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("F2") << int(Qt::Key_F2) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+  }
+  void keysOpenTheEditor() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    showActive();
+    form->celset(3);
+    form->MSFlexGrid1->setFocus();
+    QTest::keyClick(form->MSFlexGrid1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    Form2* editor = shown<Form2>();
+    QVERIFY(editor);
+    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("o'brien"));
+    QVERIFY(!form->isEnabled());
+    QVERIFY(selected() == QStringList{""});
+    editor->close();
+  }
+
+  void ctrlFGoesToTheSearchBox() {
+    showActive();
+    form->Text1->setText(QStringLiteral("yama"));
+    form->MSFlexGrid1->setFocus();
+    QTest::keyClick(form->MSFlexGrid1, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(form->Text1->hasFocus());
+    QCOMPARE(form->Text1->selectedText(), QStringLiteral("yama"));
   }
 
   void selectionMovesEntriesAcross() {

@@ -48,6 +48,8 @@ class TestFlexGrid : public QObject {
   void cellAlignmentWinsOverColumn_data();
   void cellAlignmentWinsOverColumn();
   void paintsSelectionAndCellColours();
+  void cellColourBringsItsTextColour_data();
+  void cellColourBringsItsTextColour();
   void mouse_data();
   void mouse();
   void keyboard_data();
@@ -263,6 +265,30 @@ void TestFlexGrid::paintsSelectionAndCellColours() {
   QCOMPARE(colourAt(1, 1), grid.palette().color(QPalette::Base));
   const QPoint belowLastRow(5, grid.visualRect(modelIndex(grid, 5, 0)).bottom() + 10);
   QCOMPARE(image.pixelColor(belowLastRow), grid.palette().color(QPalette::Base));
+}
+
+// A dark desktop palette's light text never lands on a light cell colour, nor dark on dark.
+void TestFlexGrid::cellColourBringsItsTextColour_data() {
+  QTest::addColumn<QColor>("back");
+  QTest::addColumn<QColor>("text");
+  QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black);
+  QTest::newRow("light yellow") << QColor(255, 255, 192) << QColor(Qt::black);
+  QTest::newRow("dark grey") << QColor(53, 53, 53) << QColor(Qt::white);
+  QTest::newRow("none: the palette's") << QColor() << QColor();
+}
+
+void TestFlexGrid::cellColourBringsItsTextColour() {
+  QFETCH(QColor, back);
+  QFETCH(QColor, text);
+  FlexGrid grid;
+  grid.setRows(2);
+  grid.setCols(2);
+  grid.setRow(1);
+  grid.setCol(1);
+  grid.setCellBackColor(back);
+  const QVariant shown = grid.model()->data(modelIndex(grid, 1, 1), Qt::ForegroundRole);
+  QCOMPARE(shown.isValid() ? shown.value<QBrush>().color() : QColor(), text);
+  QVERIFY(!grid.model()->data(modelIndex(grid, 1, 0), Qt::ForegroundRole).isValid());
 }
 
 enum class Gesture { Click, ShiftClick, Drag, DoubleClick, HeadingClick };

@@ -122,6 +122,25 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(form->Combo1->count(), 3);
   }
 
+  // Typed passwords show as "*"; a stored one shows as "********"; the path shows as typed.
+  void passwordsShowStars() {
+    settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
+    open();
+    QCOMPARE(form->Text2->displayText(), QStringLiteral("********"));
+    form->Check1->setChecked(true);
+    form->Check2->setChecked(true);
+    const std::pair<int, QLineEdit*> boxes[] = {
+        {0, form->Text2}, {0, form->Text3}, {0, form->Text4}, {4, form->Text5}, {4, form->Text6}};
+    for (const auto& [tab, box] : boxes) {
+      form->TabStrip1->setCurrentIndex(tab);
+      box->clear();
+      QTest::keyClicks(box, QStringLiteral("a'b"));
+      QCOMPARE(box->displayText(), QStringLiteral("***"));
+    }
+    QTest::keyClicks(form->Text7, QStringLiteral("/x"));
+    QCOMPARE(form->Text7->displayText(), QStringLiteral("/x"));
+  }
+
   void emptyListStoresNoGroup() {
     open();
     QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({""}));

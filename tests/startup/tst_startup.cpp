@@ -170,7 +170,8 @@ class TestStartup : public QObject {
 
     prompt->Command1->click();
     QCOMPARE(ui->told.takeLast(), QStringLiteral("パスワードが入力されていません。"));
-    prompt->Text1->setText(QStringLiteral("abc'1"));
+    QTest::keyClicks(prompt->Text1, QStringLiteral("abc'1"));
+    QCOMPARE(prompt->Text1->displayText(), QStringLiteral("*****"));
     prompt->Command1->click();
     QCOMPARE(ui->told.takeLast(), QStringLiteral("パスワードが誤っています。"));
     QCOMPARE(prompt->Text1->text(), QStringLiteral("abc'1"));

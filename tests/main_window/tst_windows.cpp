@@ -1,0 +1,221 @@
+// What every window of the program owes the desktop: dialog frames, names and roles for screen
+// readers, colours that read on a dark desktop, and Escape.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QtTest>
+#include <map>
+
+#include "editor/editor_fixture.h"
+#include "main_window/form5.h"
+#include "settings_window/form6.h"
+#include "startup/form8.h"
+
+namespace {
+
+// A desktop palette with light text on dark grounds.
+QPalette darkPalette() {
+  QPalette dark(QColor(53, 53, 53));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::Base, QColor(42, 42, 42));
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  return dark;
+}
+
+// How far the drawn pixels of an area stray in brightness from its most common colour, its
+// background: text that cannot be read strays little.
+int contrast(QWidget* control, const QRect& area) {
+  const QImage image = control->grab(area).toImage();
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) std::tie(background, most) = std::pair(colour, count);
+  int widest = 0;
+  for (const auto& [colour, count] : counts) widest = std::max(widest, std::abs(qGray(colour) - qGray(background)));
+  return widest;
+}
+
+}  // namespace
+
+class TestWindows : public QObject {
+  Q_OBJECT
+
+  EditorFixture f;
+  QPalette desktop;
+
+  // Opens a window as the user does and returns it.
+  QWidget* open(const QString& name) {
+    if (name == "Form1") return f.main.get();
+    if (name == "Form6") {
+      f.main->Command4->click();
+      return f.shown<Form6>();
+    }
+    if (name == "Form5") {
+      f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
+      f.main->Combo3->setCurrentIndex(2);
+      f.main->Command6->click();
+      f.main->Command5->click();
+      return f.shown<Form5>();
+    }
+    if (name == "Form8") {
+      auto* prompt = new Form8(f.main.get());
+      f.main->hide();
+      prompt->show();
+      return prompt;
+    }
+    Form2* editor = f.openNew();
+    if (name == "Form9") editor->Command6->click();
+    if (name == "Form7") editor->Command9->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName() == name) return w;
+    return nullptr;
+  }
+  void makeActive(QWidget* window) {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+  }
+
+ private slots:
+  void initTestCase() { desktop = QApplication::palette(); }
+  void init() { f.setUp(); }
+  void cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<Form5*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
+    f.tearDown();
+    QApplication::setPalette(desktop);
+  }
+
+  void dialogsOfferNoMinimiseOrMaximise_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("closeButton");
+    QTest::newRow("editor") << "Form2" << true;
+    QTest::newRow("settings") << "Form6" << true;
+    QTest::newRow("association") << "Form7" << true;
+    QTest::newRow("add group") << "Form9" << true;
+    QTest::newRow("password prompt") << "Form8" << true;
+    QTest::newRow("notice: no frame at all") << "Form5" << false;
+  }
+  void dialogsOfferNoMinimiseOrMaximise() {
+    QFETCH(QString, window);
+    QFETCH(bool, closeButton);
+    QWidget* w = open(window);
+    QVERIFY(w);
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    if (closeButton) {
+      QCOMPARE(w->windowType(), Qt::Dialog);
+      QVERIFY(flags & Qt::WindowCloseButtonHint);
+    } else {
+      QVERIFY(flags & Qt::FramelessWindowHint);
+    }
+  }
+
+  void namedForScreenReaders_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");  // empty: the window itself
+    QTest::addColumn<QString>("name");  // empty: not asked
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("labelledBy");
+    QTest::newRow("main window") << "Form1" << "" << "Nubrelo Ver2.00" << QAccessible::Window << "";
+    QTest::newRow("editor") << "Form2" << "" << "アドレス追加／編集" << QAccessible::Dialog << "";
+    QTest::newRow("settings") << "Form6" << "" << "設定" << QAccessible::Dialog << "";
+    QTest::newRow("association") << "Form7" << "" << "詳細情報関連付け" << QAccessible::Dialog << "";
+    QTest::newRow("add group") << "Form9" << "" << "グループ追加" << QAccessible::Dialog << "";
+    QTest::newRow("password prompt") << "Form8" << "" << "パスワード" << QAccessible::Dialog << "";
+    QTest::newRow("＞＞") << "Form2" << "Command4" << "グループに追加" << QAccessible::Button << "";
+    QTest::newRow("＜＜") << "Form2" << "Command5" << "グループから外す" << QAccessible::Button << "";
+    QTest::newRow("▲") << "Form6" << "Command1" << "上へ移動" << QAccessible::Button << "";
+    QTest::newRow("▼") << "Form6" << "Command2" << "下へ移動" << QAccessible::Button << "";
+    // On Linux a combo box's name is its text; the caption reaches the reader as its label.
+    QTest::newRow("copy destination") << "Form1" << "Combo3" << "" << QAccessible::ComboBox << "コピー先";
+    QTest::newRow("separator") << "Form1" << "Combo2" << "" << QAccessible::ComboBox << "区切り記号";
+    QTest::newRow("group filter") << "Form1" << "Combo1" << "" << QAccessible::ComboBox << "グループ指定";
+  }
+  void namedForScreenReaders() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, labelledBy);
+    QWidget* w = open(window);
+    QVERIFY(w);
+    QWidget* target = control.isEmpty() ? w : w->findChild<QWidget*>(control);
+    QVERIFY(target);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face);
+    if (!name.isEmpty()) QCOMPARE(face->text(QAccessible::Name), name);
+    QCOMPARE(face->role(), role);
+    if (labelledBy.isEmpty()) return;
+    QStringList labels;
+    for (const auto& [label, relation] : face->relations(QAccessible::Label)) labels << label->text(QAccessible::Name);
+    QVERIFY2(labels.contains(labelledBy), qPrintable(labels.join(',')));
+  }
+
+  // Every fixed background brings its own text colour.
+  void fixedBackgroundsReadOnADarkDesktop_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("local mode") << "Form1" << "Label6";
+    QTest::newRow("row count") << "Form1" << "Label1";
+    QTest::newRow("selected settings tab") << "Form6" << "TabStrip1";
+    QTest::newRow("white password box") << "Form6" << "Text3";
+    QTest::newRow("notice") << "Form5" << "Label1";
+  }
+  void fixedBackgroundsReadOnADarkDesktop() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QApplication::setPalette(darkPalette());
+    QWidget* w = open(window);
+    QVERIFY(w);
+    if (auto* settings = qobject_cast<Form6*>(w)) {
+      settings->Check1->setChecked(true);
+      settings->Text3->setText(QStringLiteral("abc"));
+    }
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QWidget* target = w->findChild<QWidget*>(control);
+    QVERIFY(target);
+    QRect area = target->rect();
+    // Inside the frames, whose lines stray anyway.
+    if (auto* tabs = qobject_cast<QTabBar*>(target)) area = tabs->tabRect(tabs->currentIndex()).adjusted(2, 2, -2, -2);
+    if (qobject_cast<QLineEdit*>(target)) area = area.adjusted(3, 3, -3, -3);
+    if (auto* label = qobject_cast<QLabel*>(target)) QVERIFY(!label->text().isEmpty());
+    QVERIFY2(contrast(target, area) >= 128, qPrintable(QString::number(contrast(target, area))));
+  }
+
+  // Escape is the window's cancel: it closes as the close button does, and its opener takes input.
+  void escapeCloses_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("editor") << "Form2" << "Form1";
+    QTest::newRow("settings") << "Form6" << "Form1";
+    QTest::newRow("association") << "Form7" << "Form2";
+    QTest::newRow("add group") << "Form9" << "Form2";
+    QTest::newRow("password prompt: the program ends") << "Form8" << "";
+  }
+  void escapeCloses() {
+    QFETCH(QString, window);
+    QFETCH(QString, opener);
+    QPointer<QWidget> w = open(window);
+    QVERIFY(w);
+    makeActive(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!w || !w->isVisible());
+    if (opener.isEmpty()) {
+      QCOMPARE(f.ui->exits, 1);
+      return;
+    }
+    QWidget* openerWindow = opener == "Form1" ? static_cast<QWidget*>(f.main.get()) : f.shown<Form2>();
+    QVERIFY(openerWindow);
+    QVERIFY(openerWindow->isEnabled());
+    QCOMPARE(f.ui->exits, 0);
+  }
+};
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
