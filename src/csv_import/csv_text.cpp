@@ -30,7 +30,7 @@ QString decode(const QByteArray& bytes) {
 
 bool readable(QStringView line) {
   for (const QChar c : line) {
-    const bool control = c.category() == QChar::Other_Control && c != u'\t';
+    const bool control = c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n';
     if (control || c == QChar::ReplacementCharacter) return false;
   }
   return true;
@@ -50,12 +50,12 @@ std::vector<QStringView> splitLines(QStringView text) {
   return lines;
 }
 
-QStringList parm(QStringView line) {
+QStringList parm(QStringView line, QChar delimiter) {
   QStringList fields;
-  fields.reserve(fieldCount(line));
+  fields.reserve(line.count(delimiter) + 1);
   qsizetype start = 0;
-  for (qsizetype comma; (comma = line.indexOf(u',', start)) >= 0; start = comma + 1)
-    fields.append(line.sliced(start, comma - start).toString());
+  for (qsizetype at; (at = line.indexOf(delimiter, start)) >= 0; start = at + 1)
+    fields.append(line.sliced(start, at - start).toString());
   fields.append(line.sliced(start).toString());
   return fields;
 }

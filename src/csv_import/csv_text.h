@@ -17,15 +17,16 @@ QString decode(const QByteArray& bytes);
 inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");
 
 // False when the line holds what decoding makes of bytes that are not text in the file's
-// encoding: the replacement character, or a control character other than tab (NUL, U+001A, …).
+// encoding: the replacement character, or a control character other than tab and the line ends
+// that a quoted field may hold (NUL, U+001A, …).
 bool readable(QStringView line);
 
 // The lines of a text. CR LF, LF and CR alone each end a line; a line end at the very end adds
 // no empty line, so the empty text has no line at all. The views point into text.
 std::vector<QStringView> splitLines(QStringView text);
 
-// The fields of one line: k commas give k + 1 fields; quotes and spaces are ordinary characters.
-QStringList parm(QStringView line);
+// The fields of one line: k delimiters give k + 1 fields; quotes and spaces are ordinary characters.
+QStringList parm(QStringView line, QChar delimiter = u',');
 
 // How many fields parm gives for the line, without cutting it.
 inline qsizetype fieldCount(QStringView line) { return line.count(u',') + 1; }

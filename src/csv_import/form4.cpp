@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "csv_import/csv_records.h"
 #include "csv_import/csv_text.h"
 #include "csv_import/import_run.h"
 #include "main_window/main_window_link.h"
@@ -66,15 +67,12 @@ Form4::Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString&
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("データの関連付け"));
-  setFixedSize(look::px(5655), look::px(5055));
+  setFixedSize(look::px(5655), look::px(5475));
   if (mainWindow) move(mainWindow->window()->pos());
   createControls();
 
   previewed_ = Preview(path);
-  if (previewed_)
-    Check1_Click();
-  else
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  if (!previewed_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 Form4::~Form4() = default;
@@ -110,55 +108,83 @@ void Form4::createControls() {
   Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
   look::place(Command2, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
 
+  // The file's reading, below the mapping in the same two columns.
+  Label4 = new QLabel(QStringLiteral("区切り文字"), this);
+  look::place(Label4, QStringLiteral("Label4"), 2880, 5040, 855, 255);
+  Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Combo3 = new QComboBox(this);
+  look::place(Combo3, QStringLiteral("Combo3"), 3840, 5010, 1695, 300);
+  Combo3->setAccessibleName(Label4->text());
+  Label4->setBuddy(Combo3);
+  const char* delimiterNames[] = {"カンマ", "タブ", "セミコロン"};
+  for (size_t i = 0; i < std::size(csv_records::kDelimiters); ++i)
+    Combo3->addItem(QString::fromUtf8(delimiterNames[i]), QChar(csv_records::kDelimiters[i]));
+
   controls::onToggle(Check1, this, [this] { Check1_Click(); });
+  connect(Combo3, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { showRecords(); }); });
   controls::onClick(Command1, this, [this] { Command1_Click(); });
   controls::onClick(Command2, this, [this] { close(); });
 }
 
-// The whole file into the grid, one row per line and one column per field of the widest line.
-// False when there is nothing to show; the user has been told why, unless they cancelled.
+// Reads the file and shows it with the delimiter its first line suggests. False when there is
+// nothing to show; the user has been told why, unless they cancelled.
 bool Form4::Preview(const QString& path) {
   Label2 = path;
-  QWidget* messageParent = settingsWindow_ ? settingsWindow_.data() : this;
   QFile file(path);
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2")
-                                              .arg(path, file.errorString()));
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2")
+                                                .arg(path, file.errorString()));
     return false;
   }
   file.close();
-  const QString text = csv_text::decode(bytes);
-  bytes.clear();
-  const std::vector<QStringView> lines = csv_text::splitLines(text);
-  if (lines.empty()) {
-    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」にはデータがありません。").arg(path));
+  text_ = csv_text::decode(bytes);
+  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
+  return showRecords();
+}
+
+// The whole text into the grid, one row per record and one column per field of the widest
+// record, the mapping offered afresh. False when there is nothing to show; the user has been
+// told why, unless they cancelled.
+bool Form4::showRecords() {
+  MSFlexGrid1->setRows(0);
+  MSFlexGrid1->setCols(0);
+  lines_.clear();
+  lineCount_ = 0;
+  for (QComboBox* box : Combo1) box->clear();
+
+  const std::vector<csv_records::Record> records = csv_records::read(text_, Combo3->currentData().toChar());
+  if (records.empty()) {
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
   }
-  // The mapping offers the first line's fields; a file in another encoding has none to offer.
-  if (!csv_text::readable(lines.front())) {
-    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
-                                              .arg(path, csv_text::kUnreadable));
+  // The mapping offers the first record's fields; a file in another encoding has none to offer.
+  if (!csv_text::readable(records.front().fields.join(QString()))) {
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                                .arg(Label2, csv_text::kUnreadable));
     return false;
   }
 
   qsizetype widest = 0;
-  for (const QStringView line : lines) widest = std::max(widest, csv_text::fieldCount(line));
-  lineCount_ = qsizetype(lines.size());
+  for (const csv_records::Record& record : records) widest = std::max(widest, record.fields.size());
+  lineCount_ = qsizetype(records.size());
   MSFlexGrid1->setCols(int(widest));
   MSFlexGrid1->setRows(int(lineCount_));
   for (int col = 0; col < MSFlexGrid1->Cols(); ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
-  fillMapping(csv_text::parm(lines.front()), int(widest));
+  fillMapping(records.front().fields, int(widest));
 
-  LongWork work(messageParent, QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
+  LongWork work(messageParent(), QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
+  lines_.reserve(records.size());
   for (int row = 0; row < lineCount_; ++row) {
-    const QStringList fields = csv_text::parm(lines[size_t(row)]);
-    for (int col = 0; col < fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, fields[col]);
+    const csv_records::Record& record = records[size_t(row)];
+    for (int col = 0; col < record.fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, record.fields[col]);
+    lines_.push_back(record.line);
     if (!work.step(row + 1)) return false;
   }
   MSFlexGrid1->setRow(0);
   MSFlexGrid1->setCol(0);
+  Check1_Click();
   return true;
 }
 
@@ -200,7 +226,7 @@ void Form4::Command1_Click() {
   for (int row = first; row < MSFlexGrid1->Rows(); ++row) {
     entries.push_back(import_run::entryFor(
         [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping));
-    entries.back().line = row + 1;
+    entries.back().line = lines_[size_t(row)];
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }
   import_run::Outcome outcome;

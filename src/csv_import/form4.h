@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class FlexGrid;
 class MainWindowLink;
@@ -34,6 +35,8 @@ class Form4 : public QWidget {
   QPushButton* Command1;             // "Ｏ　Ｋ"
   QPushButton* Command2;             // "キャンセル"
   QString Label2;                    // the file's path
+  QLabel* Label4;                    // "区切り文字"
+  QComboBox* Combo3;                 // the delimiter; the file is read again when it changes
 
   void setVisible(bool visible) override;
 
@@ -43,10 +46,15 @@ class Form4 : public QWidget {
  private:
   void createControls();
   bool Preview(const QString& path);
+  bool showRecords();
+  // Before the window shows, messages stand over the settings window.
+  QWidget* messageParent() { return isVisible() || !settingsWindow_ ? this : settingsWindow_.data(); }
   void fillMapping(const QStringList& firstLine, int columns);
 
   QPointer<QWidget> settingsWindow_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
+  QString text_;                 // the file's text, kept to read it again with other choices
+  std::vector<qsizetype> lines_;  // the file line of each preview row, for messages
   qsizetype lineCount_ = 0;
   bool previewed_ = false;
 };

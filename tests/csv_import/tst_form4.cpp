@@ -146,8 +146,12 @@ class TestForm4 : public QObject {
     QTest::newRow("more fields widen the preview and the boxes")
         << QByteArray("a,b\r\nc,d,e,f\r\n") << QStringList{"a|b||", "c|d|e|f"}
         << QStringList{"a", "b", "（3列目）", "（4列目）"};
-    QTest::newRow("quotes cut like any character")
-        << QByteArray("\"x,y\"\r\n") << QStringList{"\"x|y\""} << QStringList{"\"x", "y\""};
+    QTest::newRow("a quoted comma stays in its field")
+        << QByteArray("\"x,y\",z\r\n") << QStringList{"x,y|z"} << QStringList{"x,y", "z"};
+    QTest::newRow("a quoted line break stays in its field")
+        << QByteArray("a,\"1\r\n2\"\r\nb,c\r\n") << QStringList{"a|1\r\n2", "b|c"} << QStringList{"a", "1\r\n2"};
+    QTest::newRow("tab file") << QByteArray("a\tb\r\nd\te, f\r\n") << QStringList{"a|b", "d|e, f"}
+                              << QStringList{"a", "b"};
     QTest::newRow("empty line is a row") << QByteArray("a,b\r\n\r\nc,d") << QStringList{"a|b", "|", "c|d"}
                                          << QStringList{"a", "b"};
     QTest::newRow("LF only") << QByteArray("a,b\nc,d\n") << QStringList{"a|b", "c|d"} << QStringList{"a", "b"};
@@ -164,6 +168,21 @@ class TestForm4 : public QObject {
       QCOMPARE(rowTexts(form->MSFlexGrid1, row).join(u'|'), rows[row]);
     QTEST(items(form->Combo1[12]), "boxItems");
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全%1件").arg(rows.size()));
+  }
+
+  // The delimiter comes from the first line and can be changed: the preview and the boxes follow.
+  void delimiterChosen() {
+    QVERIFY(open("a;b,c\r\nd;e\r\n"));
+    QCOMPARE(form->Combo3->currentText(), QStringLiteral("カンマ"));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a;b", "c"}));
+    map({{0, 1}});
+    form->Combo3->setCurrentIndex(2);
+    emit form->Combo3->activated(2);
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a", "b,c"}));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 1), QStringList({"d", "e"}));
+    QCOMPARE(items(form->Combo1[0]), QStringList({"a", "b,c"}));
+    QCOMPARE(form->Combo1[0]->currentIndex(), -1);
+    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全2件"));
   }
 
   void fileThatCannotBePreviewed_data() {
@@ -317,17 +336,29 @@ class TestForm4 : public QObject {
     QTEST(entries(), "stored");
   }
 
+  // The message names the line of the file, also after a record of several lines.
+  void failingLineIsReported_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("one line a record") << QByteArray("head\r\na\r\nbad\r\nc\r\n") << 3 << "a| | | ";
+    QTest::newRow("after a quoted line break") << QByteArray("head\r\n\"a\r\nb\"\r\nbad\r\nc\r\n") << 4
+                                               << "a\r\nb| | | ";
+  }
   void failingLineIsReported() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, before);
     Module1::db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    QVERIFY(open("head\r\na\r\nbad\r\nc\r\n"));
+    QVERIFY(open(bytes));
     form->Check1->setChecked(true);
     map({{0, 0}});
     form->Command1->click();
     QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(ui->told[0].startsWith(QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n")),
+    QVERIFY2(ui->told[0].startsWith(QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),
              qPrintable(ui->told[0]));
-    QCOMPARE(entries(), QStringList{"a| | | "});
+    QCOMPARE(entries(), QStringList{before});
     QVERIFY(closedAndDeleted());
     QVERIFY(mainWindow->isEnabled());
   }
