@@ -9,9 +9,16 @@
 
 namespace csv_text {
 
-// The file's text: UTF-8 when it starts with a byte-order mark, or when it is valid UTF-8 and
-// holds non-ASCII bytes (files from other programs); CP932 otherwise.
-QString decode(const QByteArray& bytes);
+// The encodings the preview offers, in its order.
+enum class Encoding { Automatic, Utf8, Cp932, Utf16 };
+
+// The file's text in the chosen encoding, without its byte-order mark. Automatic takes UTF-8 or
+// UTF-16 (either byte order) when the file starts with their byte-order mark; UTF-16 also when
+// every other byte is mostly NUL, as text of a few letters and digits is; UTF-8 when the file is
+// valid UTF-8 and holds non-ASCII bytes (files from other programs); CP932 otherwise. UTF-16
+// without a mark is little-endian unless its NULs say otherwise. Bytes that do not decode come
+// back as replacement characters, which readable() refuses.
+QString decode(const QByteArray& bytes, Encoding encoding = Encoding::Automatic);
 
 // Why a line is refused whose text did not decode, for messages.
 inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");

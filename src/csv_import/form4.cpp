@@ -109,6 +109,15 @@ void Form4::createControls() {
   look::place(Command2, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
 
   // The file's reading, below the mapping in the same two columns.
+  Label3 = new QLabel(QStringLiteral("文字コード"), this);
+  look::place(Label3, QStringLiteral("Label3"), 120, 5040, 855, 255);
+  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Combo2 = new QComboBox(this);
+  look::place(Combo2, QStringLiteral("Combo2"), 1080, 5010, 1695, 300);
+  Combo2->setAccessibleName(Label3->text());
+  Label3->setBuddy(Combo2);
+  const char* encodingNames[] = {"自動", "UTF-8", "Shift_JIS (CP932)", "UTF-16"};
+  for (int i = 0; i < int(std::size(encodingNames)); ++i) Combo2->addItem(QString::fromUtf8(encodingNames[i]), i);
   Label4 = new QLabel(QStringLiteral("区切り文字"), this);
   look::place(Label4, QStringLiteral("Label4"), 2880, 5040, 855, 255);
   Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -121,6 +130,12 @@ void Form4::createControls() {
     Combo3->addItem(QString::fromUtf8(delimiterNames[i]), QChar(csv_records::kDelimiters[i]));
 
   controls::onToggle(Check1, this, [this] { Check1_Click(); });
+  connect(Combo2, &QComboBox::activated, this, [this] {
+    seams::guarded(this, [this] {
+      decodeText();
+      showRecords();
+    });
+  });
   connect(Combo3, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { showRecords(); }); });
   controls::onClick(Command1, this, [this] { Command1_Click(); });
   controls::onClick(Command2, this, [this] { close(); });
@@ -139,9 +154,15 @@ bool Form4::Preview(const QString& path) {
     return false;
   }
   file.close();
-  text_ = csv_text::decode(bytes);
-  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
+  bytes_ = std::move(bytes);
+  decodeText();
   return showRecords();
+}
+
+// The text in the chosen encoding, and the delimiter its first line suggests.
+void Form4::decodeText() {
+  text_ = csv_text::decode(bytes_, csv_text::Encoding(Combo2->currentData().toInt()));
+  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
 }
 
 // The whole text into the grid, one row per record and one column per field of the widest

@@ -35,6 +35,8 @@ class Form4 : public QWidget {
   QPushButton* Command1;             // "Ｏ　Ｋ"
   QPushButton* Command2;             // "キャンセル"
   QString Label2;                    // the file's path
+  QLabel* Label3;                    // "文字コード"
+  QComboBox* Combo2;                 // the encoding; the file is read again when it changes
   QLabel* Label4;                    // "区切り文字"
   QComboBox* Combo3;                 // the delimiter; the file is read again when it changes
 
@@ -46,6 +48,7 @@ class Form4 : public QWidget {
  private:
   void createControls();
   bool Preview(const QString& path);
+  void decodeText();
   bool showRecords();
   // Before the window shows, messages stand over the settings window.
   QWidget* messageParent() { return isVisible() || !settingsWindow_ ? this : settingsWindow_.data(); }
@@ -53,7 +56,8 @@ class Form4 : public QWidget {
 
   QPointer<QWidget> settingsWindow_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
-  QString text_;                 // the file's text, kept to read it again with other choices
+  QByteArray bytes_;              // the file, kept to read it again with other choices
+  QString text_;                  // the file's text in the chosen encoding
   std::vector<qsizetype> lines_;  // the file line of each preview row, for messages
   qsizetype lineCount_ = 0;
   bool previewed_ = false;

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "csv_import/csv_text.h"
 #include "csv_import/form4.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
@@ -185,6 +186,23 @@ class TestForm4 : public QObject {
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全2件"));
   }
 
+  // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
+  void encodingChosen() {
+    QVERIFY(open(text_codec::encodeCp932(QStringLiteral("山田\ty@x.jp\r\n"))));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"山田", "y@x.jp"}));
+    form->Combo2->setCurrentIndex(1);
+    emit form->Combo2->activated(1);
+    QCOMPARE(ui->told, QStringList{QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                       .arg(home->file(QStringLiteral("in.csv")), csv_text::kUnreadable)});
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->MSFlexGrid1->Rows(), 0);
+    form->Combo2->setCurrentIndex(2);
+    emit form->Combo2->activated(2);
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"山田", "y@x.jp"}));
+    QCOMPARE(form->Combo3->currentText(), QStringLiteral("タブ"));
+    QCOMPARE(items(form->Combo1[1]), QStringList({"山田", "y@x.jp"}));
+  }
+
   void fileThatCannotBePreviewed_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");  // written unless empty name
@@ -299,7 +317,8 @@ class TestForm4 : public QObject {
     const QString twoLines = QStringLiteral("山田,y@x.jp\r\n鈴木,s@x.jp\r\n");
     const QByteArray cp932 = text_codec::encodeCp932(twoLines);
     QByteArray utf16(reinterpret_cast<const char*>(twoLines.utf16()), twoLines.size() * 2);
-    QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE" + utf16) << 1 << QStringList{};
+    QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE" + utf16) << 0
+                                                   << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
     QTest::newRow("CP932 lead byte before a comma")
         << QByteArray(cp932 + "\x82,b@x.jp\r\n" + cp932) << 3
         << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
