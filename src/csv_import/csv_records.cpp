@@ -89,10 +89,9 @@ QChar detectDelimiter(QStringView text) {
     tabs += c == u'\t';
     semicolons += c == u';';
   }
-  if (tabs > commas) return u'\t';
   if (commas) return u',';
-  if (semicolons) return u';';
-  return tabs ? u'\t' : u',';
+  if (tabs) return u'\t';
+  return semicolons ? u';' : u',';
 }
 
 std::vector<Record> read(QStringView text, QChar delimiter) {

@@ -19,9 +19,9 @@ struct Record {
   QStringList fields;
 };
 
-// The delimiter of the first line (outside quotes): tab when it holds more tabs than commas,
-// else comma when it holds one, else semicolon when it holds one, else tab when it holds one;
-// a line with none of them is one column, which the comma reads as well as any.
+// The delimiter of the first line (outside quotes): comma when it holds one, so that our own
+// exports always read as before; else tab, else semicolon when it holds one; a line with none of
+// them is one column, which the comma reads as well as any.
 QChar detectDelimiter(QStringView text);
 
 // The records of the text. CR LF, LF and CR alone end a line, outside quotes; a line end at the

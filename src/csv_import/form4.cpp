@@ -9,6 +9,7 @@
 
 #include "csv_import/csv_records.h"
 #include "csv_import/csv_text.h"
+#include "csv_import/header_mapping.h"
 #include "csv_import/import_run.h"
 #include "main_window/main_window_link.h"
 #include "platform/controls.h"
@@ -17,6 +18,7 @@
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 #include "store/module1.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -175,7 +177,7 @@ bool Form4::showRecords() {
   lineCount_ = 0;
   for (QComboBox* box : Combo1) box->clear();
 
-  const std::vector<csv_records::Record> records = csv_records::read(text_, Combo3->currentData().toChar());
+  std::vector<csv_records::Record> records = csv_records::read(text_, Combo3->currentData().toChar());
   if (records.empty()) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
@@ -189,11 +191,25 @@ bool Form4::showRecords() {
 
   qsizetype widest = 0;
   for (const csv_records::Record& record : records) widest = std::max(widest, record.fields.size());
+  // A name or reading in two columns is shown, and mapped, as one more column.
+  const header_mapping::Suggestion suggestion = header_mapping::suggest(records, int(widest));
+  header_mapping::appendJoined(records, int(widest), suggestion.joined);
+  widest += qsizetype(suggestion.joined.size());
+  listColumns_ = suggestion.listColumns;
   lineCount_ = qsizetype(records.size());
   MSFlexGrid1->setCols(int(widest));
   MSFlexGrid1->setRows(int(lineCount_));
   for (int col = 0; col < MSFlexGrid1->Cols(); ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
   fillMapping(records.front().fields, int(widest));
+  const std::optional<QString> kept =
+      settings::read(Module1::db, header_mapping::rememberedCode(records.front().fields));
+  if (const auto last = kept ? header_mapping::remembered(*kept, int(widest)) : std::nullopt) {
+    suggestMapping(*last);
+    Check1->setChecked(true);
+  } else if (suggestion.header) {
+    suggestMapping(suggestion.mapping);
+    Check1->setChecked(true);
+  }
 
   LongWork work(messageParent(), QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
   lines_.reserve(records.size());
@@ -209,16 +225,28 @@ bool Form4::showRecords() {
   return true;
 }
 
-// Every box lists the first line's fields; columns that only longer lines have are offered by
-// their number, so that every column of the preview can be mapped.
+// Every box lists an empty item, to map nothing, and the first line's fields; columns that only
+// longer lines have are offered by their number, so that every column of the preview can be
+// mapped.
 void Form4::fillMapping(const QStringList& firstLine, int columns) {
-  QStringList items = firstLine;
+  QStringList items{QString()};
+  items << firstLine;
   for (int col = int(firstLine.size()); col < columns; ++col)
     items << QStringLiteral("（%1列目）").arg(col + 1);
   for (QComboBox* box : Combo1) {
     box->addItems(items);
-    box->setCurrentIndex(-1);
+    box->setCurrentIndex(0);
   }
+}
+
+void Form4::suggestMapping(const import_run::Mapping& mapping) {
+  for (size_t i = 0; i < Combo1.size(); ++i) Combo1[i]->setCurrentIndex(mapping[i] + 1);
+}
+
+import_run::Mapping Form4::mapping() const {
+  import_run::Mapping mapping;
+  for (size_t i = 0; i < Combo1.size(); ++i) mapping[i] = std::max(-1, Combo1[i]->currentIndex() - 1);
+  return mapping;
 }
 
 void Form4::Check1_Click() {
@@ -234,11 +262,16 @@ void Form4::Check1_Click() {
 }
 
 void Form4::Command1_Click() {
-  import_run::Mapping mapping;
-  for (size_t i = 0; i < Combo1.size(); ++i) mapping[i] = Combo1[i]->currentIndex();
+  const import_run::Mapping mapping = this->mapping();
   if (!import_run::mapsMainField(mapping)) {
     seams::messages().tell(this, QStringLiteral("'データの関連付け'が設定されていません。設定してください。"));
     return;
+  }
+  // The next file with the same titles starts from this mapping.
+  if (Check1->isChecked()) {
+    QStringList titles;
+    for (int col = 0; col < MSFlexGrid1->Cols(); ++col) titles << MSFlexGrid1->TextMatrix(0, col);
+    settings::replace(Module1::db, header_mapping::rememberedCode(titles), header_mapping::rememberedValue(mapping));
   }
 
   std::vector<import_run::NewEntry> entries;
@@ -246,7 +279,7 @@ void Form4::Command1_Click() {
   entries.reserve(size_t(std::max(0, MSFlexGrid1->Rows() - first)));
   for (int row = first; row < MSFlexGrid1->Rows(); ++row) {
     entries.push_back(import_run::entryFor(
-        [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping));
+        [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping, listColumns_));
     entries.back().line = lines_[size_t(row)];
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }

@@ -3,10 +3,13 @@
 // the name, the address, the reading and up to ten groups, and whether the first line is a
 // header. "Ｏ　Ｋ" imports the preview's lines into the book.
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <vector>
+
+#include "csv_import/import_run.h"
 
 class FlexGrid;
 class MainWindowLink;
@@ -53,12 +56,15 @@ class Form4 : public QWidget {
   // Before the window shows, messages stand over the settings window.
   QWidget* messageParent() { return isVisible() || !settingsWindow_ ? this : settingsWindow_.data(); }
   void fillMapping(const QStringList& firstLine, int columns);
+  void suggestMapping(const import_run::Mapping& mapping);
+  import_run::Mapping mapping() const;
 
   QPointer<QWidget> settingsWindow_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
   QByteArray bytes_;              // the file, kept to read it again with other choices
   QString text_;                  // the file's text in the chosen encoding
   std::vector<qsizetype> lines_;  // the file line of each preview row, for messages
+  QSet<int> listColumns_;         // columns whose cells list several groups
   qsizetype lineCount_ = 0;
   bool previewed_ = false;
 };

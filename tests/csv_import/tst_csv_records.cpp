@@ -71,8 +71,10 @@ class TestCsvRecords : public QObject {
     QTest::addColumn<QString>("delimiter");
     QTest::newRow("comma") << "a,b,c\r\nd\te" << ",";
     QTest::newRow("tab") << "a\tb\tc\r\nd,e,f,g" << "\t";
-    QTest::newRow("tab file whose first line holds a comma") << "佐藤, 花子\ta\tb" << "\t";
-    QTest::newRow("our export with a tab in a name") << "a\tb,y@x.jp,よみ," << ",";
+    // A comma wins, so our own exports read as before; a tab file with a comma in its first line
+    // is read by choosing the tab in the preview.
+    QTest::newRow("a comma wins over more tabs") << "a\tb\tc\td,x@y.jp\r\nd\te" << ",";
+    QTest::newRow("tab before semicolon") << "a;b;c\td" << "\t";
     QTest::newRow("semicolon") << "a;b;c" << ";";
     QTest::newRow("delimiters inside quotes do not count") << "\"a,b,c\"\td" << "\t";
     QTest::newRow("one column") << "a@x.jp\r\nb,c" << ",";

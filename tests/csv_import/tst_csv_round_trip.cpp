@@ -29,14 +29,15 @@ struct Session {
     Module1::db.close();
   }
 
-  // Imports the file with name, address and reading from columns 0 to 2 and the groups from the
+  // Imports the file with name, address and reading from columns 0 to 2 (item 0 of a box maps
+  // nothing) and the groups from the
   // columns from firstGroup on.
   void import(const QString& path, int firstGroup) {
     QWidget settings;
     auto* form = new Form4(&settings, mainWindow.get(), path);
-    for (int box = 0; box < 3; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box);
+    for (int box = 0; box < 3; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box + 1);
     for (int box = 3, col = firstGroup; box < 13 && col < form->MSFlexGrid1->Cols(); ++box, ++col)
-      form->Combo1[size_t(box)]->setCurrentIndex(col);
+      form->Combo1[size_t(box)]->setCurrentIndex(col + 1);
     form->Command1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

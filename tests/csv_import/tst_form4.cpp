@@ -24,9 +24,10 @@ QStringList rowTexts(FlexGrid* grid, int row) {
   return texts;
 }
 
+// The items after the first, which maps nothing.
 QStringList items(QComboBox* box) {
   QStringList texts;
-  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  for (int i = 1; i < box->count(); ++i) texts << box->itemText(i);
   return texts;
 }
 
@@ -70,7 +71,7 @@ class TestForm4 : public QObject {
     return form;
   }
   void map(std::initializer_list<std::pair<int, int>> boxes) {
-    for (const auto& [box, column] : boxes) form->Combo1[size_t(box)]->setCurrentIndex(column);
+    for (const auto& [box, column] : boxes) form->Combo1[size_t(box)]->setCurrentIndex(column + 1);
   }
   // Whether the window closed the way its unload does.
   bool closedAndDeleted() {
@@ -114,7 +115,8 @@ class TestForm4 : public QObject {
     QCOMPARE(rowTexts(grid, 2), QStringList({"g", "h", "i"}));
     for (QComboBox* box : form->Combo1) {
       QCOMPARE(items(box), QStringList({"a", "b", "c"}));
-      QCOMPARE(box->currentIndex(), -1);
+      QCOMPARE(box->itemText(0), QString());
+      QCOMPARE(box->currentIndex(), 0);
     }
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全3件"));
 
@@ -157,8 +159,8 @@ class TestForm4 : public QObject {
                                          << QStringList{"a", "b"};
     QTest::newRow("LF only") << QByteArray("a,b\nc,d\n") << QStringList{"a|b", "c|d"} << QStringList{"a", "b"};
     QTest::newRow("UTF-8 from another program")
-        << QStringLiteral("名前,メール\n山田,y@x.jp\n").toUtf8() << QStringList{"名前|メール", "山田|y@x.jp"}
-        << QStringList{"名前", "メール"};
+        << QStringLiteral("山田,やまだ\n鈴木,y@x.jp\n").toUtf8() << QStringList{"山田|やまだ", "鈴木|y@x.jp"}
+        << QStringList{"山田", "やまだ"};
   }
   void linesOfOtherShapes() {
     QFETCH(QByteArray, bytes);
@@ -182,8 +184,48 @@ class TestForm4 : public QObject {
     QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a", "b,c"}));
     QCOMPARE(rowTexts(form->MSFlexGrid1, 1), QStringList({"d", "e"}));
     QCOMPARE(items(form->Combo1[0]), QStringList({"a", "b,c"}));
-    QCOMPARE(form->Combo1[0]->currentIndex(), -1);
+    QCOMPARE(form->Combo1[0]->currentIndex(), 0);
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全2件"));
+  }
+
+  // Titles fill the boxes and mark the header; a name in two columns is one more column, and a
+  // list of groups gives each group.
+  void mappingFromTitles() {
+    QVERIFY(open(QStringLiteral("姓,名,メールアドレス,Group Membership\r\n"
+                                "山田,太郎,y@x.jp,* myContacts ::: 友人 ::: 新\r\n").toUtf8()));
+    QVERIFY(form->Check1->isChecked());
+    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全1件"));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 1),
+             QStringList({"山田", "太郎", "y@x.jp", "* myContacts ::: 友人 ::: 新", "山田 太郎"}));
+    QCOMPARE(form->Combo1[0]->currentText(), QStringLiteral("姓 名"));
+    QCOMPARE(form->Combo1[1]->currentText(), QStringLiteral("メールアドレス"));
+    QCOMPARE(form->Combo1[2]->currentIndex(), 0);
+    QCOMPARE(form->Combo1[3]->currentText(), QStringLiteral("Group Membership"));
+    form->Command1->click();
+    QCOMPARE(entries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
+    QCOMPARE(groups(), QStringList({"友人", "新"}));
+  }
+
+  // The last mapping for files with the same titles comes back; a box can be set back to nothing.
+  void mappingRemembered() {
+    const QByteArray file("col1,col2,col3\r\na,b@x.jp,c\r\n");
+    QVERIFY(open(file));
+    QVERIFY(!form->Check1->isChecked());
+    form->Check1->setChecked(true);
+    map({{0, 2}, {1, 1}, {2, 0}, {3, 0}});
+    map({{2, -1}});
+    form->Command1->click();
+    QVERIFY(closedAndDeleted());
+    QCOMPARE(entries(), QStringList{"c|b@x.jp| |a/"});
+
+    QVERIFY(open(file));
+    QVERIFY(form->Check1->isChecked());
+    const QList<int> expected{3, 2, 0, 1, 0};
+    for (int box = 0; box < expected.size(); ++box) QCOMPARE(form->Combo1[size_t(box)]->currentIndex(), expected[box]);
+    delete form;
+    QVERIFY(open("col1,col2\r\na,b\r\n"));
+    QVERIFY(!form->Check1->isChecked());
+    QCOMPARE(form->Combo1[0]->currentIndex(), 0);
   }
 
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
@@ -254,7 +296,7 @@ class TestForm4 : public QObject {
     form->Command1->click();
     QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
     QVERIFY(form && form->isVisible());
-    QCOMPARE(form->Combo1[3]->currentIndex(), 0);
+    QCOMPARE(form->Combo1[3]->currentIndex(), 1);
     QCOMPARE(entries(), QStringList());
   }
 
