@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "csv_import/csv_records.h"
 #include "platform/database.h"
 #include "platform/long_work.h"
 #include "platform/safe_file.h"
@@ -14,24 +15,19 @@
 
 namespace address_export {
 
-QString datchg(QString key) {
-  key.replace(u'/', u',');
-  return key;
-}
-
 QString csvPath(const QString& chosen) {
   return chosen.contains(QStringLiteral(".csv"), Qt::CaseSensitive) ? chosen
                                                                      : chosen + QStringLiteral(".csv");
 }
 
 QString exportLine(const QString& name, const QString& address, const QString& reading,
-                   const QString& details, const QString& key) {
-  QString groups = datchg(key);
-  groups.chop(1);
-  QString line;
-  line.reserve(name.size() + address.size() + reading.size() + details.size() + groups.size() + 3);
-  return line.append(name).append(u',').append(address).append(u',').append(reading).append(u',')
-      .append(details).append(groups);
+                   const QStringList& details, const QString& key) {
+  QString line = csv_records::quoted(name) + u',' + csv_records::quoted(address) + u',' + csv_records::quoted(reading) + u',';
+  for (const QString& detail : details) line.append(csv_records::quoted(detail)).append(u',');
+  // The key's last character is its last "/"; the one-space key of no group writes nothing.
+  QStringList groups = key.chopped(std::min<qsizetype>(1, key.size())).split(u'/');
+  for (QString& group : groups) group = csv_records::quoted(group);
+  return line + groups.join(u',');
 }
 
 std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
@@ -45,8 +41,9 @@ std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool 
   for (; !rs.Eof(); rs.MoveNext()) {
     const QString name = rs.text(0);
     const QString address = rs.text(1);
-    const QString details =
-        roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(kNoDetails) : QString();
+    const QStringList details =
+        roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(QStringList(9, QString()))
+               : QStringList();
     result.push_back({exportLine(name, address, rs.text(2), details, rs.text(3)), name, address});
     if (progress && !progress(qsizetype(result.size()), rs.RecordCount())) return std::nullopt;
   }

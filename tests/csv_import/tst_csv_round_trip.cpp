@@ -85,7 +85,7 @@ class TestCsvRoundTrip : public QObject {
     QFETCH(bool, withDetails);
     const QStringList stored{
         "山田|y@x.jp|やまだ|友人/仕事/", " |blank@x.jp| | ", "髙橋①|t@x.jp|たかはし|㈱表ソ能/",
-        "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/",
+        "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/", "佐藤, 花子|s@x.jp|\"さとう\"|友,人/", "上\r\n下|l@x.jp|し|x/",
     };
     QTemporaryDir files;
     const QString path = files.filePath(QStringLiteral("book.csv"));
