@@ -17,6 +17,7 @@
 #include "platform/long_work.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "store/entries.h"
 #include "store/module1.h"
 #include "store/settings.h"
 
@@ -69,7 +70,7 @@ Form4::Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString&
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("データの関連付け"));
-  setFixedSize(look::px(5655), look::px(5475));
+  setFixedSize(look::px(5655), look::px(5775));
   if (mainWindow) move(mainWindow->window()->pos());
   createControls();
 
@@ -130,6 +131,10 @@ void Form4::createControls() {
   const char* delimiterNames[] = {"カンマ", "タブ", "セミコロン"};
   for (size_t i = 0; i < std::size(csv_records::kDelimiters); ++i)
     Combo3->addItem(QString::fromUtf8(delimiterNames[i]), QChar(csv_records::kDelimiters[i]));
+
+  Check2 = new QCheckBox(QStringLiteral("既に登録されているアドレスと名前は取り込まない"), this);
+  look::place(Check2, QStringLiteral("Check2"), 120, 5400, 5415, 255);
+  Check2->setChecked(true);
 
   controls::onToggle(Check1, this, [this] { Check1_Click(); });
   connect(Combo2, &QComboBox::activated, this, [this] {
@@ -283,6 +288,9 @@ void Form4::Command1_Click() {
     entries.back().line = lines_[size_t(row)];
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }
+  const qsizetype duplicates =
+      Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;
+  const QString dropped = duplicates ? QStringLiteral("（重複 %1件を除きました）").arg(duplicates) : QString();
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
@@ -290,11 +298,13 @@ void Form4::Command1_Click() {
                                 [&work](qsizetype stored) { return work.report(stored); });
   }
   if (outcome.failure)
-    seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2")
+    seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。%3\n%2")
                                      .arg(outcome.failure->line)
-                                     .arg(outcome.failure->reason));
+                                     .arg(outcome.failure->reason, dropped));
   else if (outcome.cancelled)
-    seams::messages().tell(this, QStringLiteral("インポートを中止しました。%1件を登録しました。").arg(outcome.stored));
+    seams::messages().tell(this, QStringLiteral("インポートを中止しました。%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
+  else if (duplicates)
+    seams::messages().tell(this, QStringLiteral("%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
 
   // The lines before a failure are stored, so the windows close and the lists show them.
   close();

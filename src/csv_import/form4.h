@@ -42,6 +42,7 @@ class Form4 : public QWidget {
   QComboBox* Combo2;                 // the encoding; the file is read again when it changes
   QLabel* Label4;                    // "区切り文字"
   QComboBox* Combo3;                 // the delimiter; the file is read again when it changes
+  QCheckBox* Check2;                 // "既に登録されているアドレスと名前は取り込まない"
 
   void setVisible(bool visible) override;
 

@@ -96,6 +96,16 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
   return entry;
 }
 
+qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known) {
+  return qsizetype(std::erase_if(entries, [&known](const NewEntry& entry) {
+    if (!entry.readable) return false;
+    const QString key = entries::addressNameKey(entry.address, entry.name);
+    if (known.contains(key)) return true;
+    known.insert(key);
+    return false;
+  }));
+}
+
 Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize,
               const std::function<bool(qsizetype)>& progress) {
   Storer storer(db, entries);

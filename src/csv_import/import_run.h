@@ -35,6 +35,10 @@ struct NewEntry {
 // one of listColumns lists several groups (header_mapping::listedGroups).
 NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping, const QSet<int>& listColumns = {});
 
+// Drops the entries whose address (in any letter case) and name known holds, or an earlier entry
+// of the list has; returns how many. Entries whose line did not decode stay, to stop the run.
+qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known);
+
 struct Failure {
   qsizetype line;
   QString reason;

@@ -228,6 +228,29 @@ class TestForm4 : public QObject {
     QCOMPARE(form->Combo1[0]->currentIndex(), 0);
   }
 
+  // A second import of the same file adds nothing unless the user asks for it.
+  void importingTwice() {
+    const QByteArray file("山田,Y@x.jp\r\n鈴木,s@x.jp\r\n鈴木,S@X.JP\r\n");
+    const struct {
+      bool skip;
+      const char* message;
+      int stored;
+    } runs[] = {{true, "2件を登録しました。（重複 1件を除きました）", 2},
+                {true, "0件を登録しました。（重複 3件を除きました）", 2},
+                {false, "", 5}};
+    for (const auto& run : runs) {
+      QVERIFY(open(file));
+      QVERIFY(form->Check2->isChecked());
+      form->Check2->setChecked(run.skip);
+      map({{0, 0}, {1, 1}});
+      form->Command1->click();
+      QCOMPARE(ui->told, run.message[0] ? QStringList{QString::fromUtf8(run.message)} : QStringList{});
+      ui->told.clear();
+      QCOMPARE(entries().size(), run.stored);
+      QVERIFY(closedAndDeleted());
+    }
+  }
+
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
   void encodingChosen() {
     QVERIFY(open(text_codec::encodeCp932(QStringLiteral("山田\ty@x.jp\r\n"))));
@@ -389,6 +412,7 @@ class TestForm4 : public QObject {
                                          .arg(home->file(QStringLiteral("in.csv")), unreadable)});
     } else {
       map({{0, 0}, {1, 1}});
+      form->Check2->setChecked(false);  // the rows repeat lines
       form->Command1->click();
       const QString failure = QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2");
       QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
