@@ -11,6 +11,7 @@
 #include "csv_import/csv_text.h"
 #include "csv_import/header_mapping.h"
 #include "csv_import/import_run.h"
+#include "csv_import/vcard.h"
 #include "main_window/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
@@ -168,6 +169,9 @@ bool Form4::Preview(const QString& path) {
 
 // The text in the chosen encoding, and the delimiter its first line suggests.
 void Form4::decodeText() {
+  vcard_ = vcard::isVCard(bytes_);
+  Combo3->setEnabled(!vcard_);
+  if (vcard_) return;
   text_ = csv_text::decode(bytes_, csv_text::Encoding(Combo2->currentData().toInt()));
   Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
 }
@@ -182,7 +186,9 @@ bool Form4::showRecords() {
   lineCount_ = 0;
   for (QComboBox* box : Combo1) box->clear();
 
-  std::vector<csv_records::Record> records = csv_records::read(text_, Combo3->currentData().toChar());
+  std::vector<csv_records::Record> records =
+      vcard_ ? vcard::records(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())))
+             : csv_records::read(text_, Combo3->currentData().toChar());
   if (records.empty()) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;

@@ -64,6 +64,7 @@ class Form4 : public QWidget {
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
   QByteArray bytes_;              // the file, kept to read it again with other choices
   QString text_;                  // the file's text in the chosen encoding
+  bool vcard_ = false;            // a vCard file: its cards are the records
   std::vector<qsizetype> lines_;  // the file line of each preview row, for messages
   QSet<int> listColumns_;         // columns whose cells list several groups
   qsizetype lineCount_ = 0;

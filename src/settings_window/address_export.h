@@ -28,15 +28,20 @@ struct Line {
   QString address;
 };
 
+// A CSV line for each entry, or a vCard (name, address, reading and groups; no details).
+enum class Format { Csv, VCard };
+
 // The lines of the entries in ID order: every entry when group is empty, else the group's
 // members. progress(done, total) is called for every entry; when it returns false the reading
-// stops and there are no lines.
+// stops and there are no lines. A vCard's text is its lines without the last line end.
 std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
-                                       const std::function<bool(qsizetype, qsizetype)>& progress = {});
+                                       const std::function<bool(qsizetype, qsizetype)>& progress = {},
+                                       Format format = Format::Csv);
 
 }  // namespace address_export
 
-// The export of the settings window: asks for the file, writes it, tells the user. True when
+// The export of the settings window: asks for the file, writes it, tells the user. A chosen name
+// ending in ".vcf" gets vCards in UTF-8, any other name CSV lines. True when
 // the file was written (the settings window then closes); false when the user cancelled or the
 // file could not be written (the user has been told).
 bool exportAddresses(QWidget* parent, const QString& group, bool withDetails);

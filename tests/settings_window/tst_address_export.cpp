@@ -149,7 +149,7 @@ class TestAddressExport : public QObject {
     QFETCH(QStringList, lines);
     const QString path = chooseFile(QStringLiteral("out"));
     QVERIFY(exportAddresses(nullptr, group, withDetails));
-    QCOMPARE(ui->filters, QStringList{"ＣＳＶファイル(*.csv)|*.csv"});
+    QCOMPARE(ui->filters, QStringList{"ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"});
     QCOMPARE(ui->told, QStringList{"アドレスデータをファイルにエクスポートしました。"});
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
