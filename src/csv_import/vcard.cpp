@@ -1,5 +1,6 @@
 #include "csv_import/vcard.h"
 
+#include <QStringDecoder>
 #include <optional>
 
 #include "csv_import/header_mapping.h"
@@ -57,7 +58,7 @@ std::vector<Property> properties(const QByteArray& bytes) {
   std::vector<std::pair<qsizetype, QByteArray>> logical;
   qsizetype lineNumber = 0;
   bool softBreak = false;
-  for (qsizetype start = 0; start < bytes.size();) {
+  for (qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
     qsizetype end = start;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
     const QByteArray line = bytes.mid(start, end - start);
@@ -179,9 +180,13 @@ bool isVCard(const QByteArray& bytes) {
 }
 
 std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
-  if (encoding == csv_text::Encoding::Automatic)
-    encoding = csv_text::readable(csv_text::decode(bytes, csv_text::Encoding::Utf8)) ? csv_text::Encoding::Utf8
-                                                                                      : csv_text::Encoding::Cp932;
+  // The property names are ASCII, so a vCard is never UTF-16; ASCII reads as itself in UTF-8 (the
+  // CP932 decoder swaps some control characters).
+  if (encoding == csv_text::Encoding::Automatic) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString ignored = utf8(bytes);
+    encoding = utf8.hasError() ? csv_text::Encoding::Cp932 : csv_text::Encoding::Utf8;
+  }
   std::vector<Card> cards;
   std::optional<Card> card;
   QStringList fullName, family, phonetic(2), sortString, irmc;
