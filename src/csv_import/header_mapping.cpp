@@ -75,22 +75,24 @@ Suggestion suggest(const std::vector<csv_records::Record>& records, int columns)
   }
   if (!suggestion.header) return suggestion;
 
-  const auto joinedColumn = [&](int family, int given) {
-    if (family < 0 || given < 0) return -1;
-    suggestion.joined.push_back({family, given});
+  const auto joinedColumn = [&](int family, int given, int full) {
+    if (family < 0 || given < 0) return full;
+    if (full >= 0 && std::all_of(records.begin() + 1, records.end(),
+                                 [full](const csv_records::Record& r) { return !r.fields.value(full).isEmpty(); }))
+      return full;
+    suggestion.joined.push_back({family, given, full});
     return columns + int(suggestion.joined.size()) - 1;
   };
   import_run::Mapping& mapping = suggestion.mapping;
-  mapping[0] = first[Name] >= 0 ? first[Name] : joinedColumn(first[Family], first[Given]);
+  mapping[0] = joinedColumn(first[Family], first[Given], first[Name]);
   mapping[1] = first[Address];
-  mapping[2] = first[Reading];
-  if (mapping[2] < 0) mapping[2] = joinedColumn(first[PhoneticFamily], first[PhoneticGiven]);
+  mapping[2] = joinedColumn(first[PhoneticFamily], first[PhoneticGiven], first[Reading]);
   if (mapping[2] < 0 && first[Nickname] >= 0 && kanaColumn(records, first[Nickname])) mapping[2] = first[Nickname];
   for (int i = 0; i < groupColumns.size() && import_run::kFirstGroupBox + i < int(mapping.size()); ++i) {
     mapping[size_t(import_run::kFirstGroupBox + i)] = groupColumns[i];
     const QString folded = title(titles[groupColumns[i]]);
-    if (folded == u"categories" || folded == u"groupmembership" || folded == u"labels")
-      suggestion.listColumns.insert(groupColumns[i]);
+    // Only our own title names one group a cell; the others' cells list several.
+    if (folded != u"グループ" && folded != u"group" && folded != u"groups") suggestion.listColumns.insert(groupColumns[i]);
   }
   return suggestion;
 }
@@ -106,7 +108,9 @@ void appendJoined(std::vector<csv_records::Record>& records, int columns, const 
   for (csv_records::Record& record : records) {
     QStringList& fields = record.fields;
     while (fields.size() < columns) fields << QString();
-    for (const Joined& pair : joined) fields << joinedName(fields[pair.family], fields[pair.given]);
+    for (const Joined& pair : joined)
+      fields << (pair.full >= 0 && !fields[pair.full].isEmpty() ? fields[pair.full]
+                                                                : joinedName(fields[pair.family], fields[pair.given]));
   }
 }
 

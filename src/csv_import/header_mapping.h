@@ -12,10 +12,12 @@
 
 namespace header_mapping {
 
-// A column to append, joined from a family name and a given name column.
+// A column to append, joined from a family name and a given name column; where a full name
+// column is given and not empty in a row, that row takes it instead.
 struct Joined {
   int family;
   int given;
+  int full = -1;
 };
 
 struct Suggestion {
@@ -26,8 +28,9 @@ struct Suggestion {
 };
 
 // The suggestion for records whose widest has columns fields. A first record is taken for
-// titles when one of its fields is a known title and none holds "@". A reading comes from a
-// nickname column only when every nickname of the file is kana.
+// titles when one of its fields is a known title and none holds "@". A full name column left
+// empty in some rows is joined with the family and given names where there are such columns. A
+// reading comes from a nickname column only when every nickname of the file is kana.
 Suggestion suggest(const std::vector<csv_records::Record>& records, int columns);
 
 // A name in Japanese order: family name, one half-width space, given name; either alone when

@@ -251,6 +251,63 @@ class TestForm4 : public QObject {
     }
   }
 
+  // Files as other programs write them, taken with the mapping their titles suggest (our own
+  // export has none and is mapped by hand), or refused with the line named.
+  void fileShapes_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QList<int>>("boxes");  // pairs: box, column; set by hand
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n") + csv_text::kUnreadable;
+    QTest::newRow("web mail contacts: UTF-8, quoted, group lists")
+        << "webmail_contacts.csv" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp|やまだ たろう|友人/仕事/", "佐藤, 花子|hanako@example.jp| | "} << "";
+    QTest::newRow("mail client: comma, CP932, display name or joined, kana nickname")
+        << "mail_client_comma_cp932.csv" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp|やまちゃん| ", "鈴木 花子|hanako@example.jp| | "} << "";
+    QTest::newRow("mail client: tab, UTF-8, categories")
+        << "mail_client_tab_utf8.txt" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp| |友人/仕事/", "鈴木 一郎, Jr.|ichiro@example.jp| | "} << "";
+    QTest::newRow("spreadsheet CSV: CP932, quoted comma")
+        << "spreadsheet.csv" << QList<int>{} << QStringList{"髙橋, 一郎|ichiro@example.jp|たかはし いちろう|㈱表ソ能/"}
+        << "";
+    QTest::newRow("spreadsheet CSV UTF-8 with mark") << "spreadsheet_utf8_bom.csv" << QList<int>{}
+                                                      << QStringList{"😀 絵文字|emoji@example.jp|えもじ| "} << "";
+    QTest::newRow("spreadsheet Unicode text: UTF-16 LE, tab")
+        << "unicode_text.txt" << QList<int>{}
+        << QStringList{"引用\"符|quote@example.jp|いんよう| ", "吉田|yoshida@example.jp|ヨシダ| "} << "";
+    QTest::newRow("fully quoted CP932, addresses over several lines")
+        << "quoted_multiline_cp932.csv" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp| | ", "鈴木 花子|hanako@example.jp| | "} << "";
+    QTest::newRow("our own export") << "../sjis.csv" << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}
+                                    << QStringList{"髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/",
+                                                   "ソ能～|sonou@example.jp|そのう| ",
+                                                   "表計算|hyou@example.jp|ひょう|友人/㈱表ソ能/"}
+                                    << "";
+    QTest::newRow("CP932 with bytes of no character: refused at their line")
+        << "broken_cp932.csv" << QList<int>{} << QStringList{"山田|taro@example.jp| | "} << refused;
+    QTest::newRow("vCard 2.1 of a phone: every address an entry")
+        << "phone_2_1.vcf" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| ", "山田 太郎|taro2@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| "} << "";
+    QTest::newRow("vCard 3.0") << "contacts_3_0.vcf" << QList<int>{}
+                               << QStringList{"鈴木 花子|hanako@example.jp|すずき はなこ|友人/同窓会/"} << "";
+    QTest::newRow("vCard 4.0") << "contacts_4_0.vcf" << QList<int>{}
+                               << QStringList{"佐藤, 花子|sato@example.jp| |仕事/"} << "";
+  }
+  void fileShapes() {
+    QFETCH(QString, fixture);
+    QFETCH(QList<int>, boxes);
+    QFETCH(QString, message);
+    const QString path = QFINDTESTDATA(QStringLiteral("fixtures/shapes/") + fixture);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(openPath(path)->isVisible());
+    QCOMPARE(form->Check1->isChecked(), boxes.isEmpty());
+    for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
+    form->Command1->click();
+    QCOMPARE(ui->told, message.isEmpty() ? QStringList{} : QStringList{message});
+    QTEST(entries(), "entries");
+  }
+
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
   void encodingChosen() {
     QVERIFY(open(text_codec::encodeCp932(QStringLiteral("山田\ty@x.jp\r\n"))));

@@ -51,7 +51,7 @@ class TestHeaderMapping : public QObject {
         << entry << true << L{0, 5, -1} << L{3} << L{3} << L{};
     QTest::newRow("Categories list, several group columns")
         << QStringList{"グループ", "E-mail Address", "Categories", "カテゴリ"} << entry << true << L{-1, 1, -1}
-        << L{0, 2, 3} << L{2} << L{};
+        << L{0, 2, 3} << L{2, 3} << L{};
     QTest::newRow("姓 and 名 joined when there is no full name")
         << QStringList{"姓", "名", "メールアドレス"} << entry << true << L{4, 2, -1} << L{} << L{} << L{0, 1};
     QTest::newRow("First Name before Last Name: still family first")
@@ -60,6 +60,9 @@ class TestHeaderMapping : public QObject {
     QTest::newRow("Family Name and Given Name unused beside a full name")
         << QStringList{"Family Name", "Given Name", "Display Name"} << entry << true << L{2, -1, -1} << L{} << L{}
         << L{};
+    QTest::newRow("a full name empty in a row: joined, the full name first")
+        << QStringList{"Display Name", "First Name", "Last Name", "Primary Email"}
+        << QStringList{"", "太郎", "山田", "t@x.jp"} << true << L{4, 3, -1} << L{} << L{} << L{2, 1};
     QTest::newRow("phonetic family and given names joined for the reading")
         << QStringList{"Name", "Phonetic Last Name", "Phonetic First Name", "姓", "名"} << entry << true
         << L{0, -1, 5} << L{} << L{} << L{1, 2};
@@ -107,6 +110,12 @@ class TestHeaderMapping : public QObject {
     QCOMPARE(rows[1].fields, QStringList({"山田", "太郎", "", "", "山田 太郎"}));
     QCOMPARE(rows[2].fields.last(), QStringLiteral("花子"));
     QCOMPARE(rows[3].fields.last(), QStringLiteral("佐藤"));
+
+    auto withFull = records({{"表示名", "姓", "名"}, {"", "山田", "太郎"}, {"やまちゃん", "山田", "太郎"}});
+    header_mapping::appendJoined(withFull, 3, {{1, 2, 0}});
+    QCOMPARE(withFull[0].fields.last(), QStringLiteral("表示名"));
+    QCOMPARE(withFull[1].fields.last(), QStringLiteral("山田 太郎"));
+    QCOMPARE(withFull[2].fields.last(), QStringLiteral("やまちゃん"));
   }
 
   void listedGroups_data() {
