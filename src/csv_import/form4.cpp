@@ -228,7 +228,12 @@ bool Form4::showRecords() {
     const csv_records::Record& record = records[size_t(row)];
     for (int col = 0; col < record.fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, record.fields[col]);
     lines_.push_back(record.line);
-    if (!work.step(row + 1)) return false;
+    if (work.step(row + 1)) continue;
+    // Half a file is never offered for import.
+    MSFlexGrid1->setRows(0);
+    lines_.clear();
+    lineCount_ = 0;
+    return false;
   }
   MSFlexGrid1->setRow(0);
   MSFlexGrid1->setCol(0);
