@@ -48,6 +48,8 @@ int BareConnection::readAll(const QString& sql, const QVariantList& values) {
   return rows;
 }
 
+int BareConnection::changes() const { return sqlite3_changes(handle_); }
+
 BareStatement::BareStatement(sqlite3* handle, const QString& sql) : handle_(handle) {
   check(sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt_,
                              nullptr));

@@ -22,6 +22,8 @@ class BareConnection {
   void execute(const QString& sql);
   // Prepares, binds, steps every row and reads every column as UTF-16 text. Returns the rows.
   int readAll(const QString& sql, const QVariantList& values = {});
+  // Rows the last INSERT, UPDATE or DELETE changed.
+  int changes() const;
 
  private:
   sqlite3* handle_ = nullptr;

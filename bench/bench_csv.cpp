@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QStringEncoder>
 #include <QStringList>
 #include <sqlite3.h>
 
 #include "bare_sqlite.h"
+#include "floors.h"
 #include "csv_import/form4.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
@@ -42,27 +44,19 @@ double exportBare(BareConnection& bare, const QString& path) {
         "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) ORDER BY m.ID"));
     QFile out(path);
     out.open(QIODevice::WriteOnly);
+    QStringEncoder cp932("CP932");
     while (select.step()) {
       QString line;
       for (int column = 0; column < 13; ++column) line += select.text(column) + QLatin1Char(',');
       line.chop(1);
-      out.write(line.toUtf8() + "\r\n");
+      out.write(cp932.encode(line + QStringLiteral("\r\n")));
     }
   });
 }
 
-double importBare(const QString& bookPath, int rows) {
+double importBare(const QString& bookPath, const QString& file) {
   BareConnection bare(bookPath);
-  return millisecondsOf([&] {
-    bare.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    {
-      BareStatement insert(bare.handle(), QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)"));
-      for (int i = 0; i < rows; ++i)
-        insert.run({QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ"),
-                    QStringLiteral("友人/")});
-    }
-    bare.execute(QStringLiteral("COMMIT"));
-  });
+  return millisecondsOf([&] { floors::importLines(bare, file); });
 }
 
 int linesIn(const QString& path) {
@@ -78,8 +72,8 @@ void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, c
   seams.paths.push_back(exported);
   const double exportMs = millisecondsOf([] { exportAddresses(nullptr, QString(), true); });
   const int lines = linesIn(exported);
-  report.add({"10 export with details", lines, exportMs, exportBare(bare, folder + QStringLiteral("/floor.csv")), 3.0,
-              QStringLiteral("floor: the engine's rows joined by commas")});
+  report.add({"11 export with details", lines, exportMs, exportBare(bare, folder + QStringLiteral("/floor.csv")), 2.0,
+              std::nullopt, QStringLiteral("floor: the engine's rows joined by commas, in CP932")});
 
   // The import goes into a second, empty book, as a user moving a book would.
   const QString target = folder + QStringLiteral("/import.mdb");
@@ -99,8 +93,8 @@ void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, c
   });
   const QString floorBook = folder + QStringLiteral("/floor.mdb");
   book::create(floorBook, bookFilePassword());
-  report.add({"11 preview + import", lines, importMs, importBare(floorBook, lines), 3.0,
-              QStringLiteral("preview %2 ms holding %1 MB; floor: the rows inserted bare in one transaction")
+  report.add({"12 preview + import", lines, importMs, importBare(floorBook, exported), 2.0, std::nullopt,
+              QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction")
                   .arg(previewHeldMb, 0, 'f', 0).arg(previewMs, 0, 'f', 0)});
 }
 

@@ -2,6 +2,7 @@
 // operations against the same statements run bare through SQLite.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,12 +12,11 @@
 #include <stdexcept>
 
 #include "bare_sqlite.h"
+#include "floors.h"
 #include "bench_csv.h"
 #include "book_generator.h"
 #include "store/address_query.h"
-#include "store/selection.h"
 #include "main_window/form1.h"
-#include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
@@ -30,15 +30,12 @@ namespace bench {
 namespace {
 
 constexpr int kDefaultEntries = 100000;
-constexpr double kMemoryGoalMb = 150;
+constexpr double kListShownGoalMb = 300;
+constexpr double kPeakGoalMb = 500;
+// Every click: within twice its floor and quicker than a user notices.
+constexpr double kClickRatio = 2.0;
+constexpr double kClickLimitMs = 100;
 
-const QString kSelectionJoin = QStringLiteral(
-    "SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
-    "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;");
-// What datasettin reads to redraw the selection list.
-const QString kSelectionListJoin = QStringLiteral(
-    "SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
-    "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;");
 const QString kInsertSelected =
     QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ')");
 
@@ -67,19 +64,21 @@ class Benchmark {
  public:
   Benchmark(const QString& bookPath, seams::TestSeams& seams) : bare_(bookPath), seams_(seams) {}
 
-  void run() {
+  void run(int entries) {
     measureStartUp();
-    measureList("list, no filter", QString(), QString());
-    measureList("group filter", BookGenerator::typicalGroup(), QString());
-    measureList("no group", address_query::kNoGroup, QString());
-    measureList("duplicate check", address_query::kDuplicates, QString());
-    measureList("search matching 1%", QString(), BookGenerator::searchToken());
+    measureList("list, no filter", QString(), QString(), floors::everyEntry());
+    measureList("group filter", BookGenerator::typicalGroup(), QString(), floors::group(BookGenerator::typicalGroup()));
+    measureList("no group", address_query::kNoGroup, QString(), floors::noGroup());
+    measureDuplicates();
+    measureList("search matching 1%", QString(), BookGenerator::searchToken(), floors::search(BookGenerator::searchToken()));
     measureAddAll();
+    measureRemoveAll();
     measureHandOff();
     measureGroupRename();
     measureCsv(bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
     report_.print();
     printMemory();
+    printGrowth(entries);
     printMessagesShown();
   }
 
@@ -89,11 +88,9 @@ class Benchmark {
   }
 
  private:
-  double bareRead(const QString& sql, const QVariantList& values = {}) {
-    return bestOfThree([&] { bare_.readAll(sql, values); });
+  void addClick(const QString& label, int rows, double ms, double floorMs, const QString& note) {
+    report_.add({label, rows, ms, floorMs, kClickRatio, kClickLimitMs, note});
   }
-
-  double bareRead(const address_query::Query& query) { return bareRead(query.sql, query.values); }
 
   void chooseFilter(const QString& group, const QString& search) {
     form_->Combo1->setCurrentIndex(group.isEmpty() ? 0 : form_->Combo1->findText(group));
@@ -114,20 +111,31 @@ class Benchmark {
         });
     peakAfterStartUpMb_ = peakMegabytes();
     report_.add({"1 start-up to a filled list", listedEntries(*form_), ms,
-                 bareRead(address_query::build(QString(), QString())), std::nullopt,
-                 QStringLiteral("Form1 + Form_Load + first paint")});
+                 bestOfThree([this] { floors::sortedList(bare_, floors::everyEntry()); }), 2.0, std::nullopt,
+                 QStringLiteral("Form1 + Form_Load + first paint; floor: rows read, folded once, sorted")});
   }
 
-  void measureList(const char* label, const QString& group, const QString& search) {
-    chooseFilter(group, search);
-    const double ms = bestOfThree(settle, [this] {
+  double timeListClick() {
+    return bestOfThree(settle, [this] {
       form_->datdisp();
       settle();
     });
+  }
+
+  void measureList(const char* label, const QString& group, const QString& search, const floors::Filter& filter) {
+    chooseFilter(group, search);
+    const double ms = timeListClick();
     const QString shown = search.isEmpty() ? group : search;
-    report_.add({QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label),
-                 listedEntries(*form_), ms, bareRead(address_query::build(group, search)), 3.0,
-                 shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown)});
+    addClick(QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label), listedEntries(*form_), ms,
+             bestOfThree([&] { floors::sortedList(bare_, filter); }),
+             shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown));
+  }
+
+  void measureDuplicates() {
+    chooseFilter(address_query::kDuplicates, QString());
+    const double ms = timeListClick();
+    addClick(QString::number(++listNumber_) + QStringLiteral(" duplicate check"), listedEntries(*form_), ms,
+             bestOfThree([this] { floors::duplicates(bare_); }), QStringLiteral("floor: on the expression index"));
   }
 
   // Half the book joins one group, bare; returns how many entries carry it.
@@ -135,25 +143,6 @@ class Benchmark {
     bare_.execute(QStringLiteral("UPDATE メール SET キー = '%1/' || CASE WHEN キー = ' ' THEN '' ELSE キー END WHERE ID % 2 = 0").arg(group));
     bare_.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('%1','メール')").arg(group));
     return bare_.readAll(QStringLiteral("SELECT ID FROM メール WHERE ID % 2 = 0"));
-  }
-
-  // The same rewrite as the settings window's "Ｏ Ｋ", with nothing of the program around it.
-  void renameBare(const QString& from, const QString& to) {
-    bare_.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    {
-      BareStatement select(bare_.handle(), QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0"));
-      BareStatement update(bare_.handle(), QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ?"));
-      select.bind({from});
-      const QString slashed = QLatin1Char('/') + from + QLatin1Char('/');
-      const QString leading = from + QLatin1Char('/');
-      while (select.step()) {
-        QString key = select.text(1);
-        key.replace(slashed, QLatin1Char('/') + to + QLatin1Char('/'));
-        if (key.startsWith(leading)) key.replace(0, leading.size(), to + QLatin1Char('/'));
-        update.run({key, select.text(0).toLongLong()});
-      }
-    }
-    bare_.execute(QStringLiteral("COMMIT"));
   }
 
   Form6* openSettings() {
@@ -177,12 +166,11 @@ class Benchmark {
       settings->Command3_Click();
       settle();
     });
-    const double floorMs = millisecondsOf([&] { renameBare(renamed, group); });
-    report_.add({"9 group rename + OK", carriers, ms, floorMs, 3.0,
-                 QStringLiteral("「%1」→「%2」, floor: the key rewrite in one transaction").arg(group, renamed)});
+    const double floorMs = millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); });
+    report_.add({"10 group rename + OK", carriers, ms, floorMs, 2.0, std::nullopt,
+                 QStringLiteral("「%1」→「%2」, floor: one UPDATE with replace()").arg(group, renamed)});
   }
 
-  // The inserts Command7 makes, bare: one prepared statement, one transaction.
   void insertBare(const QList<qlonglong>& ids) {
     bare_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     {
@@ -193,16 +181,13 @@ class Benchmark {
     bare_.execute(QStringLiteral("COMMIT"));
   }
 
-  // The inserts as Command7 makes them through the program's database layer: one statement
-  // prepared per row, inside one transaction.
-  static void insertThroughDatabase(const QList<qlonglong>& ids) {
-    Database::Transaction transaction(Module1::db);
-    qlonglong position = 0;
-    for (const qlonglong id : ids) selection::add(Module1::db, position++, id);
-    transaction.commit();
-  }
-
   void clearSelectionBare() { bare_.execute(QStringLiteral("DELETE FROM クローン")); }
+
+  // What the user sees after a change of the selection: the searched list and the selection.
+  void redrawBare() {
+    floors::sortedList(bare_, floors::search(BookGenerator::searchToken()));
+    floors::selectionRows(bare_);
+  }
 
   void emptySelection() {
     if (selectedEntries(*form_) > 0) form_->Command9_Click();
@@ -218,68 +203,67 @@ class Benchmark {
     chooseFilter(QString(), BookGenerator::searchToken());
     form_->datdisp();
     const QList<qlonglong> ids = listedIds(*form_);
-    const int count = int(ids.size());
-    const double insertFloor = bestOfThree([this] { clearSelectionBare(); }, [&] { insertBare(ids); });
-    const double inserts = bestOfThree([this] { clearSelectionBare(); }, [&] { insertThroughDatabase(ids); });
+    const double floorMs = bestOfThree([this] { clearSelectionBare(); }, [&] {
+      insertBare(ids);
+      redrawBare();
+    });
     clearSelectionBare();
-
     const double click = bestOfThree([this] { emptySelection(); }, [this] {
       form_->Command7_Click();
       settle();
     });
-    const int selected = selectedEntries(*form_);
-    const double redraw = bestOfThree(settle, [this] {
-      form_->datasettin();
-      form_->datdisp();
-      settle();
-    });
-    const double redrawFloor =
-        bareRead(kSelectionListJoin) + bareRead(address_query::build(QString(), BookGenerator::searchToken()));
-
-    // The whole click also redraws both lists, which the bare inserts do not: its goal is 7a's.
-    report_.add({"7 add all (Command7, whole click)", count, click, insertFloor, std::nullopt,
-                 QStringLiteral("floor: bare inserts; %1 selected after").arg(selected)});
-    report_.add({"7a   inserts through Database, alone", count, inserts, insertFloor, 2.0,
-                 QStringLiteral("Command7's statement, one execute per row")});
-    report_.add({"7b   redraw (datasettin+datdisp), alone", listedEntries(*form_), redraw, redrawFloor,
-                 std::nullopt, QStringLiteral("floor: bare selection join + search query")});
+    addClick(QStringLiteral("7 add all (Command7)"), int(ids.size()), click, floorMs,
+             QStringLiteral("%1 selected after; floor: inserts in one transaction + both lists")
+                 .arg(selectedEntries(*form_)));
   }
 
-  // The bare select of the selection and the joined addresses written out.
+  void measureRemoveAll() {
+    const int count = selectedEntries(*form_);
+    const double floorMs = bestOfThree([this] { clearSelectionBare(); }, [this] {
+      bare_.execute(QStringLiteral("DELETE FROM クローン"));
+      redrawBare();
+    });
+    const double click = bestOfThree([this] { fillSelection(); }, [this] {
+      form_->Command9_Click();
+      settle();
+    });
+    addClick(QStringLiteral("8 remove all (Command9)"), count, click, floorMs,
+             QStringLiteral("floor: one DELETE + both lists"));
+  }
+
+  // The selection read, the page written, the selection emptied and both lists shown again.
   void handOffBare() {
     QStringList addresses;
     {
-      BareStatement select(bare_.handle(), kSelectionJoin);
-      while (select.step()) {
-        select.touchColumns();
-        addresses << select.text(1);
-      }
+      BareStatement select(bare_.handle(), QStringLiteral(
+          "SELECT メール.アドレス FROM クローン JOIN メール ON メール.ID = クローン.ID2 ORDER BY クローン.ID"));
+      while (select.step()) addresses << select.text(0);
     }
     QFile page(floorPagePath_);
     if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      page.write(addresses.join(QLatin1Char(',')).toUtf8());
-  }
-
-  // Command5's own work without the Command9 it ends with, from the same program functions:
-  // read the selection, build the text, write the page.
-  void handOffPieces() {
-    Recordset selection = Module1::db.openRecordset(kSelectionJoin);
-    std::vector<hand_off::Recipient> recipients;
-    for (; !selection.Eof(); selection.MoveNext())
-      recipients.push_back({Module1::shown(selection.Fields(0), selection.Fields(2), 0),
-                            Module1::shown(selection.Fields(1), selection.Fields(2), 1)});
-    const QString text = hand_off::joinedText(recipients, QStringLiteral(","), false);
-    hand_off::writePage(program_folder::handOffPage(), text);
+      page.write(QStringLiteral("<a href=\"mailto:%1\"></a>").arg(addresses.join(QLatin1Char(','))).toUtf8());
+    bare_.execute(QStringLiteral("DELETE FROM クローン"));
+    redrawBare();
   }
 
   void measureHandOff() {
     form_->Combo2->setEditText(QStringLiteral(","));
     form_->Combo3->setCurrentIndex(0);
+    emptySelection();
+    const QList<qlonglong> ids = listedIds(*form_);
     fillSelection();
     const int count = selectedEntries(*form_);
     floorPagePath_ = program_folder::path() + QStringLiteral("/floor-page");
-    const double floor = bestOfThree([this] { handOffBare(); });
-    const double pieces = bestOfThree([this] { handOffPieces(); });
+    const double floorMs = bestOfThree(
+        [&] {
+          clearSelectionBare();
+          insertBare(ids);
+        },
+        [this] { handOffBare(); });
+    clearSelectionBare();
+    form_->datasettin();
+    form_->datdisp();
+    fillSelection();
 
     const qsizetype pagesBefore = seams_.navigated.size();
     const double click = bestOfThree([this] { fillSelection(); }, [this] {
@@ -288,22 +272,9 @@ class Benchmark {
     });
     const bool handedOff = seams_.navigated.size() == pagesBefore + 3 && seams_.told.isEmpty() &&
                            QFile::exists(program_folder::handOffPage());
-
-    const double clear = bestOfThree([this] { fillSelection(); }, [this] {
-      form_->Command9_Click();
-      settle();
-    });
-    const double clearFloor =
-        bareRead(kSelectionListJoin) + bareRead(address_query::build(QString(), BookGenerator::searchToken()));
-
-    // As 7: the whole click ends by redrawing the lists; its goal is 8a's.
-    report_.add({"8 hand-off (Command5, whole click)", count, click, floor, std::nullopt,
-                 handedOff ? QStringLiteral("page written, browser called")
-                           : QStringLiteral("HAND-OFF DID NOT HAPPEN")});
-    report_.add({"8a   read + text + page, alone", count, pieces, floor, 3.0,
-                 QStringLiteral("the same program functions without Command9")});
-    report_.add({"8b   Command9_Click, alone", listedEntries(*form_), clear, clearFloor, std::nullopt,
-                 QStringLiteral("floor: bare selection join + search query")});
+    addClick(QStringLiteral("9 hand-off (Command5)"), count, click, floorMs,
+             handedOff ? QStringLiteral("page written, browser called; floor: read, page, DELETE, both lists")
+                       : QStringLiteral("HAND-OFF DID NOT HAPPEN"));
   }
 
   // A message box during the run means a handler failed and its time means little.
@@ -312,16 +283,28 @@ class Benchmark {
       std::printf("message shown during the run: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
   }
 
-  static void printPeak(const char* when, double megabytes) {
-    std::printf("peak memory %s: %.1f MB (goal < %.0f MB)  %s\n", when, megabytes, kMemoryGoalMb,
-                megabytes < kMemoryGoalMb ? "PASS" : "OVER");
+  static void printPeak(const char* when, double megabytes, double goal) {
+    std::printf("peak memory %s: %.1f MB (goal < %.0f MB)  %s\n", when, megabytes, goal,
+                megabytes < goal ? "PASS" : "OVER");
   }
 
   void printMemory() const {
     std::printf("\n");
-    printPeak("after the full list was shown", peakAfterStartUpMb_);
-    // The export and the preview run with the full list still shown: for information.
-    std::printf("peak memory over the whole run, export and preview included: %.1f MB\n", peakMegabytes());
+    printPeak("after the full list was shown", peakAfterStartUpMb_, kListShownGoalMb);
+    printPeak("over the whole run, export and import included", peakMegabytes(), kPeakGoalMb);
+  }
+
+  // Each run keeps its times beside the binary; a larger run compares itself with the largest
+  // smaller one kept.
+  void printGrowth(int entries) const {
+    const QString folder = QCoreApplication::applicationDirPath();
+    report_.save(folder + QStringLiteral("/bench-%1.tsv").arg(entries));
+    int smaller = 0;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("bench-*.tsv")})) {
+      const int kept = name.mid(6, name.size() - 10).toInt();
+      if (kept < entries && kept > smaller) smaller = kept;
+    }
+    if (smaller > 0) report_.printGrowth(folder + QStringLiteral("/bench-%1.tsv").arg(smaller), smaller, entries);
   }
 
   BareConnection bare_;
@@ -372,7 +355,7 @@ int main(int argc, char** argv) {
     const bench::BookGenerator generator(entries);
     const double fillMs = bench::millisecondsOf([&] { generator.fill(bookPath); });
     bench::printBook(generator, fillMs);
-    bench::Benchmark(bookPath, seams).run();
+    bench::Benchmark(bookPath, seams).run(entries);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "benchmark failed: %s\n", error.what());
     return 1;

@@ -1,7 +1,10 @@
 #include "report.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <sys/resource.h>
@@ -12,11 +15,18 @@ namespace {
 
 double ratioOf(const Measurement& m) { return m.floorMs > 0 ? m.ms / m.floorMs : 0; }
 
-bool passes(const Measurement& m) { return !m.goal || ratioOf(m) <= *m.goal; }
+bool passes(const Measurement& m) {
+  return (!m.goal || ratioOf(m) <= *m.goal) && (!m.limitMs || m.ms <= *m.limitMs);
+}
 
 QString goalText(const Measurement& m) {
-  return m.goal ? QStringLiteral("≤ %1×").arg(*m.goal) : QStringLiteral("-   ");
+  if (!m.goal) return QStringLiteral("-");
+  QString text = QStringLiteral("≤ %1×").arg(*m.goal);
+  if (m.limitMs) text += QStringLiteral(", < %1 ms").arg(*m.limitMs);
+  return text;
 }
+
+double nLogN(double n) { return n * std::log(n); }
 
 QString resultText(const Measurement& m) {
   if (!m.goal) return QStringLiteral("info");
@@ -25,7 +35,7 @@ QString resultText(const Measurement& m) {
 
 void printLine(const Measurement& m) {
   const QString rows = m.rows >= 0 ? QString::number(m.rows) : QStringLiteral("-");
-  std::printf("%-40s %7s %10.2f %10.2f %7.2f×  goal %s  %-4s %8.1f  %s\n", qPrintable(m.label),
+  std::printf("%-40s %7s %10.2f %10.2f %7.2f×  %-17s %-4s %8.1f  %s\n", qPrintable(m.label),
               qPrintable(rows), m.ms, m.floorMs, ratioOf(m), qPrintable(goalText(m)),
               qPrintable(resultText(m)), m.peakMb, qPrintable(m.note));
 }
@@ -64,13 +74,36 @@ void Report::add(Measurement m) {
 }
 
 void Report::print() const {
-  std::printf("%-40s %7s %10s %10s %8s  %-9s  %-4s %8s  %s\n", "operation", "rows", "time ms",
+  std::printf("%-40s %7s %10s %10s %8s  %-15s %-4s %8s  %s\n", "operation", "rows", "time ms",
               "floor ms", "ratio", "goal", "result", "peak MB", "note");
   for (const Measurement& m : rows_) printLine(m);
 }
 
 bool Report::allPassed() const {
   return std::all_of(rows_.begin(), rows_.end(), passes);
+}
+
+void Report::save(const QString& path) const {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  for (const Measurement& m : rows_) file.write(m.label.toUtf8() + '\t' + QByteArray::number(m.ms) + '\n');
+}
+
+void Report::printGrowth(const QString& savedPath, int savedEntries, int entries) const {
+  QFile file(savedPath);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  QMap<QString, double> saved;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (const QList<QByteArray> cells = line.split('\t'); cells.size() == 2)
+      saved.insert(QString::fromUtf8(cells[0]), cells[1].toDouble());
+  const double bound = nLogN(entries) / nLogN(savedEntries);
+  std::printf("\ngrowth from %d to %d entries (n log n allows %.1f×)\n", savedEntries, entries, bound);
+  for (const Measurement& m : rows_) {
+    if (!saved.contains(m.label) || saved[m.label] <= 0) continue;
+    const double growth = m.ms / saved[m.label];
+    std::printf("%-40s %10.2f → %10.2f ms  %6.1f×  %s\n", qPrintable(m.label), saved[m.label], m.ms, growth,
+                growth <= bound ? "PASS" : "OVER");
+  }
 }
 
 }  // namespace bench

@@ -21,6 +21,7 @@ struct Measurement {
   double ms = 0;
   double floorMs = 0;
   std::optional<double> goal;    // largest ratio allowed; none: for information
+  std::optional<double> limitMs; // longest time allowed, whatever the floor
   QString note;                  // printed after the result, may hold Japanese
   double peakMb = 0;             // process peak so far, filled in by Report::add
 };
@@ -30,6 +31,10 @@ class Report {
   void add(Measurement m);
   void print() const;
   bool allPassed() const;
+  // Keeps each operation's time for a run with another number of entries to compare with.
+  void save(const QString& path) const;
+  // Each operation's growth from a saved run with fewer entries, against n log n.
+  void printGrowth(const QString& savedPath, int savedEntries, int entries) const;
 
  private:
   std::vector<Measurement> rows_;

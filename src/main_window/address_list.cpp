@@ -6,19 +6,12 @@
 #include "store/address_query.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
-#include "store/entries.h"
+#include "store/entry_list.h"
 #include "store/groups.h"
 #include "store/module1.h"
 #include "store/selection.h"
 
 using Module1::db;
-
-namespace {
-
-// Field positions of the address query.
-enum Field { kId, kName, kAddress, kReading, kKey, kRecord };
-
-}  // namespace
 
 void Form1::groupset() {
   Combo1->clear();
@@ -33,34 +26,28 @@ void Form1::groupset() {
 void Form1::datdisp() {
   MSFlexGrid1->Clear();
   format();
-  Recordset list = entries::listed(db, Combo1->currentText(), Text1->text());
-  if (list.Eof()) {
+  const std::vector<const entries::ListedEntry*> list = entryList_.listed(db, Combo1->currentText(), Text1->text());
+  if (list.empty()) {
     MSFlexGrid1->setRows(2);
     Label1->setText(QStringLiteral("0件"));
     return;
   }
-  list.MoveLast();
-  const int count = list.RecordCount();
+  const int count = int(list.size());
   MSFlexGrid1->setRows(count + 1);
   Label1->setText(QString::number(count) + QStringLiteral("件"));
   MSFlexGrid1->setVisible(false);
-  list.MoveFirst();
-  for (int row = 1; !list.Eof(); ++row, list.MoveNext()) {
-    datset(list, row, 0, kName);
-    datset(list, row, 1, kAddress);
-    datset(list, row, 2, kId);
-  }
+  for (int row = 1; row <= count; ++row) datset(*list[size_t(row - 1)], row);
   MSFlexGrid1->setCol(0);
   MSFlexGrid1->setRow(1);
   celset(1);
   MSFlexGrid1->setVisible(true);
 }
 
-// One cell from the current record, the name and address with their apostrophes put back.
-void Form1::datset(const Recordset& list, int row, int column, int field) {
-  const QVariant value = list.Fields(field);
-  const QString text = column == 2 ? value.toString() : Module1::shown(value, list.Fields(kRecord), column);
-  MSFlexGrid1->setTextMatrix(row, column, text);
+// One row of the list, the name and address with their apostrophes put back.
+void Form1::datset(const entries::ListedEntry& entry, int row) {
+  MSFlexGrid1->setTextMatrix(row, 0, Module1::shown(entry.name, entry.record, 0));
+  MSFlexGrid1->setTextMatrix(row, 1, Module1::shown(entry.address, entry.record, 1));
+  MSFlexGrid1->setTextMatrix(row, 2, QString::number(entry.id));
 }
 
 void Form1::Combo1_Click() {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "main_window/main_window_link.h"
+#include "store/entry_list.h"
 
 class FlexGrid;
 class Form8;
@@ -103,11 +104,12 @@ class Form1 : public QWidget, public MainWindowLink {
   void showLocalMode();
   void Combo3_Click();
   void connectHandlers();
-  void datset(const Recordset& list, int row, int column, int field);
+  void datset(const entries::ListedEntry& entry, int row);
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& addressText);
 
   QPointer<Form8> prompt_;
   bool loaded_ = false;
+  entries::EntryList entryList_;
 };

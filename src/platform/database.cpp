@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <numeric>
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -188,9 +189,49 @@ Database::OpenError checkBook(sqlite3* handle, const QString& filePassword) {
 
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
+void Recordset::sortByReading(const std::vector<int>& columns) {
+  struct Key {
+    bool null;
+    QString folded;
+  };
+  const auto rowCount = size_t(rows_);
+  std::vector<Key> keys;
+  keys.reserve(rowCount * columns.size());
+  for (size_t row = 0; row < rowCount; ++row)
+    for (const int column : columns) {
+      const QVariant& cell = cells_[row * size_t(columns_) + size_t(column)];
+      keys.push_back({cell.isNull(), cell.isNull() ? QString() : jet::fold(cell.toString())});
+    }
+  std::vector<size_t> order(rowCount);
+  std::iota(order.begin(), order.end(), size_t(0));
+  const size_t width = columns.size();
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (size_t k = 0; k < width; ++k) {
+      const Key& x = keys[a * width + k];
+      const Key& y = keys[b * width + k];
+      if (x.null != y.null) return x.null;
+      const int compared = QStringView(x.folded).compare(QStringView(y.folded));
+      if (compared != 0) return compared < 0;
+    }
+    return false;
+  });
+  std::vector<QVariant> sorted;
+  sorted.reserve(cells_.size());
+  for (const size_t row : order)
+    for (int column = 0; column < columns_; ++column)
+      sorted.push_back(std::move(cells_[row * size_t(columns_) + size_t(column)]));
+  cells_ = std::move(sorted);
+  position_ = 0;
+}
+
 QVariant Recordset::Fields(int i) const {
   if (Eof() || i < 0 || i >= columns_) return QVariant();
   return cells_[size_t(position_ * columns_ + i)];
+}
+
+QVariant Recordset::at(qsizetype row, int i) const {
+  if (row < 0 || row >= rows_ || i < 0 || i >= columns_) return QVariant();
+  return cells_[size_t(row * columns_ + i)];
 }
 
 Database::~Database() { close(); }
@@ -211,6 +252,10 @@ Database::OpenError Database::open(const QString& path, const QString& filePassw
   close();
   handle_ = handle;
   path_ = info.absoluteFilePath();
+  static quint64 openings = 0;
+  opening_ = ++openings;
+  writes_.clear();
+  sqlite3_update_hook(handle_, countRowChange, this);
   return OpenError::None;
 }
 
@@ -257,6 +302,20 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     ++result.rows_;
   }
   return result;
+}
+
+void Database::countRowChange(void* self, int, const char*, const char* table, long long) {
+  ++static_cast<Database*>(self)->writes_[table];
+}
+
+Database::ChangeMark Database::changeMark(const QString& table) {
+  ChangeMark mark;
+  mark.opening = opening_;
+  mark.dataVersion = openRecordset(QStringLiteral("PRAGMA data_version")).Fields(0).toLongLong();
+  if (const auto found = writes_.find(table.toStdString()); found != writes_.end()) mark.writes = found->second;
+  // A DELETE without WHERE may empty a table without reporting each row.
+  mark.rows = openRecordset(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).Fields(0).toLongLong();
+  return mark;
 }
 
 qint64 Database::lastInsertRowId() const {

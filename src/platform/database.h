@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +32,14 @@ class Recordset {
   int FieldCount() const { return columns_; }
   // The value of column i of the current row; a Null column gives a null QVariant.
   QVariant Fields(int i) const;
+  // Column i of any row, whatever the cursor; Null as Fields gives it.
+  QVariant at(qsizetype row, int i) const;
   // The column as text; Null gives the empty text.
   QString text(int i) const { return Fields(i).toString(); }
+  // The rows put in the order of the READING collation over the columns, the first deciding
+  // (a Null before every text, as the engine sorts); rows alike in all keep their order. Each
+  // text is folded once, which makes a large list far quicker than a collation in the engine.
+  void sortByReading(const std::vector<int>& columns);
 
  private:
   friend class Database;
@@ -62,6 +69,17 @@ class Database {
   void execute(const QString& sql, const QVariantList& values = {});
   Recordset openRecordset(const QString& sql, const QVariantList& values = {});
   qint64 lastInsertRowId() const;
+
+  // Differs from an earlier mark when rows of the table may have changed since: a write of this
+  // connection, a commit of another program, a new open, another row count.
+  struct ChangeMark {
+    quint64 opening = 0;
+    qint64 dataVersion = -1;
+    quint64 writes = 0;
+    qint64 rows = -1;
+    bool operator==(const ChangeMark&) const = default;
+  };
+  ChangeMark changeMark(const QString& table);
 
   // Copies the whole book, as one consistent state, into the empty file at target (which must
   // exist). Other programs may go on writing meanwhile; the copy sees none of it half done.
@@ -93,9 +111,13 @@ class Database {
   sqlite3_stmt* cached(const QString& sql);
   void finalizeCache();
 
+  static void countRowChange(void* self, int operation, const char* database, const char* table, long long rowId);
+
   sqlite3* handle_ = nullptr;
   QString path_;
   std::unordered_map<QString, sqlite3_stmt*> cache_;
+  quint64 opening_ = 0;
+  std::unordered_map<std::string, quint64> writes_;  // rows changed by this connection, by table
 };
 
 // Japanese text telling the user why a book could not be opened.

@@ -1,6 +1,7 @@
 #include "platform/look.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QWidget>
@@ -23,6 +24,11 @@ void setUp(QApplication& app) {
   if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(translator);
+  // Drawn for each size the desktop shows; PNGs, since Qt's SVG plugin may not be installed.
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/nubrelo-%1.png").arg(size), QSize(size, size));
+  app.setWindowIcon(icon);
 }
 
 void place(QWidget* control, const QString& name, int left, int top, int width, int height) {

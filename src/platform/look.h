@@ -28,7 +28,7 @@ constexpr QRgb bgr(unsigned value) {
 // The window font at a point size, optionally bold.
 QFont font(double points, bool bold = false);
 
-// Font substitution, the application font, and Qt's Japanese texts for standard buttons.
+// Font substitution, the application font, Qt's Japanese texts for standard buttons, the icon.
 void setUp(QApplication& app);
 
 // Places a control: its name for tools and screen readers, and its rectangle in twips.

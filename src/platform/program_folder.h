@@ -8,6 +8,10 @@ namespace program_folder {
 // install); else $XDG_DATA_HOME/nubrelo (~/.local/share/nubrelo). Created when missing.
 QString path();
 
+// Whether a binary in this folder may keep its book beside it: not an installed one (/usr/bin,
+// /usr/local/bin, /bin), whose folder is shared by every user.
+bool mayHoldPortableBook(const QString& executableFolder);
+
 QString dataFile();    // data.mdb
 QString backupFile();  // bkup.mdb
 QString handOffPage(); // dat

@@ -15,15 +15,20 @@ namespace startup {
 
 namespace {
 
-// Why the local book cannot be used, or empty when it opens and passes the quick check. A book
-// that is only locked or guarded by another file password is left to the main window's message.
+// Why the local book cannot be used, or empty when it opens and passes the quick check (a sound
+// book gets the indexes an earlier version did not make). A book that is only locked or guarded
+// by another file password is left to the main window's message.
 QString bookProblem(const QString& path) {
   Database db;
   const Database::OpenError error = db.open(path, bookFilePassword());
   if (error == Database::OpenError::NotABook || error == Database::OpenError::Unreadable) return describe(error);
   if (error != Database::OpenError::None) return QString();
   try {
-    return book::problem(db, book::Check::Quick);
+    const QString problem = book::problem(db, book::Check::Quick);
+    if (problem.isEmpty())
+      if (const QString busy = book::addMissingIndexes(db); !busy.isEmpty())
+        qInfo("the book's missing indexes are left for a later start: %s", qPrintable(busy));
+    return problem;
   } catch (const DbError& failure) {
     return QStringLiteral("ファイルが壊れています（%1）。").arg(failure.message());
   }

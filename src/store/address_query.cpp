@@ -10,15 +10,16 @@ Query build(const QString& group, const QString& search) {
   if (group == kDuplicates) {
     // Mail addresses are compared without letter case in practice.
     return {QStringLiteral(
-                "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
+                "SELECT メール.ID FROM メール "
                 "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
                 "HAVING Count(*)>1) ORDER BY lower(メール.アドレス), メール.ID ;"),
-            {}};
+            {},
+            false};
   }
-  Query query{QStringLiteral(
-                  "SELECT メール.ID, メール.名前, メール.アドレス, メール.ふりがな, メール.キー, メール.予備２ FROM メール "
-                  "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL"),
-              {}};
+  Query query{QStringLiteral("SELECT メール.ID FROM メール "
+                             "LEFT JOIN クローン ON メール.ID = クローン.ID2 WHERE クローン.ID2 IS NULL"),
+              {},
+              true};
   if (!search.isEmpty()) {
     query.sql += QStringLiteral(
         " AND (jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"
@@ -30,8 +31,7 @@ Query build(const QString& group, const QString& search) {
     query.sql += QStringLiteral(" AND ") + memberOf(QStringLiteral("メール.キー"));
     query.values << group;
   }
-  query.sql += QStringLiteral(
-      " ORDER BY メール.ふりがな COLLATE READING, メール.名前 COLLATE READING, メール.アドレス COLLATE READING ;");
+  query.sql += QStringLiteral(" ;");
   return query;
 }
 

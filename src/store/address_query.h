@@ -11,6 +11,8 @@ inline const QString kDuplicates = QStringLiteral("重複チェック");
 struct Query {
   QString sql;
   QVariantList values;
+  // The rows come in no order and are shown in reading order; otherwise in the statement's.
+  bool inReadingOrder;
 };
 
 // A condition on a membership key column: it holds the bound group's whole name ("友人" is not
@@ -19,11 +21,11 @@ QString memberOf(const QString& key);
 // A condition on a membership key column: no group at all (" ", empty or Null).
 QString noGroup(const QString& key);
 
-// Entries not in the selection, filtered by the search text when there is one, else by the
-// group choice, in reading order; or every entry whose address occurs more than once. Pattern
-// characters in a search text keep their meaning; a group is matched by its whole name. Both
-// are bound.
-// Fields: 0 ID, 1 名前, 2 アドレス, 3 ふりがな, 4 キー, 5 予備２.
+// The IDs of the entries not in the selection, filtered by the search text when there is one,
+// else by the group choice (to be shown in reading order); or of every entry whose address
+// occurs more than once, by address. Pattern characters in a search text keep their meaning; a
+// group is matched by its whole name. Both are bound.
+// Fields: 0 ID.
 Query build(const QString& group, const QString& search);
 
 }  // namespace address_query

@@ -32,12 +32,17 @@ const std::vector<Table>& tables() {
   return kTables;
 }
 
-// The list leaves out selected entries and the duplicate check groups by address.
+// The list leaves out selected entries and the duplicate check groups by address without case.
 const char* const kIndexes[] = {
-    "CREATE INDEX クローン_ID2 ON クローン (ID2)",
-    "CREATE INDEX メール_アドレス ON メール (アドレス)",
-    "CREATE INDEX コード_区分 ON コード (区分)",
+    "CREATE INDEX IF NOT EXISTS クローン_ID2 ON クローン (ID2)",
+    "CREATE INDEX IF NOT EXISTS メール_アドレス ON メール (アドレス)",
+    "CREATE INDEX IF NOT EXISTS メール_小文字アドレス ON メール (lower(アドレス))",
+    "CREATE INDEX IF NOT EXISTS コード_区分 ON コード (区分)",
 };
+
+void createIndexes(Database& db) {
+  for (const char* sql : kIndexes) db.execute(QString::fromUtf8(sql));
+}
 
 QString columnName(const char* definition) {
   return QString::fromUtf8(definition).section(QLatin1Char(' '), 0, 0);
@@ -52,7 +57,7 @@ QString createStatement(const Table& table) {
 void createTables(Database& db) {
   Database::Transaction transaction(db);
   for (const Table& table : tables()) db.execute(createStatement(table));
-  for (const char* sql : kIndexes) db.execute(QString::fromUtf8(sql));
+  createIndexes(db);
   settings::insert(db, settings::kTopX, QString::number(kFirstLeft));
   settings::insert(db, settings::kTopY, QString::number(kFirstTop));
   transaction.commit();
@@ -78,6 +83,17 @@ void create(const QString& path, const QString& filePassword) {
   if (!QFile::rename(building, path)) {
     QFile::remove(building);
     throw DbError(QStringLiteral("cannot rename the new book to ") + path);
+  }
+}
+
+QString addMissingIndexes(Database& db) {
+  try {
+    Database::Transaction transaction(db);
+    createIndexes(db);
+    transaction.commit();
+    return QString();
+  } catch (const DbError& error) {
+    return error.message();
   }
 }
 

@@ -15,6 +15,11 @@ inline constexpr int kFirstTop = 900;
 // Throws DbError on failure; an existing file is never touched.
 void create(const QString& path, const QString& filePassword);
 
+// Adds the indexes a book of an earlier version lacks; the data stays as it is. Returns why the
+// book could not take them now (another program writing, say), empty when done: it works
+// without them, only slower.
+QString addMissingIndexes(Database& db);
+
 // The first table or column the program needs that the open book lacks, in Japanese; empty when
 // it has them all.
 QString missingPart(Database& db);

@@ -43,11 +43,6 @@ void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {
   db.execute(QStringLiteral("UPDATE メール SET 予備１ = ? WHERE ID = ?"), {rosterId, id});
 }
 
-Recordset listed(Database& db, const QString& group, const QString& search) {
-  const address_query::Query query = address_query::build(group, search);
-  return db.openRecordset(query.sql, query.values);
-}
-
 bool any(Database& db) { return !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof(); }
 
 Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }

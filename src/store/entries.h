@@ -27,8 +27,6 @@ Recordset byId(Database& db, const QVariant& id);
 // The roster row the entry is linked to, or " " for none.
 void setRosterLink(Database& db, const QVariant& id, const QString& rosterId);
 
-// The address list (see address_query::build for the fields).
-Recordset listed(Database& db, const QString& group, const QString& search);
 bool any(Database& db);
 
 // Membership keys. Fields: 0 キー.

@@ -42,7 +42,7 @@ QStringList query(const QString& sql, int fields = 1) {
   return rows;
 }
 
-QStringList entries() { return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4); }
+QStringList storedEntries() { return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4); }
 QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
 
 }  // namespace
@@ -202,7 +202,7 @@ class TestForm4 : public QObject {
     QCOMPARE(form->Combo1[2]->currentIndex(), 0);
     QCOMPARE(form->Combo1[3]->currentText(), QStringLiteral("Group Membership"));
     form->Command1->click();
-    QCOMPARE(entries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
+    QCOMPARE(storedEntries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
     QCOMPARE(groups(), QStringList({"友人", "新"}));
   }
 
@@ -216,7 +216,7 @@ class TestForm4 : public QObject {
     map({{2, -1}});
     form->Command1->click();
     QVERIFY(closedAndDeleted());
-    QCOMPARE(entries(), QStringList{"c|b@x.jp| |a/"});
+    QCOMPARE(storedEntries(), QStringList{"c|b@x.jp| |a/"});
 
     QVERIFY(open(file));
     QVERIFY(form->Check1->isChecked());
@@ -246,7 +246,7 @@ class TestForm4 : public QObject {
       form->Command1->click();
       QCOMPARE(ui->told, run.message[0] ? QStringList{QString::fromUtf8(run.message)} : QStringList{});
       ui->told.clear();
-      QCOMPARE(entries().size(), run.stored);
+      QCOMPARE(storedEntries().size(), run.stored);
       QVERIFY(closedAndDeleted());
     }
   }
@@ -305,7 +305,7 @@ class TestForm4 : public QObject {
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
     form->Command1->click();
     QCOMPARE(ui->told, message.isEmpty() ? QStringList{} : QStringList{message});
-    QTEST(entries(), "entries");
+    QTEST(storedEntries(), "entries");
   }
 
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
@@ -348,7 +348,7 @@ class TestForm4 : public QObject {
     QVERIFY(closedAndDeleted());
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(message.arg(path)), qPrintable(ui->told[0]));
-    QCOMPARE(entries(), QStringList());
+    QCOMPARE(storedEntries(), QStringList());
   }
 
   void cancelAndCloseChangeNothing_data() {
@@ -367,7 +367,7 @@ class TestForm4 : public QObject {
     QVERIFY(closedAndDeleted());
     QVERIFY(settings->isVisible());
     QVERIFY(!mainWindow->isEnabled());
-    QCOMPARE(entries(), QStringList());
+    QCOMPARE(storedEntries(), QStringList());
   }
 
   void mappingCheckNeedsAMainField() {
@@ -377,7 +377,7 @@ class TestForm4 : public QObject {
     QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->Combo1[3]->currentIndex(), 1);
-    QCOMPARE(entries(), QStringList());
+    QCOMPARE(storedEntries(), QStringList());
   }
 
   void importRun_data() {
@@ -416,10 +416,10 @@ class TestForm4 : public QObject {
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
     form->Command1->click();
     QVERIFY(ui->told.isEmpty());
-    QTEST(entries(), "entries");
+    QTEST(storedEntries(), "entries");
     QTEST(groups(), "groups");
     QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
-             QStringList{QString::number(entries().size())});
+             QStringList{QString::number(storedEntries().size())});
 
     // Both windows closed, the main window usable and refreshed with no group chosen.
     QVERIFY(closedAndDeleted());
@@ -427,7 +427,7 @@ class TestForm4 : public QObject {
     QVERIFY(mainWindow->isEnabled());
     QCOMPARE(mainWindow->Combo1->currentIndex(), -1);
     QCOMPARE(mainWindow->Combo1->count(), groups().size() + 3);
-    QCOMPARE(mainWindow->MSFlexGrid1->Rows(), entries().size() + 1);
+    QCOMPARE(mainWindow->MSFlexGrid1->Rows(), storedEntries().size() + 1);
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not
@@ -475,7 +475,7 @@ class TestForm4 : public QObject {
       QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
       QVERIFY(closedAndDeleted());
     }
-    QTEST(entries(), "stored");
+    QTEST(storedEntries(), "stored");
   }
 
   // The message names the line of the file, also after a record of several lines.
@@ -500,7 +500,7 @@ class TestForm4 : public QObject {
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),
              qPrintable(ui->told[0]));
-    QCOMPARE(entries(), QStringList{before});
+    QCOMPARE(storedEntries(), QStringList{before});
     QVERIFY(closedAndDeleted());
     QVERIFY(mainWindow->isEnabled());
   }

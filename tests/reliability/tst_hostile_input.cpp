@@ -237,12 +237,11 @@ class TestHostileInput : public QObject {
     QCOMPARE(key, text + QLatin1Char('/'));
     QCOMPARE(f.listed(f.openEdit(newestEntry())->MSFlexGrid2), QStringList{text});
     f.shown<Form2>()->close();
-    // The main window's group filter finds its members by pattern.
+    // The main window's group filter finds its members by the whole name, whatever it holds.
     f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(text));
     QCOMPARE(f.main->Combo1->currentText(), text);
     f.main->Combo1_Click();
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 1) == QLatin1String("g@x.jp"),
-             jet::like(QLatin1Char('*') + text + QStringLiteral("/*"), key));
+    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("g@x.jp"));
     record(QStringLiteral("add-group window"), kExact);
   }
 

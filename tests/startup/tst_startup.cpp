@@ -271,6 +271,18 @@ class TestStartup : public QObject {
     QCOMPARE(QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
   }
 
+  // A book of an earlier version gets the index the duplicate check runs on; its rows stay.
+  void earlierBookGetsTheMissingIndex() {
+    addEntries(program_folder::dataFile(), 3);
+    const QString indexes = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'メール_小文字アドレス'");
+    withBook([&](Database& db) { db.execute(QStringLiteral("DROP INDEX メール_小文字アドレス")); });
+    QVERIFY(startup::prepareLocalBook(nullptr));
+    withBook([&](Database& db) {
+      QCOMPARE(db.openRecordset(indexes).Fields(0).toInt(), 1);
+      QCOMPARE(db.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toInt(), 3);
+    });
+  }
+
   void firstRun_data() {
     QTest::addColumn<bool>("hasBackup");
     QTest::addColumn<bool>("restore");

@@ -1,10 +1,12 @@
-// Which entries a group holds: whole names of the key only, wherever members are picked.
+// Which entries a group holds: whole names of the key only, wherever members are picked; the
+// list kept in memory follows every change of the book.
 #include <QtTest>
 
 #include "platform/database.h"
 #include "store/address_query.h"
 #include "store/book.h"
 #include "store/entries.h"
+#include "store/entry_list.h"
 #include "test_home.h"
 
 namespace {
@@ -17,6 +19,23 @@ QStringList idsOf(Recordset rs, int idField) {
   for (; !rs.Eof(); rs.MoveNext()) ids << rs.text(idField);
   ids.sort();
   return ids;
+}
+
+QStringList idsOf(const std::vector<const entries::ListedEntry*>& listed) {
+  QStringList ids;
+  for (const entries::ListedEntry* entry : listed) ids << QString::number(entry->id);
+  ids.sort();
+  return ids;
+}
+
+QStringList namesOf(const std::vector<const entries::ListedEntry*>& listed) {
+  QStringList names;
+  for (const entries::ListedEntry* entry : listed) names << entry->name.toString();
+  return names;
+}
+
+entries::Fields named(const QString& name, const QString& reading) {
+  return {name, name + QStringLiteral("@x.jp"), reading, QStringLiteral(" "), QStringLiteral(" ")};
 }
 
 }  // namespace
@@ -51,9 +70,43 @@ class TestEntries : public QObject {
   void groupsHoldWholeNames() {
     QFETCH(QString, group);
     QFETCH(QStringList, ids);
-    QCOMPARE(idsOf(entries::listed(db, group, QString()), 0), ids);
+    entries::EntryList list;
+    QCOMPARE(idsOf(list.listed(db, group, QString())), ids);
     // The export of one group picks the same members.
     if (group != address_query::kNoGroup) QCOMPARE(idsOf(entries::forExport(db, group), 5), ids);
+  }
+
+  void keptListFollowsEveryChange() {
+    const QString path = home.file(QStringLiteral("kept.mdb"));
+    book::create(path, bookFilePassword());
+    Database mine;
+    Database other;
+    QCOMPARE(mine.open(path, bookFilePassword()), Database::OpenError::None);
+    QCOMPARE(other.open(path, bookFilePassword()), Database::OpenError::None);
+    entries::EntryList list;
+    const auto shown = [&] { return namesOf(list.listed(mine, QString(), QString())); };
+    const qint64 b = entries::insert(mine, named(QStringLiteral("b"), QStringLiteral("い")));
+    entries::insert(mine, named(QStringLiteral("a"), QStringLiteral("あ")));
+    QCOMPARE(shown(), (QStringList{"a", "b"}));
+
+    entries::update(mine, b, named(QStringLiteral("b"), QStringLiteral("ア")));  // readings alike when folded: the name decides
+    QCOMPARE(shown(), (QStringList{"a", "b"}));
+    entries::update(mine, b, named(QStringLiteral("b"), QStringLiteral("ぁ")));
+    QCOMPARE(shown(), (QStringList{"b", "a"}));
+
+    entries::insert(other, named(QStringLiteral("c"), QStringLiteral("ア")));
+    QCOMPARE(shown(), (QStringList{"b", "a", "c"}));
+    other.execute(QStringLiteral("UPDATE メール SET 名前 = 'd' WHERE 名前 = 'c'"));
+    QCOMPARE(shown(), (QStringList{"b", "a", "d"}));
+
+    mine.execute(QStringLiteral("DELETE FROM メール"));
+    QCOMPARE(shown(), QStringList());
+
+    const QString second = home.file(QStringLiteral("second.mdb"));
+    book::create(second, bookFilePassword());
+    QCOMPARE(mine.open(second, bookFilePassword()), Database::OpenError::None);
+    entries::insert(mine, named(QStringLiteral("e"), QStringLiteral("え")));
+    QCOMPARE(shown(), QStringList{"e"});
   }
 };
 

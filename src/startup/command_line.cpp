@@ -1,0 +1,82 @@
+#include "startup/command_line.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace startup {
+
+namespace {
+
+// The options QGuiApplication, QApplication and the X11 platform take out of the command line
+// themselves; they are known here only so that they are not refused before QApplication sees them.
+const char* const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                           "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                           "qwindowicon", "icon", "session", "display", "name", "style",
+                                           "stylesheet", "qmljsdebugger"};
+const char* const kQtFlags[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+
+void addQtOptions(QCommandLineParser& parser) {
+  for (const char* name : kQtOptionsWithValue) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : kQtFlags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
+EarlyExit refused(const QString& reason) {
+  return {1, QStringLiteral("nubrelo: %1\nTry 'nubrelo --help' for the options.\n").arg(reason)};
+}
+
+bool isSet(const QProcessEnvironment& environment, const char* name) {
+  return !environment.value(QString::fromLatin1(name)).isEmpty();
+}
+
+}  // namespace
+
+std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QProcessEnvironment& environment) {
+  QCommandLineParser parser;
+  // Qt's options are single-dash words (-platform, -style); ours are also taken as --help, -h.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(
+      QStringLiteral("Nubrelo, an e-mail address book for Japanese users.\n"
+                     "The book (data.mdb) lives in $NUBRELO_HOME when it is set, else beside the\n"
+                     "program when data.mdb is there, else in $XDG_DATA_HOME/nubrelo\n"
+                     "(~/.local/share/nubrelo). See nubrelo(1)."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Show the version and exit."));
+  parser.addOption(help);
+  parser.addOption(version);
+  addQtOptions(parser);
+
+  if (!parser.parse(arguments)) return refused(parser.errorText());
+  // Qt takes the program's name from the application object, which does not exist yet.
+  if (parser.isSet(help))
+    return EarlyExit{0, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nubrelo"))};
+  if (parser.isSet(version)) return EarlyExit{0, QStringLiteral("nubrelo " NUBRELO_VERSION "\n")};
+  if (!parser.positionalArguments().isEmpty())
+    return refused(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+  // Without a display QApplication aborts with a long text about platform plugins.
+  if (!parser.isSet(QStringLiteral("platform")) && !isSet(environment, "QT_QPA_PLATFORM") &&
+      !isSet(environment, "DISPLAY") && !isSet(environment, "WAYLAND_DISPLAY"))
+    return EarlyExit{1, QStringLiteral("nubrelo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                       "start it from a desktop session.\n")};
+  return std::nullopt;
+}
+
+std::optional<int> answerBeforeWindow(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const std::optional<EarlyExit> reply = readCommandLine(arguments, QProcessEnvironment::systemEnvironment());
+  if (!reply) return std::nullopt;
+  std::fputs(reply->text.toLocal8Bit().constData(), reply->exitCode == 0 ? stdout : stderr);
+  return reply->exitCode;
+}
+
+}  // namespace startup

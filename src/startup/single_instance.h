@@ -1,0 +1,48 @@
+#pragma once
+// One program per book folder: a second start on the same folder brings the first program's window
+// to the front and ends, so that two programs never load one local book and write its settings
+// and backup over each other. The lock is the folder's own: programs of other installations that
+// open this book as their shared book are not concerned.
+#include <QLocalServer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace startup {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  explicit SingleInstance(const QString& folder);
+  ~SingleInstance() override;
+
+  // Takes the folder for this program. Nothing when it may go on; else the exit code: 0 when the
+  // program that holds the folder took the request to come to the front, 1 when it could not be
+  // reached or the lock could not be taken (the user has been told).
+  std::optional<int> claim();
+
+  // What a later start's request does; until it is set, the window that takes input is raised.
+  void onRaise(std::function<void()> raise) { raise_ = std::move(raise); }
+
+ private:
+  // 0 when the folder's lock is ours, else the errno of the failure.
+  int lock();
+  bool askHolderToRaise();
+  void listen();
+  void answer();
+
+  QString lockPath_;
+  QString serverName_;
+  int lockFd_ = -1;
+  QLocalServer server_;
+  std::function<void()> raise_;
+};
+
+// Brings forward the window that takes input: the main window when it is shown (a minimized one
+// is restored), or the window it opened; a main window hidden behind the start-up password stays
+// hidden.
+void bringToFront(QWidget* mainWindow);
+
+}  // namespace startup

@@ -1,0 +1,57 @@
+#include <QtTest>
+
+#include "startup/command_line.h"
+
+// Runs without an application object, as the program reads its command line before it has one.
+class TestCommandLine : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void answersBeforeAnyWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<int>("exitCode");  // -1: the program goes on to its window
+    QTest::addColumn<QString>("said");
+
+    const QString version = QStringLiteral("nubrelo " NUBRELO_VERSION "\n");
+    const QStringList none;
+    const QStringList x11{QStringLiteral("DISPLAY=:0")};
+    QTest::newRow("--version without a display") << QStringList{"--version"} << none << 0 << version;
+    QTest::newRow("-v") << QStringList{"-v"} << x11 << 0 << version;
+    QTest::newRow("--help without a display") << QStringList{"--help"} << none << 0 << "--version";
+    QTest::newRow("-h") << QStringList{"-h"} << x11 << 0 << "Usage: nubrelo [options]\n";
+    QTest::newRow("no display") << none << none << 1 << "no display found";
+    QTest::newRow("an empty DISPLAY") << none << QStringList{"DISPLAY="} << 1 << "no display found";
+    QTest::newRow("X11") << none << x11 << -1 << "";
+    QTest::newRow("Wayland") << none << QStringList{"WAYLAND_DISPLAY=wayland-0"} << -1 << "";
+    QTest::newRow("platform in the environment") << none << QStringList{"QT_QPA_PLATFORM=offscreen"} << -1 << "";
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"} << none << -1 << "";
+    QTest::newRow("Qt's -style and -reverse") << QStringList{"-style", "Fusion", "-reverse"} << x11 << -1 << "";
+    QTest::newRow("--style=") << QStringList{"--style=Fusion"} << x11 << -1 << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << x11 << 1 << "frobnicate";
+    QTest::newRow("unknown option without a display") << QStringList{"-x"} << none << 1 << "'x'";
+    QTest::newRow("an argument") << QStringList{"book.csv"} << x11 << 1 << "book.csv";
+  }
+  void answersBeforeAnyWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QProcessEnvironment env;
+    for (const QString& variable : environment)
+      env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    arguments.prepend(QStringLiteral("nubrelo"));
+
+    const std::optional<startup::EarlyExit> reply = startup::readCommandLine(arguments, env);
+    QCOMPARE(reply ? reply->exitCode : -1, exitCode);
+    if (!reply) return;
+    QVERIFY2(reply->text.contains(said), qPrintable(reply->text));
+    QVERIFY(reply->text.endsWith(QLatin1Char('\n')));
+    if (said.startsWith(QStringLiteral("nubrelo "))) QCOMPARE(reply->text, said);
+    // Qt's options are known only to be let through.
+    QVERIFY(!reply->text.contains(QStringLiteral("-platform")));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"
