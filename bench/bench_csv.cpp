@@ -86,8 +86,9 @@ void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, c
   const double importMs = millisecondsOf([&] {
     previewMs = millisecondsOf([&] { mapping = new Form4(nullptr, nullptr, exported); });
     previewHeldMb = residentMegabytes() - before;
-    for (int box = 0; box < 3; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box);
-    mapping->Combo1[3]->setCurrentIndex(12);
+    // Item 0 of a box maps nothing; item k + 1 maps column k.
+    for (int box = 0; box < 3; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box + 1);
+    mapping->Combo1[3]->setCurrentIndex(13);
     mapping->Command1_Click();
   });
   const QString floorBook = folder + QStringLiteral("/floor.mdb");

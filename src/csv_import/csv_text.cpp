@@ -9,6 +9,8 @@ namespace csv_text {
 namespace {
 
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kUtf16BeBom = QByteArrayLiteral("\xFE\xFF");
 
 bool isAscii(const QByteArray& bytes) {
   for (const char c : bytes)
@@ -16,21 +18,74 @@ bool isAscii(const QByteArray& bytes) {
   return true;
 }
 
+enum class Utf16 { No, LittleEndian, BigEndian };
+
+// Text of letters, digits, commas and line ends in UTF-16 has a NUL in every such character;
+// CP932 and UTF-8 text has none. A few kanji have a NUL byte too, on either side.
+Utf16 nulPattern(const QByteArray& bytes) {
+  const qsizetype pairs = std::min<qsizetype>(bytes.size(), 4096) / 2;
+  qsizetype even = 0, odd = 0;
+  for (qsizetype i = 0; i < pairs; ++i) {
+    even += bytes[2 * i] == 0;
+    odd += bytes[2 * i + 1] == 0;
+  }
+  if (pairs && odd * 8 >= pairs && even * 8 < odd) return Utf16::LittleEndian;
+  if (pairs && even * 8 >= pairs && odd * 8 < even) return Utf16::BigEndian;
+  return Utf16::No;
+}
+
+// Decoded by hand so that a lone surrogate or a byte left over becomes a replacement character.
+QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto first = char16_t(static_cast<unsigned char>(bytes[2 * i]));
+    const auto second = char16_t(static_cast<unsigned char>(bytes[2 * i + 1]));
+    text[i] = QChar(littleEndian ? char16_t(first | second << 8) : char16_t(first << 8 | second));
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      text[i] = QChar::ReplacementCharacter;
+  }
+  if (bytes.size() % 2) text += QChar::ReplacementCharacter;
+  return text;
+}
+
+bool validUtf8(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  const QString ignored = utf8(bytes);
+  return !utf8.hasError();
+}
+
+Encoding detect(const QByteArray& bytes) {
+  if (bytes.startsWith(kUtf8Bom)) return Encoding::Utf8;
+  if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom) || nulPattern(bytes) != Utf16::No)
+    return Encoding::Utf16;
+  if (!isAscii(bytes) && validUtf8(bytes)) return Encoding::Utf8;
+  return Encoding::Cp932;
+}
+
 }  // namespace
 
-QString decode(const QByteArray& bytes) {
-  if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.sliced(kUtf8Bom.size()));
-  if (!isAscii(bytes)) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
+QString decode(const QByteArray& bytes, Encoding encoding) {
+  if (encoding == Encoding::Automatic) encoding = detect(bytes);
+  const QByteArrayView view(bytes);
+  switch (encoding) {
+    case Encoding::Utf8:
+      return QString::fromUtf8(bytes.startsWith(kUtf8Bom) ? view.sliced(kUtf8Bom.size()) : view);
+    case Encoding::Utf16:
+      if (bytes.startsWith(kUtf16LeBom)) return decodeUtf16(view.sliced(2), true);
+      if (bytes.startsWith(kUtf16BeBom)) return decodeUtf16(view.sliced(2), false);
+      return decodeUtf16(view, nulPattern(bytes) != Utf16::BigEndian);
+    default:
+      return text_codec::decodeCp932(bytes);
   }
-  return text_codec::decodeCp932(bytes);
 }
 
 bool readable(QStringView line) {
   for (const QChar c : line) {
-    const bool control = c.category() == QChar::Other_Control && c != u'\t';
+    const bool control = c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n';
     if (control || c == QChar::ReplacementCharacter) return false;
   }
   return true;
@@ -50,12 +105,12 @@ std::vector<QStringView> splitLines(QStringView text) {
   return lines;
 }
 
-QStringList parm(QStringView line) {
+QStringList parm(QStringView line, QChar delimiter) {
   QStringList fields;
-  fields.reserve(fieldCount(line));
+  fields.reserve(line.count(delimiter) + 1);
   qsizetype start = 0;
-  for (qsizetype comma; (comma = line.indexOf(u',', start)) >= 0; start = comma + 1)
-    fields.append(line.sliced(start, comma - start).toString());
+  for (qsizetype at; (at = line.indexOf(delimiter, start)) >= 0; start = at + 1)
+    fields.append(line.sliced(start, at - start).toString());
   fields.append(line.sliced(start).toString());
   return fields;
 }

@@ -9,23 +9,31 @@
 
 namespace csv_text {
 
-// The file's text: UTF-8 when it starts with a byte-order mark, or when it is valid UTF-8 and
-// holds non-ASCII bytes (files from other programs); CP932 otherwise.
-QString decode(const QByteArray& bytes);
+// The encodings the preview offers, in its order.
+enum class Encoding { Automatic, Utf8, Cp932, Utf16 };
+
+// The file's text in the chosen encoding, without its byte-order mark. Automatic takes UTF-8 or
+// UTF-16 (either byte order) when the file starts with their byte-order mark; UTF-16 also when
+// every other byte is mostly NUL, as text of a few letters and digits is; UTF-8 when the file is
+// valid UTF-8 and holds non-ASCII bytes (files from other programs); CP932 otherwise. UTF-16
+// without a mark is little-endian unless its NULs say otherwise. Bytes that do not decode come
+// back as replacement characters, which readable() refuses.
+QString decode(const QByteArray& bytes, Encoding encoding = Encoding::Automatic);
 
 // Why a line is refused whose text did not decode, for messages.
 inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");
 
 // False when the line holds what decoding makes of bytes that are not text in the file's
-// encoding: the replacement character, or a control character other than tab (NUL, U+001A, …).
+// encoding: the replacement character, or a control character other than tab and the line ends
+// that a quoted field may hold (NUL, U+001A, …).
 bool readable(QStringView line);
 
 // The lines of a text. CR LF, LF and CR alone each end a line; a line end at the very end adds
 // no empty line, so the empty text has no line at all. The views point into text.
 std::vector<QStringView> splitLines(QStringView text);
 
-// The fields of one line: k commas give k + 1 fields; quotes and spaces are ordinary characters.
-QStringList parm(QStringView line);
+// The fields of one line: k delimiters give k + 1 fields; quotes and spaces are ordinary characters.
+QStringList parm(QStringView line, QChar delimiter = u',');
 
 // How many fields parm gives for the line, without cutting it.
 inline qsizetype fieldCount(QStringView line) { return line.count(u',') + 1; }

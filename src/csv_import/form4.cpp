@@ -7,15 +7,20 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "csv_import/csv_records.h"
 #include "csv_import/csv_text.h"
+#include "csv_import/header_mapping.h"
 #include "csv_import/import_run.h"
+#include "csv_import/vcard.h"
 #include "main_window/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/long_work.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "store/entries.h"
 #include "store/module1.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -66,15 +71,12 @@ Form4::Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString&
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("データの関連付け"));
-  setFixedSize(look::px(5655), look::px(5055));
+  setFixedSize(look::px(5655), look::px(5775));
   if (mainWindow) move(mainWindow->window()->pos());
   createControls();
 
   previewed_ = Preview(path);
-  if (previewed_)
-    Check1_Click();
-  else
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  if (!previewed_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 Form4::~Form4() = default;
@@ -110,68 +112,157 @@ void Form4::createControls() {
   Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
   look::place(Command2, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
 
+  // The file's reading, below the mapping in the same two columns.
+  Label3 = new QLabel(QStringLiteral("文字コード"), this);
+  look::place(Label3, QStringLiteral("Label3"), 120, 5040, 855, 255);
+  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Combo2 = new QComboBox(this);
+  look::place(Combo2, QStringLiteral("Combo2"), 1080, 5010, 1695, 300);
+  Combo2->setAccessibleName(Label3->text());
+  Label3->setBuddy(Combo2);
+  const char* encodingNames[] = {"自動", "UTF-8", "Shift_JIS (CP932)", "UTF-16"};
+  for (int i = 0; i < int(std::size(encodingNames)); ++i) Combo2->addItem(QString::fromUtf8(encodingNames[i]), i);
+  Label4 = new QLabel(QStringLiteral("区切り文字"), this);
+  look::place(Label4, QStringLiteral("Label4"), 2880, 5040, 855, 255);
+  Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Combo3 = new QComboBox(this);
+  look::place(Combo3, QStringLiteral("Combo3"), 3840, 5010, 1695, 300);
+  Combo3->setAccessibleName(Label4->text());
+  Label4->setBuddy(Combo3);
+  const char* delimiterNames[] = {"カンマ", "タブ", "セミコロン"};
+  for (size_t i = 0; i < std::size(csv_records::kDelimiters); ++i)
+    Combo3->addItem(QString::fromUtf8(delimiterNames[i]), QChar(csv_records::kDelimiters[i]));
+
+  Check2 = new QCheckBox(QStringLiteral("既に登録されているアドレスと名前は取り込まない"), this);
+  look::place(Check2, QStringLiteral("Check2"), 120, 5400, 5415, 255);
+  Check2->setChecked(true);
+
   controls::onToggle(Check1, this, [this] { Check1_Click(); });
+  connect(Combo2, &QComboBox::activated, this, [this] {
+    seams::guarded(this, [this] {
+      decodeText();
+      showRecords();
+    });
+  });
+  connect(Combo3, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { showRecords(); }); });
   controls::onClick(Command1, this, [this] { Command1_Click(); });
   controls::onClick(Command2, this, [this] { close(); });
 }
 
-// The whole file into the grid, one row per line and one column per field of the widest line.
-// False when there is nothing to show; the user has been told why, unless they cancelled.
+// Reads the file and shows it with the delimiter its first line suggests. False when there is
+// nothing to show; the user has been told why, unless they cancelled.
 bool Form4::Preview(const QString& path) {
   Label2 = path;
-  QWidget* messageParent = settingsWindow_ ? settingsWindow_.data() : this;
   QFile file(path);
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2")
-                                              .arg(path, file.errorString()));
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2")
+                                                .arg(path, file.errorString()));
     return false;
   }
   file.close();
-  const QString text = csv_text::decode(bytes);
-  bytes.clear();
-  const std::vector<QStringView> lines = csv_text::splitLines(text);
-  if (lines.empty()) {
-    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」にはデータがありません。").arg(path));
+  bytes_ = std::move(bytes);
+  decodeText();
+  return showRecords();
+}
+
+// The text in the chosen encoding, and the delimiter its first line suggests.
+void Form4::decodeText() {
+  vcard_ = vcard::isVCard(bytes_);
+  Combo3->setEnabled(!vcard_);
+  if (vcard_) return;
+  text_ = csv_text::decode(bytes_, csv_text::Encoding(Combo2->currentData().toInt()));
+  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
+}
+
+// The whole text into the grid, one row per record and one column per field of the widest
+// record, the mapping offered afresh. False when there is nothing to show; the user has been
+// told why, unless they cancelled.
+bool Form4::showRecords() {
+  MSFlexGrid1->setRows(0);
+  MSFlexGrid1->setCols(0);
+  lines_.clear();
+  lineCount_ = 0;
+  for (QComboBox* box : Combo1) box->clear();
+
+  std::vector<csv_records::Record> records =
+      vcard_ ? vcard::records(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())))
+             : csv_records::read(text_, Combo3->currentData().toChar());
+  if (records.empty()) {
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
   }
-  // The mapping offers the first line's fields; a file in another encoding has none to offer.
-  if (!csv_text::readable(lines.front())) {
-    seams::messages().tell(messageParent, QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
-                                              .arg(path, csv_text::kUnreadable));
+  // The mapping offers the first record's fields; a file in another encoding has none to offer.
+  if (!csv_text::readable(records.front().fields.join(QString()))) {
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                                .arg(Label2, csv_text::kUnreadable));
     return false;
   }
 
   qsizetype widest = 0;
-  for (const QStringView line : lines) widest = std::max(widest, csv_text::fieldCount(line));
-  lineCount_ = qsizetype(lines.size());
+  for (const csv_records::Record& record : records) widest = std::max(widest, record.fields.size());
+  // A name or reading in two columns is shown, and mapped, as one more column.
+  const header_mapping::Suggestion suggestion = header_mapping::suggest(records, int(widest));
+  header_mapping::appendJoined(records, int(widest), suggestion.joined);
+  widest += qsizetype(suggestion.joined.size());
+  listColumns_ = suggestion.listColumns;
+  lineCount_ = qsizetype(records.size());
   MSFlexGrid1->setCols(int(widest));
   MSFlexGrid1->setRows(int(lineCount_));
   for (int col = 0; col < MSFlexGrid1->Cols(); ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
-  fillMapping(csv_text::parm(lines.front()), int(widest));
+  fillMapping(records.front().fields, int(widest));
+  const std::optional<QString> kept =
+      settings::read(Module1::db, header_mapping::rememberedCode(records.front().fields));
+  if (const auto last = kept ? header_mapping::remembered(*kept, int(widest)) : std::nullopt) {
+    suggestMapping(*last);
+    Check1->setChecked(true);
+  } else if (suggestion.header) {
+    suggestMapping(suggestion.mapping);
+    Check1->setChecked(true);
+  }
 
-  LongWork work(messageParent, QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
+  LongWork work(messageParent(), QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
+  lines_.reserve(records.size());
   for (int row = 0; row < lineCount_; ++row) {
-    const QStringList fields = csv_text::parm(lines[size_t(row)]);
-    for (int col = 0; col < fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, fields[col]);
-    if (!work.step(row + 1)) return false;
+    const csv_records::Record& record = records[size_t(row)];
+    for (int col = 0; col < record.fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, record.fields[col]);
+    lines_.push_back(record.line);
+    if (work.step(row + 1)) continue;
+    // Half a file is never offered for import.
+    MSFlexGrid1->setRows(0);
+    lines_.clear();
+    lineCount_ = 0;
+    return false;
   }
   MSFlexGrid1->setRow(0);
   MSFlexGrid1->setCol(0);
+  Check1_Click();
   return true;
 }
 
-// Every box lists the first line's fields; columns that only longer lines have are offered by
-// their number, so that every column of the preview can be mapped.
+// Every box lists an empty item, to map nothing, and the first line's fields; columns that only
+// longer lines have are offered by their number, so that every column of the preview can be
+// mapped.
 void Form4::fillMapping(const QStringList& firstLine, int columns) {
-  QStringList items = firstLine;
+  QStringList items{QString()};
+  items << firstLine;
   for (int col = int(firstLine.size()); col < columns; ++col)
     items << QStringLiteral("（%1列目）").arg(col + 1);
   for (QComboBox* box : Combo1) {
     box->addItems(items);
-    box->setCurrentIndex(-1);
+    box->setCurrentIndex(0);
   }
+}
+
+void Form4::suggestMapping(const import_run::Mapping& mapping) {
+  for (size_t i = 0; i < Combo1.size(); ++i) Combo1[i]->setCurrentIndex(mapping[i] + 1);
+}
+
+import_run::Mapping Form4::mapping() const {
+  import_run::Mapping mapping;
+  for (size_t i = 0; i < Combo1.size(); ++i) mapping[i] = std::max(-1, Combo1[i]->currentIndex() - 1);
+  return mapping;
 }
 
 void Form4::Check1_Click() {
@@ -187,11 +278,16 @@ void Form4::Check1_Click() {
 }
 
 void Form4::Command1_Click() {
-  import_run::Mapping mapping;
-  for (size_t i = 0; i < Combo1.size(); ++i) mapping[i] = Combo1[i]->currentIndex();
+  const import_run::Mapping mapping = this->mapping();
   if (!import_run::mapsMainField(mapping)) {
     seams::messages().tell(this, QStringLiteral("'データの関連付け'が設定されていません。設定してください。"));
     return;
+  }
+  // The next file with the same titles starts from this mapping.
+  if (Check1->isChecked()) {
+    QStringList titles;
+    for (int col = 0; col < MSFlexGrid1->Cols(); ++col) titles << MSFlexGrid1->TextMatrix(0, col);
+    settings::replace(Module1::db, header_mapping::rememberedCode(titles), header_mapping::rememberedValue(mapping));
   }
 
   std::vector<import_run::NewEntry> entries;
@@ -199,10 +295,13 @@ void Form4::Command1_Click() {
   entries.reserve(size_t(std::max(0, MSFlexGrid1->Rows() - first)));
   for (int row = first; row < MSFlexGrid1->Rows(); ++row) {
     entries.push_back(import_run::entryFor(
-        [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping));
-    entries.back().line = row + 1;
+        [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping, listColumns_));
+    entries.back().line = lines_[size_t(row)];
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }
+  const qsizetype duplicates =
+      Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;
+  const QString dropped = duplicates ? QStringLiteral("（重複 %1件を除きました）").arg(duplicates) : QString();
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
@@ -210,11 +309,13 @@ void Form4::Command1_Click() {
                                 [&work](qsizetype stored) { return work.report(stored); });
   }
   if (outcome.failure)
-    seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2")
+    seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。%3\n%2")
                                      .arg(outcome.failure->line)
-                                     .arg(outcome.failure->reason));
+                                     .arg(outcome.failure->reason, dropped));
   else if (outcome.cancelled)
-    seams::messages().tell(this, QStringLiteral("インポートを中止しました。%1件を登録しました。").arg(outcome.stored));
+    seams::messages().tell(this, QStringLiteral("インポートを中止しました。%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
+  else if (duplicates)
+    seams::messages().tell(this, QStringLiteral("%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
 
   // The lines before a failure are stored, so the windows close and the lists show them.
   close();

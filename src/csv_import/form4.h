@@ -3,9 +3,13 @@
 // the name, the address, the reading and up to ten groups, and whether the first line is a
 // header. "Ｏ　Ｋ" imports the preview's lines into the book.
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
+
+#include "csv_import/import_run.h"
 
 class FlexGrid;
 class MainWindowLink;
@@ -34,6 +38,11 @@ class Form4 : public QWidget {
   QPushButton* Command1;             // "Ｏ　Ｋ"
   QPushButton* Command2;             // "キャンセル"
   QString Label2;                    // the file's path
+  QLabel* Label3;                    // "文字コード"
+  QComboBox* Combo2;                 // the encoding; the file is read again when it changes
+  QLabel* Label4;                    // "区切り文字"
+  QComboBox* Combo3;                 // the delimiter; the file is read again when it changes
+  QCheckBox* Check2;                 // "既に登録されているアドレスと名前は取り込まない"
 
   void setVisible(bool visible) override;
 
@@ -43,10 +52,21 @@ class Form4 : public QWidget {
  private:
   void createControls();
   bool Preview(const QString& path);
+  void decodeText();
+  bool showRecords();
+  // Before the window shows, messages stand over the settings window.
+  QWidget* messageParent() { return isVisible() || !settingsWindow_ ? this : settingsWindow_.data(); }
   void fillMapping(const QStringList& firstLine, int columns);
+  void suggestMapping(const import_run::Mapping& mapping);
+  import_run::Mapping mapping() const;
 
   QPointer<QWidget> settingsWindow_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
+  QByteArray bytes_;              // the file, kept to read it again with other choices
+  QString text_;                  // the file's text in the chosen encoding
+  bool vcard_ = false;            // a vCard file: its cards are the records
+  std::vector<qsizetype> lines_;  // the file line of each preview row, for messages
+  QSet<int> listColumns_;         // columns whose cells list several groups
   qsizetype lineCount_ = 0;
   bool previewed_ = false;
 };

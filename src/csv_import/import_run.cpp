@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "csv_import/csv_text.h"
+#include "csv_import/header_mapping.h"
 #include "platform/database.h"
 #include "store/entries.h"
 #include "store/groups.h"
@@ -79,18 +80,30 @@ bool mapsMainField(const Mapping& mapping) {
   return mapping[0] >= 0 || mapping[1] >= 0 || mapping[2] >= 0;
 }
 
-NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping) {
+NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping, const QSet<int>& listColumns) {
   NewEntry entry;
   entry.name = mainField(cell, mapping[0]);
   entry.address = mainField(cell, mapping[1]);
   entry.reading = mainField(cell, mapping[2]);
   for (size_t box = kFirstGroupBox; box < mapping.size(); ++box) {
     if (mapping[box] < 0) continue;
-    const QString group = cell(mapping[box]);
-    if (!group.isEmpty()) entry.groups << csv_text::srchk(group);
+    const QString text = cell(mapping[box]);
+    const QStringList groups = listColumns.contains(mapping[box]) ? header_mapping::listedGroups(text) : QStringList{text};
+    for (const QString& group : groups)
+      if (!group.isEmpty()) entry.groups << csv_text::srchk(group);
   }
   entry.key = membership_key::build(entry.groups);
   return entry;
+}
+
+qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known) {
+  return qsizetype(std::erase_if(entries, [&known](const NewEntry& entry) {
+    if (!entry.readable) return false;
+    const QString key = entries::addressNameKey(entry.address, entry.name);
+    if (known.contains(key)) return true;
+    known.insert(key);
+    return false;
+  }));
 }
 
 Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize,

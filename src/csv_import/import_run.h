@@ -31,8 +31,13 @@ struct NewEntry {
   bool readable = true;  // false when the line's text did not decode; such a line is never stored
 };
 
-// The entry for one line; cell(column) gives the preview's text in that column.
-NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping);
+// The entry for one line; cell(column) gives the preview's text in that column. A group cell in
+// one of listColumns lists several groups (header_mapping::listedGroups).
+NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping, const QSet<int>& listColumns = {});
+
+// Drops the entries whose address (in any letter case) and name known holds, or an earlier entry
+// of the list has; returns how many. Entries whose line did not decode stay, to stop the run.
+qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known);
 
 struct Failure {
   qsizetype line;

@@ -26,14 +26,18 @@ class RealMessageBoxes : public MessageBoxes {
   }
 };
 
-// "ＣＳＶファイル(*.csv)|*.csv" → "ＣＳＶファイル (*.csv)".
+// "ＣＳＶファイル(*.csv)|*.csv" → "ＣＳＶファイル (*.csv)"; several pairs give several filters.
 QString qtFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   if (parts.size() < 2) return filter;
-  QString description = parts[0];
-  const int bracket = description.indexOf(QLatin1Char('('));
-  if (bracket >= 0) description.truncate(bracket);
-  return description + QStringLiteral(" (") + parts[1] + QLatin1Char(')');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i];
+    const int bracket = description.indexOf(QLatin1Char('('));
+    if (bracket >= 0) description.truncate(bracket);
+    filters << description + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  }
+  return filters.join(QStringLiteral(";;"));
 }
 
 class RealFileDialogs : public FileDialogs {

@@ -3,21 +3,19 @@
 #include <memory>
 #include <optional>
 
+#include "csv_import/csv_records.h"
+#include "csv_import/vcard.h"
 #include "platform/database.h"
 #include "platform/long_work.h"
 #include "platform/safe_file.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "store/entries.h"
+#include "store/membership_key.h"
 #include "store/module1.h"
 #include "store/roster.h"
 
 namespace address_export {
-
-QString datchg(QString key) {
-  key.replace(u'/', u',');
-  return key;
-}
 
 QString csvPath(const QString& chosen) {
   return chosen.contains(QStringLiteral(".csv"), Qt::CaseSensitive) ? chosen
@@ -25,29 +23,34 @@ QString csvPath(const QString& chosen) {
 }
 
 QString exportLine(const QString& name, const QString& address, const QString& reading,
-                   const QString& details, const QString& key) {
-  QString groups = datchg(key);
-  groups.chop(1);
-  QString line;
-  line.reserve(name.size() + address.size() + reading.size() + details.size() + groups.size() + 3);
-  return line.append(name).append(u',').append(address).append(u',').append(reading).append(u',')
-      .append(details).append(groups);
+                   const QStringList& details, const QString& key) {
+  QString line = csv_records::quoted(name) + u',' + csv_records::quoted(address) + u',' + csv_records::quoted(reading) + u',';
+  for (const QString& detail : details) line.append(csv_records::quoted(detail)).append(u',');
+  // The key's last character is its last "/"; the one-space key of no group writes nothing.
+  QStringList groups = key.chopped(std::min<qsizetype>(1, key.size())).split(u'/');
+  for (QString& group : groups) group = csv_records::quoted(group);
+  return line + groups.join(u',');
 }
 
 std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
-                                       const std::function<bool(qsizetype, qsizetype)>& progress) {
+                                       const std::function<bool(qsizetype, qsizetype)>& progress, Format format) {
   Recordset rs = entries::forExport(db, group);
   std::optional<roster::DetailsIndex> roster;
-  if (withDetails) roster.emplace(db);
+  if (withDetails && format == Format::Csv) roster.emplace(db);
 
   std::vector<Line> result;
   result.reserve(size_t(rs.RecordCount()));
   for (; !rs.Eof(); rs.MoveNext()) {
     const QString name = rs.text(0);
     const QString address = rs.text(1);
-    const QString details =
-        roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(kNoDetails) : QString();
-    result.push_back({exportLine(name, address, rs.text(2), details, rs.text(3)), name, address});
+    const QStringList details =
+        roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(QStringList(9, QString()))
+               : QStringList();
+    const QString text =
+        format == Format::Csv
+            ? exportLine(name, address, rs.text(2), details, rs.text(3))
+            : vcard::write({0, name, {address}, rs.text(2), membership_key::read(rs.text(3))}).chopped(2);
+    result.push_back({text, name, address});
     if (progress && !progress(qsizetype(result.size()), rs.RecordCount())) return std::nullopt;
   }
   return result;
@@ -120,10 +123,11 @@ bool writeLines(QWidget* parent, const QString& path, const std::vector<address_
 }  // namespace
 
 bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
-  const std::optional<QString> chosen =
-      seams::fileDialogs().saveFile(parent, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv"));
+  const std::optional<QString> chosen = seams::fileDialogs().saveFile(
+      parent, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!chosen || chosen->isEmpty()) return false;
-  const QString path = address_export::csvPath(*chosen);
+  const bool vcards = chosen->endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive);
+  const QString path = vcards ? *chosen : address_export::csvPath(*chosen);
 
   std::optional<std::vector<address_export::Line>> lines;
   std::unique_ptr<LongWork> work;
@@ -131,7 +135,7 @@ bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
     lines = address_export::lines(Module1::db, group, withDetails, [&](qsizetype done, qsizetype total) {
       if (!work) work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, true);
       return work->step(done);
-    });
+    }, vcards ? address_export::Format::VCard : address_export::Format::Csv);
   });
   work.reset();
   if (!read) return false;
@@ -140,7 +144,15 @@ bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
     seams::messages().tell(parent, QStringLiteral("エクスポートを中止しました。ファイルは書き出していません。"));
     return false;
   }
-  if (!writeLines(parent, path, *lines)) return false;
+  if (vcards) {
+    // vCards are UTF-8 by their own rule; every character fits.
+    if (const std::optional<QString> failure = writeFile(path, QByteArray(), *lines, toUtf8); !failure->isEmpty()) {
+      seams::messages().tell(parent, QStringLiteral("ファイル「%1」に書き込めませんでした。\n%2").arg(path, *failure));
+      return false;
+    }
+  } else if (!writeLines(parent, path, *lines)) {
+    return false;
+  }
   seams::messages().tell(parent, QStringLiteral("アドレスデータをファイルにエクスポートしました。"));
   return true;
 }

@@ -59,6 +59,14 @@ void insertImported(Database& db, const QVariantList& values) {
   db.execute(importStatement(values.size() / 4), values);
 }
 
+QSet<QString> addressNameKeys(Database& db) {
+  QSet<QString> keys;
+  Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス,名前 FROM メール ;"));
+  keys.reserve(rs.RecordCount());
+  for (; !rs.Eof(); rs.MoveNext()) keys.insert(addressNameKey(rs.text(0), rs.text(1)));
+  return keys;
+}
+
 Recordset forExport(Database& db, const QString& group) {
   const QString sql = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID FROM メール %1 ORDER BY ID ;");
   if (group.isEmpty()) return db.openRecordset(sql.arg(QString()));

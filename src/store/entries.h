@@ -1,5 +1,7 @@
 #pragma once
 // The entries (メール): name, address, reading, membership key, roster link and apostrophe record.
+#include <QSet>
+#include <QString>
 #include <QVariant>
 
 class Database;
@@ -36,6 +38,14 @@ void setKey(Database& db, const QVariant& id, const QString& key);
 // Imported entries, several to one statement (the engine's work per statement is shared): four
 // values per entry, name, address, reading and key.
 void insertImported(Database& db, const QVariantList& values);
+
+// What makes an entry the same as another for the import: its address in any letter case and its
+// name as stored.
+inline QString addressNameKey(const QString& address, const QString& name) {
+  return address.toLower() + QChar(0x1F) + name;
+}
+// The addressNameKey of every entry, read at once: an import of many lines asks no question per line.
+QSet<QString> addressNameKeys(Database& db);
 
 // In ID order, all or the members of group. Fields: 0 名前, 1 アドレス, 2 ふりがな,
 // 3 キー, 4 roster link, 5 ID.

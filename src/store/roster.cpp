@@ -60,33 +60,35 @@ void unlinkEntry(Database& db, const QVariant& id, const QString& entryId) {
 Recordset search(Database& db, const QString& text) { return db.openRecordset(kSearch, {text}); }
 
 DetailsIndex::DetailsIndex(Database& db) {
-  // The engine joins the nine values: a book may hold a roster row for every entry.
-  QString details;
-  for (const char* column : {"姓", "名", "携帯電話", "サークルネーム", "郵便番号", "ＴＥＬ", "ＦＡＸ", "住所１", "住所２"})
-    details += QStringLiteral("ifnull(nullif(%1,' '),'') || ',' || ").arg(QString::fromUtf8(column));
-  details.chop(4);
-  Recordset rs = db.openRecordset(QStringLiteral("SELECT ID,%1,メール,携帯メール FROM 名簿 ORDER BY ID ;").arg(details));
+  Recordset rs = db.openRecordset(QStringLiteral("SELECT ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,"
+                                                 "メール,携帯メール FROM 名簿 ORDER BY ID ;"));
   byId_.reserve(rs.RecordCount());
   for (; !rs.Eof(); rs.MoveNext()) {
     const qint64 id = rs.Fields(0).toLongLong();
-    byId_.insert(id, rs.text(1));
-    for (int link : {2, 3}) {
+    QStringList details;
+    details.reserve(9);
+    for (int field = 1; field <= 9; ++field) {
+      const QString value = rs.text(field);
+      details << (value == kBlank ? QString() : value);
+    }
+    byId_.insert(id, details);
+    for (int link : {10, 11}) {
       const std::optional<qint64> entry = entryNumber(rs.text(link));
       if (entry && !byEntry_.contains(*entry)) byEntry_.insert(*entry, id);
     }
   }
 }
 
-std::optional<QString> DetailsIndex::detailsFor(const QVariant& link, qint64 entryId) const {
+std::optional<QStringList> DetailsIndex::detailsFor(const QVariant& link, qint64 entryId) const {
   const QString linked = link.toString();
   if (!link.isNull() && linked != kBlank) {
     bool ok = false;
     const qint64 id = linked.toLongLong(&ok);
     const auto found = ok ? byId_.constFind(id) : byId_.cend();
-    return found == byId_.cend() ? std::nullopt : std::optional<QString>(*found);
+    return found == byId_.cend() ? std::nullopt : std::optional<QStringList>(*found);
   }
   const auto found = byEntry_.constFind(entryId);
-  return found == byEntry_.cend() ? std::nullopt : std::optional<QString>(byId_.value(*found));
+  return found == byEntry_.cend() ? std::nullopt : std::optional<QStringList>(byId_.value(*found));
 }
 
 }  // namespace roster

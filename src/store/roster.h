@@ -2,6 +2,7 @@
 // The roster (名簿): a person's details, linked to entries by the entry's 予備１ or by the
 // row's メール / 携帯メール naming an entry.
 #include <QHash>
+#include <QStringList>
 #include <optional>
 #include <QVariant>
 
@@ -27,15 +28,15 @@ void unlinkEntry(Database& db, const QVariant& id, const QString& entryId);
 // 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID.
 Recordset search(Database& db, const QString& text);
 
-// Every row's details joined with commas (blanks empty), for the export.
+// Every row's nine details, 姓 to 住所２ (blanks empty), for the export.
 class DetailsIndex {
  public:
   explicit DetailsIndex(Database& db);
   // The entry's own link (予備１) wins; without one, a row that names the entry; else none.
-  std::optional<QString> detailsFor(const QVariant& link, qint64 entryId) const;
+  std::optional<QStringList> detailsFor(const QVariant& link, qint64 entryId) const;
 
  private:
-  QHash<qint64, QString> byId_;
+  QHash<qint64, QStringList> byId_;
   QHash<qint64, qint64> byEntry_;
 };
 

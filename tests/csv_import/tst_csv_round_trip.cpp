@@ -29,14 +29,15 @@ struct Session {
     Module1::db.close();
   }
 
-  // Imports the file with name, address and reading from columns 0 to 2 and the groups from the
+  // Imports the file with name, address and reading from columns 0 to 2 (item 0 of a box maps
+  // nothing) and the groups from the
   // columns from firstGroup on.
   void import(const QString& path, int firstGroup) {
     QWidget settings;
     auto* form = new Form4(&settings, mainWindow.get(), path);
-    for (int box = 0; box < 3; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box);
+    for (int box = 0; box < 3; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box + 1);
     for (int box = 3, col = firstGroup; box < 13 && col < form->MSFlexGrid1->Cols(); ++box, ++col)
-      form->Combo1[size_t(box)]->setCurrentIndex(col);
+      form->Combo1[size_t(box)]->setCurrentIndex(col + 1);
     form->Command1->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -77,17 +78,20 @@ class TestCsvRoundTrip : public QObject {
 
   void bookExportedAndImportedIntoAnEmptyBook_data() {
     QTest::addColumn<bool>("withDetails");
-    QTest::newRow("without details") << false;
-    QTest::newRow("with details") << true;
+    QTest::addColumn<QString>("file");
+    QTest::newRow("without details") << false << "book.csv";
+    QTest::newRow("with details") << true << "book.csv";
+    QTest::newRow("vCard") << false << "book.vcf";
   }
   void bookExportedAndImportedIntoAnEmptyBook() {
     QFETCH(bool, withDetails);
+    QFETCH(QString, file);
     const QStringList stored{
         "山田|y@x.jp|やまだ|友人/仕事/", " |blank@x.jp| | ", "髙橋①|t@x.jp|たかはし|㈱表ソ能/",
-        "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/",
+        "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/", "佐藤, 花子|s@x.jp|\"さとう\"|友,人/", "上\n下|l@x.jp|し|x/",
     };
     QTemporaryDir files;
-    const QString path = files.filePath(QStringLiteral("book.csv"));
+    const QString path = files.filePath(file);
     QStringList exported;
     {
       Session first;
@@ -102,6 +106,8 @@ class TestCsvRoundTrip : public QObject {
       exported = first.entries();
     }
     QCOMPARE(exported, stored);
+    if (file.endsWith(QStringLiteral(".vcf")))
+      QVERIFY(fileBytes(path).startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\n"));
     Session second;
     second.import(path, withDetails ? 12 : 3);
     QCOMPARE(second.entries(), stored);

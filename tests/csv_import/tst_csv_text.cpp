@@ -14,6 +14,15 @@ QStringList texts(const std::vector<QStringView>& views) {
   return result;
 }
 
+QByteArray utf16(const QString& text, bool littleEndian) {
+  QByteArray bytes;
+  for (const QChar c : text) {
+    const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+    bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+  }
+  return bytes;
+}
+
 Mapping unmapped() {
   Mapping mapping;
   mapping.fill(-1);
@@ -37,6 +46,45 @@ class TestCsvText : public QObject {
     QTest::newRow("ASCII") << QByteArray("a,b\r\n") << QStringLiteral("a,b\r\n");
     // Half-width katakana in CP932 are single bytes that UTF-8 never allows alone.
     QTest::newRow("CP932 half-width kana") << QByteArray("\xB1\xB2") << QStringLiteral("ｱｲ");
+    const QString unicodeText = QStringLiteral("名前\tメール\r\n佐藤\ts@x.jp\r\n😀髙\r\n");
+    QTest::newRow("UTF-16LE with mark") << QByteArray("\xFF\xFE" + utf16(unicodeText, true)) << unicodeText;
+    QTest::newRow("UTF-16BE with mark") << QByteArray("\xFE\xFF" + utf16(unicodeText, false)) << unicodeText;
+    QTest::newRow("UTF-16LE without mark") << utf16(unicodeText, true) << unicodeText;
+    QTest::newRow("UTF-16BE without mark") << utf16(unicodeText, false) << unicodeText;
+    // CP932 text never holds NUL; one stray NUL does not make a file UTF-16.
+    QTest::newRow("one NUL in CP932") << QByteArray("a,b\0c,d@x.jp\r\ne,f\r\n", 19)
+                                      << QString::fromLatin1("a,b\0c,d@x.jp\r\ne,f\r\n", 19);
+  }
+
+  // A chosen encoding is used as chosen: bytes that are not text in it never pass as text.
+  void decodeChosen_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("text");  // empty: not readable
+    const QString japanese = QStringLiteral("表ソ能,①㈱髙");
+    const auto code = [](csv_text::Encoding encoding) { return int(encoding); };
+    QTest::newRow("UTF-8 chosen for CP932") << text_codec::encodeCp932(japanese) << code(csv_text::Encoding::Utf8)
+                                            << QString();
+    QTest::newRow("UTF-8 chosen, mark dropped") << QByteArray("\xEF\xBB\xBF" + japanese.toUtf8())
+                                                << code(csv_text::Encoding::Utf8) << japanese;
+    QTest::newRow("Shift_JIS chosen") << text_codec::encodeCp932(japanese) << code(csv_text::Encoding::Cp932)
+                                      << japanese;
+    QTest::newRow("UTF-16 chosen, without mark") << utf16(japanese, true) << code(csv_text::Encoding::Utf16)
+                                                 << japanese;
+    QTest::newRow("UTF-16 with a byte left over") << QByteArray("\xFF\xFE" + utf16(japanese, true) + "a")
+                                                  << code(csv_text::Encoding::Utf16) << QString();
+    QTest::newRow("UTF-16 with a lone surrogate") << QByteArray("\xFF\xFE" + utf16(japanese, true) + QByteArray("\x00\xD8", 2))
+                                                  << code(csv_text::Encoding::Utf16) << QString();
+  }
+  void decodeChosen() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, text);
+    const QString decoded = csv_text::decode(bytes, csv_text::Encoding(encoding));
+    if (text.isEmpty())
+      QVERIFY2(!csv_text::readable(decoded), qPrintable(decoded));
+    else
+      QCOMPARE(decoded, text);
   }
   void decode() {
     QFETCH(QByteArray, bytes);

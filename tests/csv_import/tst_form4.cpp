@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "csv_import/csv_text.h"
 #include "csv_import/form4.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
@@ -23,9 +24,10 @@ QStringList rowTexts(FlexGrid* grid, int row) {
   return texts;
 }
 
+// The items after the first, which maps nothing.
 QStringList items(QComboBox* box) {
   QStringList texts;
-  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  for (int i = 1; i < box->count(); ++i) texts << box->itemText(i);
   return texts;
 }
 
@@ -69,7 +71,7 @@ class TestForm4 : public QObject {
     return form;
   }
   void map(std::initializer_list<std::pair<int, int>> boxes) {
-    for (const auto& [box, column] : boxes) form->Combo1[size_t(box)]->setCurrentIndex(column);
+    for (const auto& [box, column] : boxes) form->Combo1[size_t(box)]->setCurrentIndex(column + 1);
   }
   // Whether the window closed the way its unload does.
   bool closedAndDeleted() {
@@ -113,7 +115,8 @@ class TestForm4 : public QObject {
     QCOMPARE(rowTexts(grid, 2), QStringList({"g", "h", "i"}));
     for (QComboBox* box : form->Combo1) {
       QCOMPARE(items(box), QStringList({"a", "b", "c"}));
-      QCOMPARE(box->currentIndex(), -1);
+      QCOMPARE(box->itemText(0), QString());
+      QCOMPARE(box->currentIndex(), 0);
     }
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全3件"));
 
@@ -146,14 +149,18 @@ class TestForm4 : public QObject {
     QTest::newRow("more fields widen the preview and the boxes")
         << QByteArray("a,b\r\nc,d,e,f\r\n") << QStringList{"a|b||", "c|d|e|f"}
         << QStringList{"a", "b", "（3列目）", "（4列目）"};
-    QTest::newRow("quotes cut like any character")
-        << QByteArray("\"x,y\"\r\n") << QStringList{"\"x|y\""} << QStringList{"\"x", "y\""};
+    QTest::newRow("a quoted comma stays in its field")
+        << QByteArray("\"x,y\",z\r\n") << QStringList{"x,y|z"} << QStringList{"x,y", "z"};
+    QTest::newRow("a quoted line break stays in its field")
+        << QByteArray("a,\"1\r\n2\"\r\nb,c\r\n") << QStringList{"a|1\r\n2", "b|c"} << QStringList{"a", "1\r\n2"};
+    QTest::newRow("tab file") << QByteArray("a\tb\r\nd\te, f\r\n") << QStringList{"a|b", "d|e, f"}
+                              << QStringList{"a", "b"};
     QTest::newRow("empty line is a row") << QByteArray("a,b\r\n\r\nc,d") << QStringList{"a|b", "|", "c|d"}
                                          << QStringList{"a", "b"};
     QTest::newRow("LF only") << QByteArray("a,b\nc,d\n") << QStringList{"a|b", "c|d"} << QStringList{"a", "b"};
     QTest::newRow("UTF-8 from another program")
-        << QStringLiteral("名前,メール\n山田,y@x.jp\n").toUtf8() << QStringList{"名前|メール", "山田|y@x.jp"}
-        << QStringList{"名前", "メール"};
+        << QStringLiteral("山田,やまだ\n鈴木,y@x.jp\n").toUtf8() << QStringList{"山田|やまだ", "鈴木|y@x.jp"}
+        << QStringList{"山田", "やまだ"};
   }
   void linesOfOtherShapes() {
     QFETCH(QByteArray, bytes);
@@ -164,6 +171,158 @@ class TestForm4 : public QObject {
       QCOMPARE(rowTexts(form->MSFlexGrid1, row).join(u'|'), rows[row]);
     QTEST(items(form->Combo1[12]), "boxItems");
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全%1件").arg(rows.size()));
+  }
+
+  // The delimiter comes from the first line and can be changed: the preview and the boxes follow.
+  void delimiterChosen() {
+    QVERIFY(open("a;b,c\r\nd;e\r\n"));
+    QCOMPARE(form->Combo3->currentText(), QStringLiteral("カンマ"));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a;b", "c"}));
+    map({{0, 1}});
+    form->Combo3->setCurrentIndex(2);
+    emit form->Combo3->activated(2);
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a", "b,c"}));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 1), QStringList({"d", "e"}));
+    QCOMPARE(items(form->Combo1[0]), QStringList({"a", "b,c"}));
+    QCOMPARE(form->Combo1[0]->currentIndex(), 0);
+    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全2件"));
+  }
+
+  // Titles fill the boxes and mark the header; a name in two columns is one more column, and a
+  // list of groups gives each group.
+  void mappingFromTitles() {
+    QVERIFY(open(QStringLiteral("姓,名,メールアドレス,Group Membership\r\n"
+                                "山田,太郎,y@x.jp,* myContacts ::: 友人 ::: 新\r\n").toUtf8()));
+    QVERIFY(form->Check1->isChecked());
+    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全1件"));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 1),
+             QStringList({"山田", "太郎", "y@x.jp", "* myContacts ::: 友人 ::: 新", "山田 太郎"}));
+    QCOMPARE(form->Combo1[0]->currentText(), QStringLiteral("姓 名"));
+    QCOMPARE(form->Combo1[1]->currentText(), QStringLiteral("メールアドレス"));
+    QCOMPARE(form->Combo1[2]->currentIndex(), 0);
+    QCOMPARE(form->Combo1[3]->currentText(), QStringLiteral("Group Membership"));
+    form->Command1->click();
+    QCOMPARE(storedEntries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
+    QCOMPARE(groups(), QStringList({"友人", "新"}));
+  }
+
+  // The last mapping for files with the same titles comes back; a box can be set back to nothing.
+  void mappingRemembered() {
+    const QByteArray file("col1,col2,col3\r\na,b@x.jp,c\r\n");
+    QVERIFY(open(file));
+    QVERIFY(!form->Check1->isChecked());
+    form->Check1->setChecked(true);
+    map({{0, 2}, {1, 1}, {2, 0}, {3, 0}});
+    map({{2, -1}});
+    form->Command1->click();
+    QVERIFY(closedAndDeleted());
+    QCOMPARE(storedEntries(), QStringList{"c|b@x.jp| |a/"});
+
+    QVERIFY(open(file));
+    QVERIFY(form->Check1->isChecked());
+    const QList<int> expected{3, 2, 0, 1, 0};
+    for (int box = 0; box < expected.size(); ++box) QCOMPARE(form->Combo1[size_t(box)]->currentIndex(), expected[box]);
+    delete form;
+    QVERIFY(open("col1,col2\r\na,b\r\n"));
+    QVERIFY(!form->Check1->isChecked());
+    QCOMPARE(form->Combo1[0]->currentIndex(), 0);
+  }
+
+  // A second import of the same file adds nothing unless the user asks for it.
+  void importingTwice() {
+    const QByteArray file("山田,Y@x.jp\r\n鈴木,s@x.jp\r\n鈴木,S@X.JP\r\n");
+    const struct {
+      bool skip;
+      const char* message;
+      int stored;
+    } runs[] = {{true, "2件を登録しました。（重複 1件を除きました）", 2},
+                {true, "0件を登録しました。（重複 3件を除きました）", 2},
+                {false, "", 5}};
+    for (const auto& run : runs) {
+      QVERIFY(open(file));
+      QVERIFY(form->Check2->isChecked());
+      form->Check2->setChecked(run.skip);
+      map({{0, 0}, {1, 1}});
+      form->Command1->click();
+      QCOMPARE(ui->told, run.message[0] ? QStringList{QString::fromUtf8(run.message)} : QStringList{});
+      ui->told.clear();
+      QCOMPARE(storedEntries().size(), run.stored);
+      QVERIFY(closedAndDeleted());
+    }
+  }
+
+  // Files as other programs write them, taken with the mapping their titles suggest (our own
+  // export has none and is mapped by hand), or refused with the line named.
+  void fileShapes_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QList<int>>("boxes");  // pairs: box, column; set by hand
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n") + csv_text::kUnreadable;
+    QTest::newRow("web mail contacts: UTF-8, quoted, group lists")
+        << "webmail_contacts.csv" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp|やまだ たろう|友人/仕事/", "佐藤, 花子|hanako@example.jp| | "} << "";
+    QTest::newRow("mail client: comma, CP932, display name or joined, kana nickname")
+        << "mail_client_comma_cp932.csv" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp|やまちゃん| ", "鈴木 花子|hanako@example.jp| | "} << "";
+    QTest::newRow("mail client: tab, UTF-8, categories")
+        << "mail_client_tab_utf8.txt" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp| |友人/仕事/", "鈴木 一郎, Jr.|ichiro@example.jp| | "} << "";
+    QTest::newRow("spreadsheet CSV: CP932, quoted comma")
+        << "spreadsheet.csv" << QList<int>{} << QStringList{"髙橋, 一郎|ichiro@example.jp|たかはし いちろう|㈱表ソ能/"}
+        << "";
+    QTest::newRow("spreadsheet CSV UTF-8 with mark") << "spreadsheet_utf8_bom.csv" << QList<int>{}
+                                                      << QStringList{"😀 絵文字|emoji@example.jp|えもじ| "} << "";
+    QTest::newRow("spreadsheet Unicode text: UTF-16 LE, tab")
+        << "unicode_text.txt" << QList<int>{}
+        << QStringList{"引用\"符|quote@example.jp|いんよう| ", "吉田|yoshida@example.jp|ヨシダ| "} << "";
+    QTest::newRow("fully quoted CP932, addresses over several lines")
+        << "quoted_multiline_cp932.csv" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.jp| | ", "鈴木 花子|hanako@example.jp| | "} << "";
+    QTest::newRow("our own export") << "../sjis.csv" << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}
+                                    << QStringList{"髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/",
+                                                   "ソ能～|sonou@example.jp|そのう| ",
+                                                   "表計算|hyou@example.jp|ひょう|友人/㈱表ソ能/"}
+                                    << "";
+    QTest::newRow("CP932 with bytes of no character: refused at their line")
+        << "broken_cp932.csv" << QList<int>{} << QStringList{"山田|taro@example.jp| | "} << refused;
+    QTest::newRow("vCard 2.1 of a phone: every address an entry")
+        << "phone_2_1.vcf" << QList<int>{}
+        << QStringList{"山田 太郎|taro@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| ", "山田 太郎|taro2@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| "} << "";
+    QTest::newRow("vCard 3.0") << "contacts_3_0.vcf" << QList<int>{}
+                               << QStringList{"鈴木 花子|hanako@example.jp|すずき はなこ|友人/同窓会/"} << "";
+    QTest::newRow("vCard 4.0") << "contacts_4_0.vcf" << QList<int>{}
+                               << QStringList{"佐藤, 花子|sato@example.jp| |仕事/"} << "";
+  }
+  void fileShapes() {
+    QFETCH(QString, fixture);
+    QFETCH(QList<int>, boxes);
+    QFETCH(QString, message);
+    const QString path = QFINDTESTDATA(QStringLiteral("fixtures/shapes/") + fixture);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(openPath(path)->isVisible());
+    QCOMPARE(form->Check1->isChecked(), boxes.isEmpty());
+    for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
+    form->Command1->click();
+    QCOMPARE(ui->told, message.isEmpty() ? QStringList{} : QStringList{message});
+    QTEST(storedEntries(), "entries");
+  }
+
+  // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
+  void encodingChosen() {
+    QVERIFY(open(text_codec::encodeCp932(QStringLiteral("山田\ty@x.jp\r\n"))));
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"山田", "y@x.jp"}));
+    form->Combo2->setCurrentIndex(1);
+    emit form->Combo2->activated(1);
+    QCOMPARE(ui->told, QStringList{QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
+                                       .arg(home->file(QStringLiteral("in.csv")), csv_text::kUnreadable)});
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->MSFlexGrid1->Rows(), 0);
+    form->Combo2->setCurrentIndex(2);
+    emit form->Combo2->activated(2);
+    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"山田", "y@x.jp"}));
+    QCOMPARE(form->Combo3->currentText(), QStringLiteral("タブ"));
+    QCOMPARE(items(form->Combo1[1]), QStringList({"山田", "y@x.jp"}));
   }
 
   void fileThatCannotBePreviewed_data() {
@@ -217,7 +376,7 @@ class TestForm4 : public QObject {
     form->Command1->click();
     QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
     QVERIFY(form && form->isVisible());
-    QCOMPARE(form->Combo1[3]->currentIndex(), 0);
+    QCOMPARE(form->Combo1[3]->currentIndex(), 1);
     QCOMPARE(storedEntries(), QStringList());
   }
 
@@ -280,7 +439,8 @@ class TestForm4 : public QObject {
     const QString twoLines = QStringLiteral("山田,y@x.jp\r\n鈴木,s@x.jp\r\n");
     const QByteArray cp932 = text_codec::encodeCp932(twoLines);
     QByteArray utf16(reinterpret_cast<const char*>(twoLines.utf16()), twoLines.size() * 2);
-    QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE" + utf16) << 1 << QStringList{};
+    QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE" + utf16) << 0
+                                                   << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
     QTest::newRow("CP932 lead byte before a comma")
         << QByteArray(cp932 + "\x82,b@x.jp\r\n" + cp932) << 3
         << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
@@ -309,6 +469,7 @@ class TestForm4 : public QObject {
                                          .arg(home->file(QStringLiteral("in.csv")), unreadable)});
     } else {
       map({{0, 0}, {1, 1}});
+      form->Check2->setChecked(false);  // the rows repeat lines
       form->Command1->click();
       const QString failure = QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2");
       QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
@@ -317,17 +478,29 @@ class TestForm4 : public QObject {
     QTEST(storedEntries(), "stored");
   }
 
+  // The message names the line of the file, also after a record of several lines.
+  void failingLineIsReported_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("one line a record") << QByteArray("head\r\na\r\nbad\r\nc\r\n") << 3 << "a| | | ";
+    QTest::newRow("after a quoted line break") << QByteArray("head\r\n\"a\r\nb\"\r\nbad\r\nc\r\n") << 4
+                                               << "a\r\nb| | | ";
+  }
   void failingLineIsReported() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(QString, before);
     Module1::db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    QVERIFY(open("head\r\na\r\nbad\r\nc\r\n"));
+    QVERIFY(open(bytes));
     form->Check1->setChecked(true);
     map({{0, 0}});
     form->Command1->click();
     QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(ui->told[0].startsWith(QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n")),
+    QVERIFY2(ui->told[0].startsWith(QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),
              qPrintable(ui->told[0]));
-    QCOMPARE(storedEntries(), QStringList{"a| | | "});
+    QCOMPARE(storedEntries(), QStringList{before});
     QVERIFY(closedAndDeleted());
     QVERIFY(mainWindow->isEnabled());
   }

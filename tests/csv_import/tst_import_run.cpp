@@ -5,6 +5,7 @@
 #include "csv_import/import_run.h"
 #include "platform/database.h"
 #include "store/book.h"
+#include "store/entries.h"
 #include "store/membership_key.h"
 #include "test_home.h"
 
@@ -121,6 +122,36 @@ class TestImportRun : public QObject {
     else
       QVERIFY2(failure->reason.contains(QStringLiteral("refused")), qPrintable(failure->reason));
     QVERIFY(lastProgress < firstFailing - 1);
+  }
+
+  // The same address in any letter case with the same name, in the book or earlier in the file.
+  void dropKnown_data() {
+    QTest::addColumn<QStringList>("lines");  // name|address, "!" before an unreadable one
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<qsizetype>("dropped");
+    QTest::newRow("in the book, other letter case") << QStringList{"山田|Y@X.jp"} << QStringList{} << qsizetype(1);
+    QTest::newRow("same address, other name; same name, other address")
+        << QStringList{"山田 太郎|y@x.jp", "山田|z@x.jp"} << QStringList{"山田 太郎|y@x.jp", "山田|z@x.jp"} << qsizetype(0);
+    QTest::newRow("twice in the file") << QStringList{"鈴木|s@x.jp", "鈴木|S@x.jp", "佐藤|s@x.jp"}
+                                       << QStringList{"鈴木|s@x.jp", "佐藤|s@x.jp"} << qsizetype(1);
+    QTest::newRow("an unreadable line stays to stop the run")
+        << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"} << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"}
+        << qsizetype(0);
+  }
+  void dropKnown() {
+    QFETCH(QStringList, lines);
+    std::vector<NewEntry> entries;
+    for (const QString& line : lines) {
+      const QStringList parts = QString(line).remove(u'!').split(u'|');
+      entries.push_back(entry(entries.size() + 1, parts[0]));
+      entries.back().address = parts[1];
+      entries.back().readable = !line.startsWith(u'!');
+    }
+    db->execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('山田','y@x.jp',' ',' ')"));
+    QTEST(import_run::dropKnown(entries, entries::addressNameKeys(*db)), "dropped");
+    QStringList kept;
+    for (const NewEntry& e : entries) kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
+    QTEST(kept, "kept");
   }
 
   // A cancel stops after the batch in hand: whole batches stored, and their count told.

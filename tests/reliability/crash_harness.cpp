@@ -82,7 +82,7 @@ void prepareImport(const QString& folder) {
 void runImport(Form1& main) {
   QWidget settings;
   auto* mapping = new Form4(&settings, &main, importFile(program_folder::path()));
-  for (int box = 0; box < 4; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box);
+  for (int box = 0; box < 4; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
   mapping->Command1_Click();
 }
 

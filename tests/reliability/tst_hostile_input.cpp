@@ -413,7 +413,8 @@ class TestHostileInput : public QObject {
       record(QStringLiteral("CSV cells"), kRefused);
       return;
     }
-    for (int box = 0; box < 4; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box);
+    for (int box = 0; box < 4; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
+    form->Check2->setChecked(false);  // a line end in the text makes equal lines
     form->Command1->click();
     qsizetype widest = 0;
     for (const QString& line : lines) widest = std::max(widest, line.count(u',') + 1);

@@ -93,6 +93,29 @@ class TestAddressExport : public QObject {
     QTEST(address_export::csvPath(chosen), "path");
   }
 
+  // Only a field with a comma, a quote or a line end is quoted, so other lines stay as they were.
+  void exportLine_data() {
+    QTest::addColumn<QStringList>("entry");  // name, address, reading, key
+    QTest::addColumn<QStringList>("details");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain, two groups") << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"} << QStringList{}
+                                       << "山田,y@x.jp,やまだ,友人,仕事";
+    QTest::newRow("blanks, no group") << QStringList{" ", "b@x.jp", " ", " "} << QStringList{} << " ,b@x.jp, ,";
+    QTest::newRow("nine empty details, no group") << QStringList{"n", "n@x.jp", " ", " "} << QStringList(9, QString())
+                                                  << "n,n@x.jp, ,,,,,,,,,,";
+    QTest::newRow("comma in a name") << QStringList{"佐藤, 花子", "h@x.jp", "さとう", " "} << QStringList{}
+                                     << "\"佐藤, 花子\",h@x.jp,さとう,";
+    QTest::newRow("quote, line break and comma in details and groups")
+        << QStringList{"a", "a@x.jp", "say \"a\"", "x,y/z/"}
+        << QStringList{"山", "田", "", "", "", "", "", "東京都\r\n港区", ""}
+        << "a,a@x.jp,\"say \"\"a\"\"\",山,田,,,,,,\"東京都\r\n港区\",,\"x,y\",z";
+  }
+  void exportLine() {
+    QFETCH(QStringList, entry);
+    QFETCH(QStringList, details);
+    QTEST(address_export::exportLine(entry[0], entry[1], entry[2], details, entry[3]), "line");
+  }
+
   // A cancelled reading gives no lines at all, so nothing half is ever written.
   void cancelledReadingGivesNoLines() {
     qsizetype calls = 0;
@@ -126,7 +149,7 @@ class TestAddressExport : public QObject {
     QFETCH(QStringList, lines);
     const QString path = chooseFile(QStringLiteral("out"));
     QVERIFY(exportAddresses(nullptr, group, withDetails));
-    QCOMPARE(ui->filters, QStringList{"ＣＳＶファイル(*.csv)|*.csv"});
+    QCOMPARE(ui->filters, QStringList{"ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"});
     QCOMPARE(ui->told, QStringList{"アドレスデータをファイルにエクスポートしました。"});
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");

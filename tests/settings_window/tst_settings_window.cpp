@@ -443,7 +443,7 @@ class TestSettingsWindow : public QObject {
     form->Combo1->setCurrentIndex(1);
     ui->paths.push_back(home->file(QStringLiteral("out")));
     form->Command11->click();
-    QCOMPARE(ui->filters.last(), QStringLiteral("ＣＳＶファイル(*.csv)|*.csv"));
+    QCOMPARE(ui->filters.last(), QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
     QCOMPARE(fileBytes(home->file(QStringLiteral("out.csv"))), text_codec::encodeCp932(QStringLiteral("x,x@x.jp, ,友人\r\n")));
     QTRY_VERIFY(!form);
     QVERIFY(main->isEnabled());

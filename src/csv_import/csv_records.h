@@ -1,0 +1,36 @@
+#pragma once
+// The records of a delimited text file. A line that holds no double quote is cut at every
+// delimiter exactly as csv_text::parm cuts it, so our own exports read back as they always have;
+// a field that starts with a quote is read the way other programs write it (RFC 4180): quotes
+// doubled inside, delimiters and line ends kept in the field.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace csv_records {
+
+// The delimiters a file may use, in the order the preview offers them.
+inline constexpr char16_t kDelimiters[] = {u',', u'\t', u';'};
+
+struct Record {
+  qsizetype line = 0;  // the line of the file it starts on, from 1, for messages
+  QStringList fields;
+};
+
+// The delimiter of the first line (outside quotes): comma when it holds one, so that our own
+// exports always read as before; else tab, else semicolon when it holds one; a line with none of
+// them is one column, which the comma reads as well as any.
+QChar detectDelimiter(QStringView text);
+
+// The records of the text. CR LF, LF and CR alone end a line, outside quotes; a line end at the
+// very end adds no record, so the empty text has none. A quote that opens a field and never
+// closes does not swallow the rest of the file: its line is cut as if it held no quote.
+std::vector<Record> read(QStringView text, QChar delimiter);
+
+// The field as other programs read it: between quotes, with every quote doubled, when it holds a
+// comma, a quote, a CR or a LF; else as it is.
+QString quoted(const QString& field);
+
+}  // namespace csv_records

@@ -1,0 +1,264 @@
+#include "csv_import/vcard.h"
+
+#include <QStringDecoder>
+#include <optional>
+
+#include "csv_import/header_mapping.h"
+
+namespace vcard {
+
+namespace {
+
+struct Property {
+  qsizetype line;
+  QByteArray name;  // upper case, without its group
+  QList<QByteArray> parameters;  // upper case, "KEY=VALUE" or a bare value as 2.1 writes them
+  QByteArray value;
+};
+
+QByteArray parameter(const Property& property, const QByteArray& key) {
+  for (const QByteArray& p : property.parameters)
+    if (p.startsWith(key + '=')) return p.mid(key.size() + 1);
+  return {};
+}
+
+bool hasParameter(const Property& property, const QByteArray& bare) {
+  for (const QByteArray& p : property.parameters)
+    if (p == bare || p.endsWith('=' + bare) || p.contains('=' + bare + ',') || p.endsWith(',' + bare)) return true;
+  return false;
+}
+
+bool quotedPrintable(const Property& property) { return hasParameter(property, "QUOTED-PRINTABLE"); }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray& value) {
+  QByteArray bytes;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const int high = value[i] == '=' && i + 2 < value.size() ? hexDigit(value[i + 1]) : -1;
+    const int low = high >= 0 ? hexDigit(value[i + 2]) : -1;
+    if (low < 0) {
+      bytes += value[i];  // a lone "=" stays as written
+      continue;
+    }
+    bytes += char(high * 16 + low);
+    i += 2;
+  }
+  return bytes;
+}
+
+// The physical lines unfolded: a line that starts with a space or tab continues the one before;
+// a quoted-printable value that ends with "=" continues on the next line.
+std::vector<Property> properties(const QByteArray& bytes) {
+  std::vector<std::pair<qsizetype, QByteArray>> logical;
+  qsizetype lineNumber = 0;
+  bool softBreak = false;
+  for (qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
+    qsizetype end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    const QByteArray line = bytes.mid(start, end - start);
+    ++lineNumber;
+    start = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+    const bool folded = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+    if (!logical.empty() && softBreak) {
+      logical.back().second.chop(1);
+      logical.back().second += line;
+    } else if (!logical.empty() && folded) {
+      logical.back().second += line.mid(1);
+    } else if (!line.trimmed().isEmpty()) {
+      logical.push_back({lineNumber, line});
+    }
+    const QByteArray& current = logical.empty() ? line : logical.back().second;
+    const qsizetype colon = current.indexOf(':');
+    softBreak = colon > 0 && current.endsWith('=') && current.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+  }
+
+  std::vector<Property> result;
+  for (const auto& [number, text] : logical) {
+    // The first colon outside a quoted parameter value ends the name and parameters.
+    qsizetype colon = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size() && colon < 0; ++i) {
+      if (text[i] == '"') quoted = !quoted;
+      if (text[i] == ':' && !quoted) colon = i;
+    }
+    if (colon < 0) continue;
+    QList<QByteArray> parts = text.left(colon).split(';');
+    Property property{number, parts.takeFirst().toUpper().trimmed(), {}, text.mid(colon + 1)};
+    if (const qsizetype dot = property.name.lastIndexOf('.'); dot >= 0) property.name = property.name.mid(dot + 1);
+    for (const QByteArray& p : parts) property.parameters << p.trimmed().toUpper().replace("\"", "");
+    if (quotedPrintable(property)) property.value = decodeQuotedPrintable(property.value);
+    result.push_back(property);
+  }
+  return result;
+}
+
+QString text(const Property& property, csv_text::Encoding fileEncoding) {
+  const QByteArray charset = parameter(property, "CHARSET");
+  csv_text::Encoding encoding = fileEncoding;
+  if (charset == "UTF-8")
+    encoding = csv_text::Encoding::Utf8;
+  else if (charset == "SHIFT_JIS" || charset == "SHIFT-JIS" || charset == "SJIS" || charset == "CP932" ||
+           charset == "WINDOWS-31J")
+    encoding = csv_text::Encoding::Cp932;
+  return csv_text::decode(property.value, encoding);
+}
+
+// Escapes undone: "\n" (or "\N") is a line break, any other escaped character stands for itself.
+QString unescaped(QStringView value) {
+  QString result;
+  result.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != u'\\' || i + 1 == value.size()) {
+      result += value[i];
+      continue;
+    }
+    const QChar next = value[++i];
+    result += next == u'n' || next == u'N' ? QChar(u'\n') : next;
+  }
+  return result;
+}
+
+// The value split at every separator that no backslash escapes, each piece unescaped.
+QStringList pieces(QStringView value, QChar separator) {
+  QStringList result;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == u'\\') {
+      ++i;
+    } else if (value[i] == separator) {
+      result << unescaped(value.sliced(start, i - start));
+      start = i + 1;
+    }
+  }
+  result << unescaped(value.sliced(std::min(start, value.size())));
+  return result;
+}
+
+QString nameFrom(const QStringList& components) {
+  return header_mapping::joinedName(components.value(0).trimmed(), components.value(1).trimmed());
+}
+
+QString escaped(QString value) {
+  value.replace(u'\\', QStringLiteral("\\\\")).replace(u',', QStringLiteral("\\,")).replace(u';', QStringLiteral("\\;"));
+  value.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\n"));
+  return value;
+}
+
+// A content line folded so that no line is longer than 75 bytes of UTF-8, never inside a character.
+QString folded(const QString& line) {
+  QString result;
+  qsizetype bytes = 0;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const qsizetype width = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+    const QString character = line.mid(i, width);
+    const qsizetype size = character.toUtf8().size();
+    if (bytes + size > 75) {
+      result += QStringLiteral("\r\n ");
+      bytes = 1;
+    }
+    result += character;
+    bytes += size;
+    i += width - 1;
+  }
+  return result + QStringLiteral("\r\n");
+}
+
+bool blank(const QString& text) { return text.isEmpty() || text == u" "; }
+
+}  // namespace
+
+bool isVCard(const QByteArray& bytes) {
+  QByteArray start = bytes.left(256);
+  if (start.startsWith("\xEF\xBB\xBF")) start = start.mid(3);
+  return start.trimmed().toUpper().startsWith("BEGIN:VCARD");
+}
+
+std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
+  // The property names are ASCII, so a vCard is never UTF-16; ASCII reads as itself in UTF-8 (the
+  // CP932 decoder swaps some control characters).
+  if (encoding == csv_text::Encoding::Automatic) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString ignored = utf8(bytes);
+    encoding = utf8.hasError() ? csv_text::Encoding::Cp932 : csv_text::Encoding::Utf8;
+  }
+  std::vector<Card> cards;
+  std::optional<Card> card;
+  QStringList fullName, family, phonetic(2), sortString, irmc;
+  for (const Property& property : properties(bytes)) {
+    const QByteArray& name = property.name;
+    if (name == "BEGIN" && property.value.trimmed().toUpper() == "VCARD") {
+      card = Card{property.line, {}, {}, {}, {}};
+      fullName.clear(), family.clear(), sortString.clear(), irmc.clear();
+      phonetic = QStringList(2);
+      continue;
+    }
+    if (!card) continue;
+    const QString value = text(property, encoding);
+    if (name == "END") {
+      card->name = !fullName.isEmpty() && !fullName.first().trimmed().isEmpty() ? fullName.first().trimmed() : nameFrom(family);
+      const QString phoneticName = header_mapping::joinedName(phonetic[0].trimmed(), phonetic[1].trimmed());
+      card->reading = !phoneticName.isEmpty()    ? phoneticName
+                      : !sortString.isEmpty()   ? sortString.first().trimmed()
+                                                : nameFrom(irmc);
+      cards.push_back(*card);
+      card.reset();
+    } else if (name == "FN") {
+      fullName << unescaped(value);
+    } else if (name == "N") {
+      family = pieces(value, u';');
+    } else if (name == "EMAIL") {
+      if (const QString address = unescaped(value).trimmed(); !address.isEmpty()) card->addresses << address;
+    } else if (name == "X-PHONETIC-LAST-NAME") {
+      phonetic[0] = unescaped(value);
+    } else if (name == "X-PHONETIC-FIRST-NAME") {
+      phonetic[1] = unescaped(value);
+    } else if (name == "SORT-STRING") {
+      sortString << unescaped(value);
+    } else if (name == "SOUND" && hasParameter(property, "X-IRMC-N")) {
+      irmc = pieces(value, u';');
+    } else if (name == "CATEGORIES") {
+      for (const QString& group : pieces(value, u','))
+        if (!group.trimmed().isEmpty()) card->groups << group.trimmed();
+    }
+  }
+  return cards;
+}
+
+std::vector<csv_records::Record> records(const std::vector<Card>& cards) {
+  qsizetype groups = 0;
+  for (const Card& card : cards) groups = std::max(groups, card.groups.size());
+  QStringList titles{QStringLiteral("名前"), QStringLiteral("メールアドレス"), QStringLiteral("ふりがな")};
+  for (qsizetype i = 0; i < groups; ++i) titles << QStringLiteral("グループ");
+  std::vector<csv_records::Record> result{{1, titles}};
+  for (const Card& card : cards) {
+    const QStringList addresses = card.addresses.isEmpty() ? QStringList{QString()} : card.addresses;
+    for (const QString& address : addresses)
+      result.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
+  }
+  return result;
+}
+
+QString write(const Card& card) {
+  const auto value = [](const QString& text) { return blank(text) ? QString() : escaped(text); };
+  QString result = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n");
+  result += folded(QStringLiteral("FN:") + value(card.name));
+  result += folded(QStringLiteral("N:") + value(card.name) + QStringLiteral(";;;;"));
+  for (const QString& address : card.addresses)
+    if (!blank(address)) result += folded(QStringLiteral("EMAIL;TYPE=INTERNET:") + escaped(address));
+  if (!blank(card.reading)) {
+    result += folded(QStringLiteral("X-PHONETIC-LAST-NAME:") + escaped(card.reading));
+    result += folded(QStringLiteral("SORT-STRING:") + escaped(card.reading));
+  }
+  QStringList groups;
+  for (const QString& group : card.groups) groups << escaped(group);
+  if (!groups.isEmpty()) result += folded(QStringLiteral("CATEGORIES:") + groups.join(u','));
+  return result + QStringLiteral("END:VCARD\r\n");
+}
+
+}  // namespace vcard

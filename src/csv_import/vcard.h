@@ -1,0 +1,38 @@
+#pragma once
+// vCard files (.vcf): a reader for versions 2.1, 3.0 and 4.0 (2.1 as older Japanese phones wrote
+// it, with CHARSET=SHIFT_JIS and quoted-printable values) and a writer of version 3.0. Only what
+// an address book of names, addresses, readings and groups needs; other properties are skipped.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "csv_import/csv_records.h"
+#include "csv_import/csv_text.h"
+
+namespace vcard {
+
+struct Card {
+  qsizetype line = 0;     // the line of BEGIN:VCARD, from 1
+  QString name;           // FN, else N's family and given name
+  QStringList addresses;  // every EMAIL
+  QString reading;        // X-PHONETIC-LAST-NAME and -FIRST-NAME, SORT-STRING, or the phones' SOUND;X-IRMC-N
+  QStringList groups;     // CATEGORIES
+};
+
+// True when the file starts (after a byte-order mark and blank lines) with BEGIN:VCARD.
+bool isVCard(const QByteArray& bytes);
+
+// The cards of the file. A value without a CHARSET is text in encoding (Automatic: UTF-8 when
+// the file is valid UTF-8, else CP932).
+std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding = csv_text::Encoding::Automatic);
+
+// The cards as the preview shows them: a title row, then one row per address of each card (a
+// card without one gives one row with an empty address), each with the card's line.
+std::vector<csv_records::Record> records(const std::vector<Card>& cards);
+
+// One card of version 3.0, lines ended by CR LF and folded at 75 bytes. Blank texts (empty or
+// one space, the book's blank) are left out.
+QString write(const Card& card);
+
+}  // namespace vcard

@@ -1,0 +1,118 @@
+#include <QtTest>
+
+#include "csv_import/csv_records.h"
+#include "csv_import/csv_text.h"
+
+namespace {
+
+// Each record as its first line, ":" and its fields joined by "|".
+QStringList shown(const std::vector<csv_records::Record>& records) {
+  QStringList texts;
+  for (const csv_records::Record& record : records)
+    texts << QStringLiteral("%1:%2").arg(record.line).arg(record.fields.join(u'|'));
+  return texts;
+}
+
+}  // namespace
+
+class TestCsvRecords : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void read_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QStringList>("records");
+    // Our own exports hold no quoting: quotes anywhere but at a field's start are characters.
+    QTest::newRow("our export, cut at every comma")
+        << "山田,y@x.jp,やまだ,友人,仕事\r\n o\"b ,a\"b\"c,\r\n" << ","
+        << QStringList{"1:山田|y@x.jp|やまだ|友人|仕事", "2: o\"b |a\"b\"c|"};
+    QTest::newRow("comma inside quotes") << "\"佐藤, 花子\",h@x.jp\r\n" << ","
+                                         << QStringList{"1:佐藤, 花子|h@x.jp"};
+    QTest::newRow("fully quoted, doubled quotes")
+        << "\"a\",\"say \"\"hi\"\"\",\"\",\"\"\"\"\r\n" << "," << QStringList{"1:a|say \"hi\"||\""};
+    QTest::newRow("line breaks inside quotes keep the record whole")
+        << "\"東京都\r\n港区\",a@x.jp\r\n\"1\n2\r3\",b\r\nc,d" << ","
+        << QStringList{"1:東京都\r\n港区|a@x.jp", "3:1\n2\r3|b", "6:c|d"};
+    QTest::newRow("empty lines and a last line end")
+        << "a\r\n\r\n\"b\"\n\n" << "," << QStringList{"1:a", "2:", "3:b", "4:"};
+    QTest::newRow("trailing delimiter after a quoted field") << "\"a\",\r\n" << "," << QStringList{"1:a|"};
+    QTest::newRow("text after the closing quote kept") << "\"a\"b,c" << "," << QStringList{"1:ab|c"};
+    QTest::newRow("space before a quote: not quoted") << " \"x,y\"" << "," << QStringList{"1: \"x|y\""};
+    QTest::newRow("tab file: commas are characters")
+        << "名前\tメール\r\n佐藤, 花子\t\"a\tb\"\r\n" << "\t" << QStringList{"1:名前|メール", "2:佐藤, 花子|a\tb"};
+    QTest::newRow("semicolon file") << "a;\"b;c\";d,e" << ";" << QStringList{"1:a|b;c|d,e"};
+    // A quote that never closes is cut as a line without quotes; the lines after it read as usual.
+    QTest::newRow("unclosed quote") << "x,\"abc,d\r\ny,z\r\nq,w" << ","
+                                    << QStringList{"1:x|\"abc|d", "2:y|z", "3:q|w"};
+    QTest::newRow("unclosed quote on the last line") << "a,b\r\n\"c" << "," << QStringList{"1:a|b", "2:\"c"};
+    QTest::newRow("empty text") << "" << "," << QStringList{};
+  }
+  void read() {
+    QFETCH(QString, text);
+    QFETCH(QString, delimiter);
+    QTEST(shown(csv_records::read(text, delimiter.front())), "records");
+  }
+
+  // Any line without a quote gives what the plain cutting gives.
+  void linesWithoutQuotesAsBefore() {
+    const QString text = QStringLiteral(" a , b ,,\r\nc\r\n,\r\n髙橋①,t@x.jp,たかはし,㈱表ソ能,");
+    const std::vector<csv_records::Record> records = csv_records::read(text, u',');
+    const std::vector<QStringView> lines = csv_text::splitLines(text);
+    QCOMPARE(records.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      QCOMPARE(records[i].fields, csv_text::parm(lines[i]));
+      QCOMPARE(records[i].line, qsizetype(i + 1));
+    }
+  }
+
+  void detectDelimiter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("delimiter");
+    QTest::newRow("comma") << "a,b,c\r\nd\te" << ",";
+    QTest::newRow("tab") << "a\tb\tc\r\nd,e,f,g" << "\t";
+    // A comma wins, so our own exports read as before; a tab file with a comma in its first line
+    // is read by choosing the tab in the preview.
+    QTest::newRow("a comma wins over more tabs") << "a\tb\tc\td,x@y.jp\r\nd\te" << ",";
+    QTest::newRow("tab before semicolon") << "a;b;c\td" << "\t";
+    QTest::newRow("semicolon") << "a;b;c" << ";";
+    QTest::newRow("delimiters inside quotes do not count") << "\"a,b,c\"\td" << "\t";
+    QTest::newRow("one column") << "a@x.jp\r\nb,c" << ",";
+    QTest::newRow("empty") << "" << ",";
+  }
+  void detectDelimiter() {
+    QFETCH(QString, text);
+    QTEST(QString(csv_records::detectDelimiter(text)), "delimiter");
+  }
+
+  void quoted_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "山田 太郎" << "山田 太郎";
+    QTest::newRow("one space, our blank") << " " << " ";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("tab and semicolon stay plain") << "a\tb;c" << "a\tb;c";
+    QTest::newRow("comma") << "佐藤, 花子" << "\"佐藤, 花子\"";
+    QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
+    QTest::newRow("CR LF") << "東京都\r\n港区" << "\"東京都\r\n港区\"";
+    QTest::newRow("CR alone") << "a\rb" << "\"a\rb\"";
+  }
+  void quoted() {
+    QFETCH(QString, field);
+    QTEST(csv_records::quoted(field), "written");
+  }
+
+  // What the writer quotes, the reader gives back, field for field.
+  void quotedFieldsReadBack() {
+    const QStringList fields{"佐藤, 花子", "a\"b", "", " ", "\"", "東京都\r\n港区", ",", "x\ny", "\"\"", "末"};
+    QStringList written;
+    for (const QString& field : fields) written << csv_records::quoted(field);
+    const std::vector<csv_records::Record> records = csv_records::read(written.join(u',') + "\r\nnext", u',');
+    QCOMPARE(records.size(), size_t(2));
+    QCOMPARE(records[0].fields, fields);
+    QCOMPARE(records[1].line, 4);  // after the two line breaks inside quotes
+  }
+};
+
+QTEST_APPLESS_MAIN(TestCsvRecords)
+#include "tst_csv_records.moc"
