@@ -19,8 +19,7 @@ constexpr int kBusyTimeoutMs = 10000;
 }  // namespace
 
 BareConnection::BareConnection(const QString& path) {
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, SQLITE_OPEN_READWRITE,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     const std::string message = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
     sqlite3_close(handle_);
     throw std::runtime_error("cannot open " + path.toStdString() + ": " + message);
@@ -51,8 +50,7 @@ int BareConnection::readAll(const QString& sql, const QVariantList& values) {
 int BareConnection::changes() const { return sqlite3_changes(handle_); }
 
 BareStatement::BareStatement(sqlite3* handle, const QString& sql) : handle_(handle) {
-  check(sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt_,
-                             nullptr));
+  check(sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt_, nullptr));
 }
 
 BareStatement::~BareStatement() { sqlite3_finalize(stmt_); }
@@ -64,8 +62,7 @@ void BareStatement::bind(const QVariantList& values) {
 void BareStatement::bindOne(int index, const QVariant& value) {
   if (value.typeId() == QMetaType::QString) {
     const QString text = value.toString();
-    check(sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                              SQLITE_TRANSIENT));
+    check(sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
   } else {
     check(sqlite3_bind_int64(stmt_, index, value.toLongLong()));
   }

@@ -39,9 +39,12 @@ void giveRosterRows(BareConnection& bare) {
 // What the program writes, by the engine alone: the same rows, fields joined by commas.
 double exportBare(BareConnection& bare, const QString& path) {
   return millisecondsOf([&] {
-    BareStatement select(bare.handle(), QStringLiteral(
-        "SELECT m.名前, m.アドレス, m.ふりがな, r.姓, r.名, r.携帯電話, r.サークルネーム, r.郵便番号, r.ＴＥＬ, "
-        "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) ORDER BY m.ID"));
+    BareStatement select(
+        bare.handle(),
+        QStringLiteral(
+            "SELECT m.名前, m.アドレス, m.ふりがな, r.姓, r.名, r.携帯電話, r.サークルネーム, r.郵便番号, r.ＴＥＬ, "
+            "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) "
+            "ORDER BY m.ID"));
     QFile out(path);
     out.open(QIODevice::WriteOnly);
     QStringEncoder cp932("CP932");
@@ -95,7 +98,8 @@ void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, c
   book::create(floorBook, bookFilePassword());
   report.add({"12 preview + import", lines, importMs, importBare(floorBook, exported), 2.0, std::nullopt,
               QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction")
-                  .arg(previewHeldMb, 0, 'f', 0).arg(previewMs, 0, 'f', 0)});
+                  .arg(previewHeldMb, 0, 'f', 0)
+                  .arg(previewMs, 0, 'f', 0)});
 }
 
 }  // namespace bench

@@ -36,8 +36,7 @@ constexpr double kPeakGoalMb = 500;
 constexpr double kClickRatio = 2.0;
 constexpr double kClickLimitMs = 100;
 
-const QString kInsertSelected =
-    QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ')");
+const QString kInsertSelected = QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ')");
 
 // Layout, paint and deferred deletes, as the event loop would run them after a click.
 void settle() { QApplication::processEvents(); }
@@ -55,8 +54,7 @@ int selectedEntries(const Form1& form) {
 
 QList<qlonglong> listedIds(const Form1& form) {
   QList<qlonglong> ids;
-  for (int row = 1; row <= listedEntries(form); ++row)
-    ids << form.MSFlexGrid1->TextMatrix(row, 2).toLongLong();
+  for (int row = 1; row <= listedEntries(form); ++row) ids << form.MSFlexGrid1->TextMatrix(row, 2).toLongLong();
   return ids;
 }
 
@@ -70,7 +68,8 @@ class Benchmark {
     measureList("group filter", BookGenerator::typicalGroup(), QString(), floors::group(BookGenerator::typicalGroup()));
     measureList("no group", address_query::kNoGroup, QString(), floors::noGroup());
     measureDuplicates();
-    measureList("search matching 1%", QString(), BookGenerator::searchToken(), floors::search(BookGenerator::searchToken()));
+    measureList("search matching 1%", QString(), BookGenerator::searchToken(),
+                floors::search(BookGenerator::searchToken()));
     measureAddAll();
     measureRemoveAll();
     measureHandOff();
@@ -146,7 +145,9 @@ class Benchmark {
 
   // Half the book joins one group, bare; returns how many entries carry it.
   int giveHalfTheBookAGroup(const QString& group) {
-    bare_.execute(QStringLiteral("UPDATE メール SET キー = '%1/' || CASE WHEN キー = ' ' THEN '' ELSE キー END WHERE ID % 2 = 0").arg(group));
+    bare_.execute(
+        QStringLiteral("UPDATE メール SET キー = '%1/' || CASE WHEN キー = ' ' THEN '' ELSE キー END WHERE ID % 2 = 0")
+            .arg(group));
     bare_.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('%1','メール')").arg(group));
     return bare_.readAll(QStringLiteral("SELECT ID FROM メール WHERE ID % 2 = 0"));
   }
@@ -209,15 +210,17 @@ class Benchmark {
     chooseFilter(QString(), BookGenerator::searchToken());
     form_->datdisp();
     const QList<qlonglong> ids = listedIds(*form_);
-    const double floorMs = bestOfThree([this] { clearSelectionBare(); }, [&] {
-      insertBare(ids);
-      redrawBare();
-    });
+    const double floorMs = bestOfThree([this] { clearSelectionBare(); },
+                                       [&] {
+                                         insertBare(ids);
+                                         redrawBare();
+                                       });
     clearSelectionBare();
-    const double click = bestOfThree([this] { emptySelection(); }, [this] {
-      form_->Command7_Click();
-      settle();
-    });
+    const double click = bestOfThree([this] { emptySelection(); },
+                                     [this] {
+                                       form_->Command7_Click();
+                                       settle();
+                                     });
     addClick(QStringLiteral("7 add all (Command7)"), int(ids.size()), click, floorMs,
              QStringLiteral("%1 selected after; floor: inserts in one transaction + both lists")
                  .arg(selectedEntries(*form_)));
@@ -225,14 +228,16 @@ class Benchmark {
 
   void measureRemoveAll() {
     const int count = selectedEntries(*form_);
-    const double floorMs = bestOfThree([this] { clearSelectionBare(); }, [this] {
-      bare_.execute(QStringLiteral("DELETE FROM クローン"));
-      redrawBare();
-    });
-    const double click = bestOfThree([this] { fillSelection(); }, [this] {
-      form_->Command9_Click();
-      settle();
-    });
+    const double floorMs = bestOfThree([this] { clearSelectionBare(); },
+                                       [this] {
+                                         bare_.execute(QStringLiteral("DELETE FROM クローン"));
+                                         redrawBare();
+                                       });
+    const double click = bestOfThree([this] { fillSelection(); },
+                                     [this] {
+                                       form_->Command9_Click();
+                                       settle();
+                                     });
     addClick(QStringLiteral("8 remove all (Command9)"), count, click, floorMs,
              QStringLiteral("floor: one DELETE + both lists"));
   }
@@ -241,8 +246,10 @@ class Benchmark {
   void handOffBare() {
     QStringList addresses;
     {
-      BareStatement select(bare_.handle(), QStringLiteral(
-          "SELECT メール.アドレス FROM クローン JOIN メール ON メール.ID = クローン.ID2 ORDER BY クローン.ID"));
+      BareStatement select(
+          bare_.handle(),
+          QStringLiteral(
+              "SELECT メール.アドレス FROM クローン JOIN メール ON メール.ID = クローン.ID2 ORDER BY クローン.ID"));
       while (select.step()) addresses << select.text(0);
     }
     QFile page(floorPagePath_);
@@ -272,10 +279,11 @@ class Benchmark {
     fillSelection();
 
     const qsizetype pagesBefore = seams_.navigated.size();
-    const double click = bestOfThree([this] { fillSelection(); }, [this] {
-      form_->Command5_Click();
-      settle();
-    });
+    const double click = bestOfThree([this] { fillSelection(); },
+                                     [this] {
+                                       form_->Command5_Click();
+                                       settle();
+                                     });
     const bool handedOff = seams_.navigated.size() == pagesBefore + 3 && seams_.told.isEmpty() &&
                            QFile::exists(program_folder::handOffPage());
     addClick(QStringLiteral("9 hand-off (Command5)"), count, click, floorMs,
@@ -286,7 +294,8 @@ class Benchmark {
   // A message box during the run means a handler failed and its time means little.
   void printMessagesShown() const {
     for (const QString& text : seams_.told)
-      std::printf("message shown during the run: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+      std::printf("message shown during the run: %s\n",
+                  qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
   }
 
   static void printPeak(const char* when, double megabytes, double goal) {

@@ -17,47 +17,55 @@ struct Person {
 };
 
 const Person kSurnames[] = {
-    {"佐藤", "さとう", "sato"},         {"鈴木", "すずき", "suzuki"},     {"高橋", "たかはし", "takahashi"},
-    {"田中", "たなか", "tanaka"},       {"伊藤", "いとう", "ito"},        {"渡辺", "わたなべ", "watanabe"},
-    {"山本", "やまもと", "yamamoto"},   {"中村", "なかむら", "nakamura"}, {"小林", "こばやし", "kobayashi"},
-    {"加藤", "かとう", "kato"},         {"吉田", "よしだ", "yoshida"},    {"山田", "やまだ", "yamada"},
-    {"佐々木", "ささき", "sasaki"},     {"山口", "やまぐち", "yamaguchi"}, {"松本", "まつもと", "matsumoto"},
-    {"井上", "いのうえ", "inoue"},      {"木村", "きむら", "kimura"},     {"林", "はやし", "hayashi"},
-    {"斎藤", "さいとう", "saito"},      {"清水", "しみず", "shimizu"},    {"山崎", "やまざき", "yamazaki"},
-    {"森", "もり", "mori"},             {"池田", "いけだ", "ikeda"},      {"橋本", "はしもと", "hashimoto"},
-    {"阿部", "あべ", "abe"},            {"石川", "いしかわ", "ishikawa"}, {"山下", "やました", "yamashita"},
-    {"中島", "なかじま", "nakajima"},   {"石井", "いしい", "ishii"},      {"小川", "おがわ", "ogawa"},
-    {"前田", "まえだ", "maeda"},        {"岡田", "おかだ", "okada"},      {"長谷川", "はせがわ", "hasegawa"},
-    {"藤田", "ふじた", "fujita"},       {"後藤", "ごとう", "goto"},       {"近藤", "こんどう", "kondo"},
-    {"村上", "むらかみ", "murakami"},   {"遠藤", "えんどう", "endo"},     {"青木", "あおき", "aoki"},
-    {"坂本", "さかもと", "sakamoto"},   {"斉藤", "さいとう", "saito"},    {"福田", "ふくだ", "fukuda"},
-    {"太田", "おおた", "ota"},          {"西村", "にしむら", "nishimura"}, {"藤井", "ふじい", "fujii"},
-    {"金子", "かねこ", "kaneko"},       {"岡本", "おかもと", "okamoto"},  {"藤原", "ふじわら", "fujiwara"},
-    {"三浦", "みうら", "miura"},        {"中野", "なかの", "nakano"},
+    {"佐藤", "さとう", "sato"},       {"鈴木", "すずき", "suzuki"},      {"高橋", "たかはし", "takahashi"},
+    {"田中", "たなか", "tanaka"},     {"伊藤", "いとう", "ito"},         {"渡辺", "わたなべ", "watanabe"},
+    {"山本", "やまもと", "yamamoto"}, {"中村", "なかむら", "nakamura"},  {"小林", "こばやし", "kobayashi"},
+    {"加藤", "かとう", "kato"},       {"吉田", "よしだ", "yoshida"},     {"山田", "やまだ", "yamada"},
+    {"佐々木", "ささき", "sasaki"},   {"山口", "やまぐち", "yamaguchi"}, {"松本", "まつもと", "matsumoto"},
+    {"井上", "いのうえ", "inoue"},    {"木村", "きむら", "kimura"},      {"林", "はやし", "hayashi"},
+    {"斎藤", "さいとう", "saito"},    {"清水", "しみず", "shimizu"},     {"山崎", "やまざき", "yamazaki"},
+    {"森", "もり", "mori"},           {"池田", "いけだ", "ikeda"},       {"橋本", "はしもと", "hashimoto"},
+    {"阿部", "あべ", "abe"},          {"石川", "いしかわ", "ishikawa"},  {"山下", "やました", "yamashita"},
+    {"中島", "なかじま", "nakajima"}, {"石井", "いしい", "ishii"},       {"小川", "おがわ", "ogawa"},
+    {"前田", "まえだ", "maeda"},      {"岡田", "おかだ", "okada"},       {"長谷川", "はせがわ", "hasegawa"},
+    {"藤田", "ふじた", "fujita"},     {"後藤", "ごとう", "goto"},        {"近藤", "こんどう", "kondo"},
+    {"村上", "むらかみ", "murakami"}, {"遠藤", "えんどう", "endo"},      {"青木", "あおき", "aoki"},
+    {"坂本", "さかもと", "sakamoto"}, {"斉藤", "さいとう", "saito"},     {"福田", "ふくだ", "fukuda"},
+    {"太田", "おおた", "ota"},        {"西村", "にしむら", "nishimura"}, {"藤井", "ふじい", "fujii"},
+    {"金子", "かねこ", "kaneko"},     {"岡本", "おかもと", "okamoto"},   {"藤原", "ふじわら", "fujiwara"},
+    {"三浦", "みうら", "miura"},      {"中野", "なかの", "nakano"},
 };
 
 const Person kGivenNames[] = {
-    {"太郎", "たろう", "taro"},       {"次郎", "じろう", "jiro"},       {"健太", "けんた", "kenta"},
-    {"翔太", "しょうた", "shota"},    {"大輔", "だいすけ", "daisuke"},  {"拓也", "たくや", "takuya"},
-    {"直樹", "なおき", "naoki"},      {"誠", "まこと", "makoto"},       {"浩", "ひろし", "hiroshi"},
-    {"学", "まなぶ", "manabu"},       {"修", "おさむ", "osamu"},        {"隆", "たかし", "takashi"},
-    {"亮", "りょう", "ryo"},          {"蓮", "れん", "ren"},            {"悠真", "ゆうま", "yuma"},
-    {"陽翔", "はると", "haruto"},     {"湊", "みなと", "minato"},       {"大和", "やまと", "yamato"},
-    {"颯太", "そうた", "sota"},       {"一郎", "いちろう", "ichiro"},   {"和也", "かずや", "kazuya"},
-    {"智也", "ともや", "tomoya"},     {"達也", "たつや", "tatsuya"},    {"雄一", "ゆういち", "yuichi"},
-    {"正人", "まさと", "masato"},     {"花子", "はなこ", "hanako"},     {"陽子", "ようこ", "yoko"},
-    {"恵子", "けいこ", "keiko"},      {"裕子", "ゆうこ", "yuko"},       {"美咲", "みさき", "misaki"},
-    {"桜", "さくら", "sakura"},       {"愛", "あい", "ai"},             {"結衣", "ゆい", "yui"},
-    {"葵", "あおい", "aoi"},          {"陽菜", "ひな", "hina"},         {"凛", "りん", "rin"},
-    {"美穂", "みほ", "miho"},         {"由美", "ゆみ", "yumi"},         {"真由美", "まゆみ", "mayumi"},
-    {"直子", "なおこ", "naoko"},      {"久美子", "くみこ", "kumiko"},   {"明美", "あけみ", "akemi"},
-    {"智子", "ともこ", "tomoko"},     {"千尋", "ちひろ", "chihiro"},    {"彩", "あや", "aya"},
-    {"麻衣", "まい", "mai"},          {"香織", "かおり", "kaori"},      {"優子", "ゆうこ", "yuko"},
-    {"奈々", "なな", "nana"},         {"舞", "まい", "mai"},
+    {"太郎", "たろう", "taro"},      {"次郎", "じろう", "jiro"},
+    {"健太", "けんた", "kenta"},     {"翔太", "しょうた", "shota"},
+    {"大輔", "だいすけ", "daisuke"}, {"拓也", "たくや", "takuya"},
+    {"直樹", "なおき", "naoki"},     {"誠", "まこと", "makoto"},
+    {"浩", "ひろし", "hiroshi"},     {"学", "まなぶ", "manabu"},
+    {"修", "おさむ", "osamu"},       {"隆", "たかし", "takashi"},
+    {"亮", "りょう", "ryo"},         {"蓮", "れん", "ren"},
+    {"悠真", "ゆうま", "yuma"},      {"陽翔", "はると", "haruto"},
+    {"湊", "みなと", "minato"},      {"大和", "やまと", "yamato"},
+    {"颯太", "そうた", "sota"},      {"一郎", "いちろう", "ichiro"},
+    {"和也", "かずや", "kazuya"},    {"智也", "ともや", "tomoya"},
+    {"達也", "たつや", "tatsuya"},   {"雄一", "ゆういち", "yuichi"},
+    {"正人", "まさと", "masato"},    {"花子", "はなこ", "hanako"},
+    {"陽子", "ようこ", "yoko"},      {"恵子", "けいこ", "keiko"},
+    {"裕子", "ゆうこ", "yuko"},      {"美咲", "みさき", "misaki"},
+    {"桜", "さくら", "sakura"},      {"愛", "あい", "ai"},
+    {"結衣", "ゆい", "yui"},         {"葵", "あおい", "aoi"},
+    {"陽菜", "ひな", "hina"},        {"凛", "りん", "rin"},
+    {"美穂", "みほ", "miho"},        {"由美", "ゆみ", "yumi"},
+    {"真由美", "まゆみ", "mayumi"},  {"直子", "なおこ", "naoko"},
+    {"久美子", "くみこ", "kumiko"},  {"明美", "あけみ", "akemi"},
+    {"智子", "ともこ", "tomoko"},    {"千尋", "ちひろ", "chihiro"},
+    {"彩", "あや", "aya"},           {"麻衣", "まい", "mai"},
+    {"香織", "かおり", "kaori"},     {"優子", "ゆうこ", "yuko"},
+    {"奈々", "なな", "nana"},        {"舞", "まい", "mai"},
 };
 
 const char* const kGroups[] = {
-    "友人", "仕事", "家族", "親戚", "同僚", "取引先", "学校", "同窓会", "趣味", "近所",
+    "友人",     "仕事", "家族", "親戚", "同僚", "取引先", "学校",   "同窓会", "趣味", "近所",
     "サークル", "病院", "役所", "銀行", "旅行", "習い事", "子供会", "町内会", "顧客", "その他",
 };
 constexpr int kGroupCount = int(std::size(kGroups));
@@ -90,9 +98,9 @@ QString katakana(const QString& hiragana) {
 // Voiced kana become base + ﾞ, semi-voiced base + ﾟ, as a half-width keyboard types them.
 QString halfWidth(const QString& fullKatakana) {
   static const QString kFull = QStringLiteral(
-      "ァアィイゥウェエォオカキクケコサシスセソタチッツテトナニヌネノハヒフヘホマミムメモャヤュユョヨラリルレロワヲンー");
-  static const QString kHalf = QStringLiteral(
-      "ｧｱｨｲｩｳｪｴｫｵｶｷｸｹｺｻｼｽｾｿﾀﾁｯﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜｦﾝｰ");
+      "ァアィイゥウェエォオカキクケコサシスセソタチッツテトナニヌネノハヒフヘホマミムメモャヤュユョヨラリルレロワヲン"
+      "ー");
+  static const QString kHalf = QStringLiteral("ｧｱｨｲｩｳｪｴｫｵｶｷｸｹｺｻｼｽｾｿﾀﾁｯﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜｦﾝｰ");
   static const QString kVoiced = QStringLiteral("ガギグゲゴザジズゼゾダヂヅデドバビブベボ");
   static const QString kSemiVoiced = QStringLiteral("パピプペポ");
   QString result;
@@ -137,8 +145,7 @@ QString membershipKey(EntryRandom& random) {
 
 }  // namespace
 
-BookGenerator::BookGenerator(int count)
-    : count_(count), duplicateStride_(std::max(2, count / kDuplicateEntries)) {}
+BookGenerator::BookGenerator(int count) : count_(count), duplicateStride_(std::max(2, count / kDuplicateEntries)) {}
 
 QString BookGenerator::searchToken() { return QStringLiteral("zqx"); }
 
@@ -151,14 +158,12 @@ QStringList BookGenerator::groupNames() {
 QString BookGenerator::typicalGroup() { return QString::fromUtf8(kGroups[1]); }
 
 // Exactly count / 100 of them, spread evenly.
-bool BookGenerator::isTokenEntry(int index) const {
-  return index % 100 == 50 && index / 100 < tokenEntries();
-}
+bool BookGenerator::isTokenEntry(int index) const { return index % 100 == 50 && index / 100 < tokenEntries(); }
 
 // The last entry of each of the first 300 blocks of a stride.
 bool BookGenerator::isDuplicateEntry(int index) const {
-  return index % duplicateStride_ == duplicateStride_ - 1 &&
-         index / duplicateStride_ < kDuplicateEntries && !isTokenEntry(index);
+  return index % duplicateStride_ == duplicateStride_ - 1 && index / duplicateStride_ < kDuplicateEntries &&
+         !isTokenEntry(index);
 }
 
 // Half a stride back, skipping token entries so the token count stays exact.
@@ -173,8 +178,8 @@ QString BookGenerator::ownAddress(int index) const {
   const Person& surname = kSurnames[random.below(int(std::size(kSurnames)))];
   const Person& given = kGivenNames[random.below(int(std::size(kGivenNames)))];
   const QString prefix = isTokenEntry(index) ? searchToken() + QLatin1Char('.') : QString();
-  return prefix + QLatin1String(given.romaji) + QLatin1Char('.') + QLatin1String(surname.romaji) +
-         QLatin1Char('.') + QString::number(index + 1) + QStringLiteral("@example.jp");
+  return prefix + QLatin1String(given.romaji) + QLatin1Char('.') + QLatin1String(surname.romaji) + QLatin1Char('.') +
+         QString::number(index + 1) + QStringLiteral("@example.jp");
 }
 
 // A third of the copies differ in letter case, as addresses typed by hand do.
@@ -190,8 +195,7 @@ Entry BookGenerator::entry(int index) const {
   const Person& given = kGivenNames[random.below(int(std::size(kGivenNames)))];
   Entry e;
   e.name = QString::fromUtf8(surname.kanji) + QString::fromUtf8(given.kanji);
-  e.reading = readingVariant(QString::fromUtf8(surname.reading) + QString::fromUtf8(given.reading),
-                             random.below(100));
+  e.reading = readingVariant(QString::fromUtf8(surname.reading) + QString::fromUtf8(given.reading), random.below(100));
   e.key = membershipKey(random);
   e.address = address(index);
   return e;
@@ -201,8 +205,9 @@ void BookGenerator::fill(const QString& bookPath) const {
   BareConnection connection(bookPath);
   connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
   {
-    BareStatement insertEntry(connection.handle(), QStringLiteral(
-        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES (?,?,?,?,' ',' ')"));
+    BareStatement insertEntry(
+        connection.handle(),
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES (?,?,?,?,' ',' ')"));
     for (int i = 0; i < count_; ++i) {
       const Entry e = entry(i);
       insertEntry.run({e.name, e.address, e.reading, e.key});

@@ -43,8 +43,8 @@ int sortedList(BareConnection& bare, const Filter& filter) {
   std::vector<Row> rows;
   while (select.step()) {
     const QString name = select.text(1), address = select.text(2);
-    rows.push_back({jet::fold(name), jet::fold(address), jet::fold(select.text(3)), name, address,
-                    select.text(0).toLongLong()});
+    rows.push_back(
+        {jet::fold(name), jet::fold(address), jet::fold(select.text(3)), name, address, select.text(0).toLongLong()});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (const int c = QStringView(a.reading).compare(QStringView(b.reading))) return c < 0;
@@ -55,9 +55,10 @@ int sortedList(BareConnection& bare, const Filter& filter) {
 }
 
 int duplicates(BareConnection& bare) {
-  return bare.readAll(QStringLiteral(
-      "SELECT ID, 名前, アドレス, ふりがな, キー, 予備２ FROM メール WHERE lower(アドレス) IN "
-      "(SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) HAVING count(*) > 1) ORDER BY lower(アドレス), ID"));
+  return bare.readAll(
+      QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, キー, 予備２ FROM メール WHERE lower(アドレス) IN "
+                     "(SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) HAVING count(*) > 1) ORDER BY "
+                     "lower(アドレス), ID"));
 }
 
 int selectionRows(BareConnection& bare) {
@@ -68,9 +69,10 @@ int selectionRows(BareConnection& bare) {
 
 int renameGroup(BareConnection& bare, const QString& from, const QString& to) {
   bare.execute(QStringLiteral("BEGIN IMMEDIATE"));
-  BareStatement update(bare.handle(), QStringLiteral(
-      "UPDATE メール SET キー = substr(replace('/' || キー, '/' || ?1 || '/', '/' || ?2 || '/'), 2) "
-      "WHERE instr('/' || キー, '/' || ?1 || '/') > 0"));
+  BareStatement update(
+      bare.handle(),
+      QStringLiteral("UPDATE メール SET キー = substr(replace('/' || キー, '/' || ?1 || '/', '/' || ?2 || '/'), 2) "
+                     "WHERE instr('/' || キー, '/' || ?1 || '/') > 0"));
   update.run({from, to});
   const int changed = bare.changes();
   bare.execute(QStringLiteral("COMMIT"));

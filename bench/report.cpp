@@ -15,9 +15,7 @@ namespace {
 
 double ratioOf(const Measurement& m) { return m.floorMs > 0 ? m.ms / m.floorMs : 0; }
 
-bool passes(const Measurement& m) {
-  return (!m.goal || ratioOf(m) <= *m.goal) && (!m.limitMs || m.ms <= *m.limitMs);
-}
+bool passes(const Measurement& m) { return (!m.goal || ratioOf(m) <= *m.goal) && (!m.limitMs || m.ms <= *m.limitMs); }
 
 QString goalText(const Measurement& m) {
   if (!m.goal) return QStringLiteral("-");
@@ -35,9 +33,8 @@ QString resultText(const Measurement& m) {
 
 void printLine(const Measurement& m) {
   const QString rows = m.rows >= 0 ? QString::number(m.rows) : QStringLiteral("-");
-  std::printf("%-40s %7s %10.2f %10.2f %7.2f×  %-17s %-4s %8.1f  %s\n", qPrintable(m.label),
-              qPrintable(rows), m.ms, m.floorMs, ratioOf(m), qPrintable(goalText(m)),
-              qPrintable(resultText(m)), m.peakMb, qPrintable(m.note));
+  std::printf("%-40s %7s %10.2f %10.2f %7.2f×  %-17s %-4s %8.1f  %s\n", qPrintable(m.label), qPrintable(rows), m.ms,
+              m.floorMs, ratioOf(m), qPrintable(goalText(m)), qPrintable(resultText(m)), m.peakMb, qPrintable(m.note));
 }
 
 }  // namespace
@@ -74,14 +71,12 @@ void Report::add(Measurement m) {
 }
 
 void Report::print() const {
-  std::printf("%-40s %7s %10s %10s %8s  %-15s %-4s %8s  %s\n", "operation", "rows", "time ms",
-              "floor ms", "ratio", "goal", "result", "peak MB", "note");
+  std::printf("%-40s %7s %10s %10s %8s  %-15s %-4s %8s  %s\n", "operation", "rows", "time ms", "floor ms", "ratio",
+              "goal", "result", "peak MB", "note");
   for (const Measurement& m : rows_) printLine(m);
 }
 
-bool Report::allPassed() const {
-  return std::all_of(rows_.begin(), rows_.end(), passes);
-}
+bool Report::allPassed() const { return std::all_of(rows_.begin(), rows_.end(), passes); }
 
 void Report::save(const QString& path) const {
   QFile file(path);

@@ -16,14 +16,14 @@ double bestOfThree(const std::function<void()>& work);
 double peakMegabytes();
 
 struct Measurement {
-  QString label;                 // ASCII, so the columns line up
-  int rows = -1;                 // rows listed or handled; -1 when not meaningful
+  QString label;  // ASCII, so the columns line up
+  int rows = -1;  // rows listed or handled; -1 when not meaningful
   double ms = 0;
   double floorMs = 0;
-  std::optional<double> goal;    // largest ratio allowed; none: for information
-  std::optional<double> limitMs; // longest time allowed, whatever the floor
-  QString note;                  // printed after the result, may hold Japanese
-  double peakMb = 0;             // process peak so far, filled in by Report::add
+  std::optional<double> goal;     // largest ratio allowed; none: for information
+  std::optional<double> limitMs;  // longest time allowed, whatever the floor
+  QString note;                   // printed after the result, may hold Japanese
+  double peakMb = 0;              // process peak so far, filled in by Report::add
 };
 
 class Report {

@@ -11,8 +11,7 @@ namespace fuzz_input {
 inline QString utf16(const uint8_t* data, size_t size) {
   QString text;
   text.resize(qsizetype(size / 2));
-  for (size_t i = 0; i + 1 < size; i += 2)
-    text[qsizetype(i / 2)] = QChar(char16_t(data[i] | (data[i + 1] << 8)));
+  for (size_t i = 0; i + 1 < size; i += 2) text[qsizetype(i / 2)] = QChar(char16_t(data[i] | (data[i + 1] << 8)));
   return text;
 }
 

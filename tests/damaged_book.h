@@ -10,8 +10,9 @@ inline void addEntries(const QString& path, int count) {
   if (db.open(path, bookFilePassword()) != Database::OpenError::None) return;
   Database::Transaction transaction(db);
   for (int i = 0; i < count; ++i)
-    db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,' ')"),
-               {QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ%1").arg(i)});
+    db.execute(
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,' ')"),
+        {QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i), QStringLiteral("なまえ%1").arg(i)});
   transaction.commit();
 }
 

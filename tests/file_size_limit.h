@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 
 struct FileSizeLimit {
-  rlimit previous {};
+  rlimit previous{};
   explicit FileSizeLimit(rlim_t limit) {
     std::signal(SIGXFSZ, SIG_IGN);
     ::getrlimit(RLIMIT_FSIZE, &previous);

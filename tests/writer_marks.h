@@ -10,8 +10,9 @@
 inline bool marksAgree(const QString& path) {
   Database db;
   if (db.open(path, bookFilePassword()) != Database::OpenError::None) return false;
-  const Recordset marks = db.openRecordset(QStringLiteral(
-      "SELECT (SELECT 予備１ FROM メール ORDER BY ID LIMIT 1) IS (SELECT 予備１ FROM メール ORDER BY ID DESC LIMIT 1)"));
+  const Recordset marks =
+      db.openRecordset(QStringLiteral("SELECT (SELECT 予備１ FROM メール ORDER BY ID LIMIT 1) IS (SELECT 予備１ FROM "
+                                      "メール ORDER BY ID DESC LIMIT 1)"));
   return marks.Fields(0).toInt() == 1;
 }
 

@@ -117,8 +117,7 @@ std::vector<Record> read(QStringView text, QChar delimiter) {
 }
 
 QString quoted(const QString& field) {
-  const bool plain = !field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') &&
-                     !field.contains(u'\n');
+  const bool plain = !field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n');
   if (plain) return field;
   QString doubled = field;
   doubled.replace(u'"', QStringLiteral("\"\""));

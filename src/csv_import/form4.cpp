@@ -30,21 +30,19 @@ constexpr int kColumnTwips = 1500;
 constexpr qsizetype kRowsPerTransaction = 25000;
 
 struct MappingPlace {
-  int label;        // index in Label1
+  int label;  // index in Label1
   const char* caption;
   bool bold;
-  int left;         // of the combo box; its label stands 960 twips to the left
+  int left;  // of the combo box; its label stands 960 twips to the left
   int top;
 };
 
 // Combo1(0) … Combo1(12), in two columns.
 constexpr MappingPlace kMapping[] = {
-    {2, "名前", true, 1080, 2370},        {3, "アドレス", true, 1080, 2730},
-    {4, "ふりがな", true, 1080, 3090},    {6, "グループ０", false, 1080, 3450},
-    {7, "グループ１", false, 1080, 3810}, {8, "グループ２", false, 1080, 4170},
-    {9, "グループ３", false, 1080, 4530}, {10, "グループ４", false, 3840, 2370},
-    {11, "グループ５", false, 3840, 2730}, {12, "グループ６", false, 3840, 3090},
-    {13, "グループ７", false, 3840, 3450}, {14, "グループ８", false, 3840, 3810},
+    {2, "名前", true, 1080, 2370},         {3, "アドレス", true, 1080, 2730},     {4, "ふりがな", true, 1080, 3090},
+    {6, "グループ０", false, 1080, 3450},  {7, "グループ１", false, 1080, 3810},  {8, "グループ２", false, 1080, 4170},
+    {9, "グループ３", false, 1080, 4530},  {10, "グループ４", false, 3840, 2370}, {11, "グループ５", false, 3840, 2730},
+    {12, "グループ６", false, 3840, 3090}, {13, "グループ７", false, 3840, 3450}, {14, "グループ８", false, 3840, 3810},
     {16, "グループ９", false, 3840, 4170},
 };
 
@@ -56,8 +54,8 @@ bool rowReadable(const FlexGrid& grid, int row) {
   return true;
 }
 
-QLabel* label(QWidget* parent, int index, const QString& caption, double points, bool bold,
-              int left, int top, int width) {
+QLabel* label(QWidget* parent, int index, const QString& caption, double points, bool bold, int left, int top,
+              int width) {
   auto* l = new QLabel(caption, parent);
   look::place(l, QStringLiteral("Label1_%1").arg(index), left, top, width, 255);
   l->setFont(look::font(points, bold));
@@ -157,8 +155,8 @@ bool Form4::Preview(const QString& path) {
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2")
-                                                .arg(path, file.errorString()));
+    seams::messages().tell(messageParent(),
+                           QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(path, file.errorString()));
     return false;
   }
   file.close();
@@ -195,8 +193,9 @@ bool Form4::showRecords() {
   }
   // The mapping offers the first record's fields; a file in another encoding has none to offer.
   if (!csv_text::readable(records.front().fields.join(QString()))) {
-    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
-                                                .arg(Label2, csv_text::kUnreadable));
+    seams::messages().tell(
+        messageParent(),
+        QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2").arg(Label2, csv_text::kUnreadable));
     return false;
   }
 
@@ -247,8 +246,7 @@ bool Form4::showRecords() {
 void Form4::fillMapping(const QStringList& firstLine, int columns) {
   QStringList items{QString()};
   items << firstLine;
-  for (int col = int(firstLine.size()); col < columns; ++col)
-    items << QStringLiteral("（%1列目）").arg(col + 1);
+  for (int col = int(firstLine.size()); col < columns; ++col) items << QStringLiteral("（%1列目）").arg(col + 1);
   for (QComboBox* box : Combo1) {
     box->addItems(items);
     box->setCurrentIndex(0);
@@ -294,8 +292,8 @@ void Form4::Command1_Click() {
   const int first = Check1->isChecked() ? 1 : 0;
   entries.reserve(size_t(std::max(0, MSFlexGrid1->Rows() - first)));
   for (int row = first; row < MSFlexGrid1->Rows(); ++row) {
-    entries.push_back(import_run::entryFor(
-        [this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping, listColumns_));
+    entries.push_back(import_run::entryFor([this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping,
+                                           listColumns_));
     entries.back().line = lines_[size_t(row)];
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
   }
@@ -309,11 +307,13 @@ void Form4::Command1_Click() {
                                 [&work](qsizetype stored) { return work.report(stored); });
   }
   if (outcome.failure)
-    seams::messages().tell(this, QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。%3\n%2")
-                                     .arg(outcome.failure->line)
-                                     .arg(outcome.failure->reason, dropped));
+    seams::messages().tell(this,
+                           QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。%3\n%2")
+                               .arg(outcome.failure->line)
+                               .arg(outcome.failure->reason, dropped));
   else if (outcome.cancelled)
-    seams::messages().tell(this, QStringLiteral("インポートを中止しました。%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
+    seams::messages().tell(
+        this, QStringLiteral("インポートを中止しました。%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
   else if (duplicates)
     seams::messages().tell(this, QStringLiteral("%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
 

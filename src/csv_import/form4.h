@@ -31,18 +31,18 @@ class Form4 : public QWidget {
   // Header mark: greys the first row when it is a header and shows the count to import.
   void Check1_Click();
 
-  std::array<QLabel*, 17> Label1{};  // 1 "ＣＳＶプレビュー", 15 the count, 2…4 and 6…16 mapping labels
-  QCheckBox* Check1;                 // "ヘッダ有り"
-  FlexGrid* MSFlexGrid1;             // the preview
+  std::array<QLabel*, 17> Label1{};     // 1 "ＣＳＶプレビュー", 15 the count, 2…4 and 6…16 mapping labels
+  QCheckBox* Check1;                    // "ヘッダ有り"
+  FlexGrid* MSFlexGrid1;                // the preview
   std::array<QComboBox*, 13> Combo1{};  // 0 name, 1 address, 2 reading, 3…12 groups
-  QPushButton* Command1;             // "Ｏ　Ｋ"
-  QPushButton* Command2;             // "キャンセル"
-  QString Label2;                    // the file's path
-  QLabel* Label3;                    // "文字コード"
-  QComboBox* Combo2;                 // the encoding; the file is read again when it changes
-  QLabel* Label4;                    // "区切り文字"
-  QComboBox* Combo3;                 // the delimiter; the file is read again when it changes
-  QCheckBox* Check2;                 // "既に登録されているアドレスと名前は取り込まない"
+  QPushButton* Command1;                // "Ｏ　Ｋ"
+  QPushButton* Command2;                // "キャンセル"
+  QString Label2;                       // the file's path
+  QLabel* Label3;                       // "文字コード"
+  QComboBox* Combo2;                    // the encoding; the file is read again when it changes
+  QLabel* Label4;                       // "区切り文字"
+  QComboBox* Combo3;                    // the delimiter; the file is read again when it changes
+  QCheckBox* Check2;                    // "既に登録されているアドレスと名前は取り込まない"
 
   void setVisible(bool visible) override;
 
@@ -61,7 +61,7 @@ class Form4 : public QWidget {
   import_run::Mapping mapping() const;
 
   QPointer<QWidget> settingsWindow_;
-  MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
+  MainWindowLink* mainWindow_;    // outlives this window: it cannot close while disabled
   QByteArray bytes_;              // the file, kept to read it again with other choices
   QString text_;                  // the file's text in the chosen encoding
   bool vcard_ = false;            // a vCard file: its cards are the records

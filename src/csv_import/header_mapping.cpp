@@ -92,7 +92,8 @@ Suggestion suggest(const std::vector<csv_records::Record>& records, int columns)
     mapping[size_t(import_run::kFirstGroupBox + i)] = groupColumns[i];
     const QString folded = title(titles[groupColumns[i]]);
     // Only our own title names one group a cell; the others' cells list several.
-    if (folded != u"グループ" && folded != u"group" && folded != u"groups") suggestion.listColumns.insert(groupColumns[i]);
+    if (folded != u"グループ" && folded != u"group" && folded != u"groups")
+      suggestion.listColumns.insert(groupColumns[i]);
   }
   return suggestion;
 }

@@ -40,8 +40,7 @@ class Storer {
     qsizetype current = from;
     try {
       Database::Transaction transaction(db_);
-      for (; current < to; current += rowsPerStatement)
-        storeRows(current, std::min(to, current + rowsPerStatement));
+      for (; current < to; current += rowsPerStatement) storeRows(current, std::min(to, current + rowsPerStatement));
       current = from;  // a failed commit stores none of the range
       transaction.commit();
       return std::nullopt;
@@ -67,8 +66,6 @@ class Storer {
     entries::insertImported(db_, values);
   }
 
-
-
   Database& db_;
   const std::vector<NewEntry>& entries_;
   QSet<QString> known_;
@@ -76,9 +73,7 @@ class Storer {
 
 }  // namespace
 
-bool mapsMainField(const Mapping& mapping) {
-  return mapping[0] >= 0 || mapping[1] >= 0 || mapping[2] >= 0;
-}
+bool mapsMainField(const Mapping& mapping) { return mapping[0] >= 0 || mapping[1] >= 0 || mapping[2] >= 0; }
 
 NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping, const QSet<int>& listColumns) {
   NewEntry entry;
@@ -88,7 +83,8 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
   for (size_t box = kFirstGroupBox; box < mapping.size(); ++box) {
     if (mapping[box] < 0) continue;
     const QString text = cell(mapping[box]);
-    const QStringList groups = listColumns.contains(mapping[box]) ? header_mapping::listedGroups(text) : QStringList{text};
+    const QStringList groups =
+        listColumns.contains(mapping[box]) ? header_mapping::listedGroups(text) : QStringList{text};
     for (const QString& group : groups)
       if (!group.isEmpty()) entry.groups << csv_text::srchk(group);
   }

@@ -26,8 +26,8 @@ struct NewEntry {
   QString name;        // " " when unmapped or empty, like address and reading
   QString address;
   QString reading;
-  QStringList groups;  // non-empty group cells in box order, "/" made "／"
-  QString key;         // the membership key of groups
+  QStringList groups;    // non-empty group cells in box order, "/" made "／"
+  QString key;           // the membership key of groups
   bool readable = true;  // false when the line's text did not decode; such a line is never stored
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 struct Property {
   qsizetype line;
-  QByteArray name;  // upper case, without its group
+  QByteArray name;               // upper case, without its group
   QList<QByteArray> parameters;  // upper case, "KEY=VALUE" or a bare value as 2.1 writes them
   QByteArray value;
 };
@@ -145,8 +145,12 @@ QString nameFrom(const QStringList& components) {
 }
 
 QString escaped(QString value) {
-  value.replace(u'\\', QStringLiteral("\\\\")).replace(u',', QStringLiteral("\\,")).replace(u';', QStringLiteral("\\;"));
-  value.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\n"));
+  value.replace(u'\\', QStringLiteral("\\\\"))
+      .replace(u',', QStringLiteral("\\,"))
+      .replace(u';', QStringLiteral("\\;"));
+  value.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
+      .replace(u'\n', QStringLiteral("\\n"))
+      .replace(u'\r', QStringLiteral("\\n"));
   return value;
 }
 
@@ -201,11 +205,12 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
     if (!card) continue;
     const QString value = text(property, encoding);
     if (name == "END") {
-      card->name = !fullName.isEmpty() && !fullName.first().trimmed().isEmpty() ? fullName.first().trimmed() : nameFrom(family);
+      card->name =
+          !fullName.isEmpty() && !fullName.first().trimmed().isEmpty() ? fullName.first().trimmed() : nameFrom(family);
       const QString phoneticName = header_mapping::joinedName(phonetic[0].trimmed(), phonetic[1].trimmed());
-      card->reading = !phoneticName.isEmpty()    ? phoneticName
-                      : !sortString.isEmpty()   ? sortString.first().trimmed()
-                                                : nameFrom(irmc);
+      card->reading = !phoneticName.isEmpty() ? phoneticName
+                      : !sortString.isEmpty() ? sortString.first().trimmed()
+                                              : nameFrom(irmc);
       cards.push_back(*card);
       card.reset();
     } else if (name == "FN") {

@@ -3,8 +3,7 @@
 namespace clipboard_split {
 
 QStringList cutPieces(const QString& text) {
-  static constexpr std::pair<char16_t, char16_t> kBrackets[] = {
-      {u'"', u'"'}, {u'<', u'>'}, {u'[', u']'}, {u'(', u')'}};
+  static constexpr std::pair<char16_t, char16_t> kBrackets[] = {{u'"', u'"'}, {u'<', u'>'}, {u'[', u']'}, {u'(', u')'}};
   QString rest = text;
   QStringList pieces;
   for (const auto& [open, close] : kBrackets) {

@@ -42,18 +42,12 @@ struct Caption {
 };
 
 const Caption kCaptions[] = {
-    {0, "名前", {480, 241, 495, 255}, true},
-    {1, "アドレス", {120, 600, 855, 255}, true},
-    {2, "ふりがな", {0, 960, 975, 255}, true},
-    {5, "姓", {240, 3660, 255, 255}, true},
-    {6, "名", {1440, 3660, 255, 255}, true},
-    {7, "携帯電話", {2640, 3660, 975, 255}, true},
-    {14, "備考", {5160, 3660, 495, 255}, false},
-    {9, "郵便番号", {240, 3960, 975, 255}, false},
-    {10, "ＴＥＬ", {2790, 3960, 615, 255}, false},
-    {11, "ＦＡＸ", {4710, 3960, 615, 255}, false},
-    {12, "住所１", {240, 4260, 615, 255}, false},
-    {13, "住所２", {240, 4560, 615, 255}, false},
+    {0, "名前", {480, 241, 495, 255}, true},       {1, "アドレス", {120, 600, 855, 255}, true},
+    {2, "ふりがな", {0, 960, 975, 255}, true},     {5, "姓", {240, 3660, 255, 255}, true},
+    {6, "名", {1440, 3660, 255, 255}, true},       {7, "携帯電話", {2640, 3660, 975, 255}, true},
+    {14, "備考", {5160, 3660, 495, 255}, false},   {9, "郵便番号", {240, 3960, 975, 255}, false},
+    {10, "ＴＥＬ", {2790, 3960, 615, 255}, false}, {11, "ＦＡＸ", {4710, 3960, 615, 255}, false},
+    {12, "住所１", {240, 4260, 615, 255}, false},  {13, "住所２", {240, 4560, 615, 255}, false},
 };
 
 // Each box with the index of the label beside it.
@@ -89,9 +83,7 @@ QFrame* line(QWidget* window, const QString& name, int left, int top, int right,
 }
 
 // A stored text the editor shows as an empty box.
-bool blank(const QVariant& value) {
-  return value.isNull() || value.toString() == QLatin1String(" ");
-}
+bool blank(const QVariant& value) { return value.isNull() || value.toString() == QLatin1String(" "); }
 
 }  // namespace
 
@@ -123,11 +115,10 @@ void Form2::createControls() {
   Line5 = line(this, QStringLiteral("Line5_1"), 6600, 3510, 6600, 4980);
 
   for (const Caption& c : kCaptions)
-    Label1[c.index] = caption(this, QStringLiteral("Label1_%1").arg(c.index), QString::fromUtf8(c.text),
-                              c.place.left, c.place.top, c.place.width, c.place.height, c.right);
+    Label1[c.index] = caption(this, QStringLiteral("Label1_%1").arg(c.index), QString::fromUtf8(c.text), c.place.left,
+                              c.place.top, c.place.width, c.place.height, c.right);
   auto box = [this](const QString& name, const Box& b) {
-    return textBox(this, name, Label1.at(b.label)->text(), b.place.left, b.place.top, b.place.width,
-                   b.place.height);
+    return textBox(this, name, Label1.at(b.label)->text(), b.place.left, b.place.top, b.place.width, b.place.height);
   };
 
   // Created in the order the tab key should take.
@@ -154,9 +145,8 @@ void Form2::createControls() {
 
 void Form2::connectHandlers() {
   const std::pair<QPushButton*, void (Form2::*)()> clicks[] = {
-      {Command1, &Form2::Command1_Click}, {Command2, &Form2::Command2_Click},
-      {Command3, &Form2::Command3_Click}, {Command4, &Form2::Command4_Click},
-      {Command5, &Form2::Command5_Click}, {Command6, &Form2::Command6_Click},
+      {Command1, &Form2::Command1_Click}, {Command2, &Form2::Command2_Click}, {Command3, &Form2::Command3_Click},
+      {Command4, &Form2::Command4_Click}, {Command5, &Form2::Command5_Click}, {Command6, &Form2::Command6_Click},
       {Command7, &Form2::Command7_Click}, {Command9, &Form2::Command9_Click},
   };
   for (const auto& [control, handler] : clicks) onClick(control, this, [this, handler] { (this->*handler)(); });
@@ -212,7 +202,8 @@ void Form2::dispdat() {
   const Recordset rs = entries::byId(db, mainWindow_->currentEntryId());
   if (rs.Eof()) {
     // Another program has deleted it from the shared book since the list was filled.
-    seams::messages().tell(mainWindow_->window(), QStringLiteral("このアドレスは既に削除されています。\n一覧を更新します。"));
+    seams::messages().tell(mainWindow_->window(),
+                           QStringLiteral("このアドレスは既に削除されています。\n一覧を更新します。"));
     mainWindow_->refreshList();
     return;
   }

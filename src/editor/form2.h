@@ -48,18 +48,18 @@ class Form2 : public QWidget {
 
   std::array<QLineEdit*, 3> Text1{};  // 0 name, 1 address, 2 reading
   std::array<QLineEdit*, 9> Text2{};  // detail: 姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２
-  std::map<int, QLabel*> Label1;      // captions beside the boxes, by their index
-  QLabel* Label2;                     // "グループ設定"
-  QPushButton* Command1;  // "登録"
-  QPushButton* Command2;  // "削除", not in a new entry
-  QPushButton* Command3;  // "ＣＢ貼付"
-  QPushButton* Command4;  // "＞＞" assign
-  QPushButton* Command5;  // "＜＜" unassign
-  QPushButton* Command6;  // "追加" group
-  QPushButton* Command7;  // "クリア" detail boxes
-  QPushButton* Command9;  // "詳細情報" association window
-  FlexGrid* MSFlexGrid1;  // all groups
-  FlexGrid* MSFlexGrid2;  // groups of the entry, in assignment order
+  std::map<int, QLabel*> Label1;  // captions beside the boxes, by their index
+  QLabel* Label2;                 // "グループ設定"
+  QPushButton* Command1;          // "登録"
+  QPushButton* Command2;          // "削除", not in a new entry
+  QPushButton* Command3;          // "ＣＢ貼付"
+  QPushButton* Command4;          // "＞＞" assign
+  QPushButton* Command5;          // "＜＜" unassign
+  QPushButton* Command6;          // "追加" group
+  QPushButton* Command7;          // "クリア" detail boxes
+  QPushButton* Command9;          // "詳細情報" association window
+  FlexGrid* MSFlexGrid1;          // all groups
+  FlexGrid* MSFlexGrid2;          // groups of the entry, in assignment order
   // The rectangle around the detail boxes: top, bottom, left, right.
   QFrame* Line2;
   QFrame* Line3;

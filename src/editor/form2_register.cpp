@@ -28,7 +28,8 @@ QString orBlank(const QString& text) { return text.isEmpty() ? kBlank : text; }
 void Form2::Command1_Click() {
   for (QLineEdit* box : Text1) {
     if (box->text().contains(kQuote)) {
-      seams::messages().tell(this, QStringLiteral("名前、アドレス、ふりがなに「") + kQuote + QStringLiteral("」は入力できません。"));
+      seams::messages().tell(
+          this, QStringLiteral("名前、アドレス、ふりがなに「") + kQuote + QStringLiteral("」は入力できません。"));
       return;
     }
   }
@@ -74,9 +75,7 @@ entries::Fields Form2::entryFields() {
 
 // The engine numbers the row inside the register's transaction, so no marker row is needed to
 // find it again, and none can be left behind or taken by another program on a shared book.
-QString Form2::insertd() {
-  return QString::number(entries::insert(db, entryFields()));
-}
+QString Form2::insertd() { return QString::number(entries::insert(db, entryFields())); }
 
 QString Form2::updated() {
   entries::update(db, Label3, entryFields());
@@ -132,10 +131,6 @@ void Form2::saveDetails() {
 }
 
 // A new roster row from the detail boxes; its ID as text. Numbered by the engine, as insertd.
-QString Form2::meiboinst() {
-  return roster::insert(db, detailValues());
-}
+QString Form2::meiboinst() { return roster::insert(db, detailValues()); }
 
-void Form2::meiboset(const QString& rosterId) {
-  roster::update(db, rosterId, detailValues());
-}
+void Form2::meiboset(const QString& rosterId) { roster::update(db, rosterId, detailValues()); }

@@ -24,10 +24,9 @@ struct Column {
 // In the order of the roster search's fields; the ID column is hidden.
 const char* const kPhone = "090-1234-5678";
 const Column kColumns[10] = {
-    {"姓", 750, ""},          {"名", 750, ""},          {"携帯電話", 1350, kPhone},
-    {"郵便番号", 900, "150-0001"}, {"住所１", 4000, ""},     {"住所２", 4000, ""},
-    {"ＴＥＬ", 1350, kPhone},   {"ＦＡＸ", 1350, kPhone},   {"備考", 1500, ""},
-    {"", 0, ""},
+    {"姓", 750, ""},      {"名", 750, ""},      {"携帯電話", 1350, kPhone}, {"郵便番号", 900, "150-0001"},
+    {"住所１", 4000, ""}, {"住所２", 4000, ""}, {"ＴＥＬ", 1350, kPhone},   {"ＦＡＸ", 1350, kPhone},
+    {"備考", 1500, ""},   {"", 0, ""},
 };
 constexpr int kIdColumn = 9;
 
@@ -43,7 +42,8 @@ Form7::Form7(QWidget* editor, const QPoint& place) : QWidget(nullptr), editor_(e
   Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("検索文字"), 120, 180, 2295, 270);
   Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 2520, 120, 615, 375);
   Command2 = controls::button(this, QStringLiteral("Command2"), QStringLiteral("決定"), 4200, 120, 1095, 375);
-  MSFlexGrid1 = controls::grid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("名簿検索結果"), 120, 600, 5175, 4335);
+  MSFlexGrid1 =
+      controls::grid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("名簿検索結果"), 120, 600, 5175, 4335);
   controls::onClick(Command1, this, [this] { Command1_Click(); });
   controls::onClick(Command2, this, [this] { Command2_Click(); });
   // Enter in the search box searches, as in the main window.

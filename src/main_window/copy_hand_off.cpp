@@ -37,14 +37,16 @@ void Form1::Command5_Click() {
   rs.MoveLast();
   const QString separator = Combo2->currentText();
   if (rs.RecordCount() > 1 && hand_off::separatorMissing(separator)) {
-    seams::messages().tell(this, QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
+    seams::messages().tell(this,
+                           QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
     return;
   }
   const int mode = Combo3->currentIndex();
   std::vector<hand_off::Recipient> recipients;
   recipients.reserve(size_t(rs.RecordCount()));
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-    recipients.push_back({Module1::shown(rs.Fields(0), rs.Fields(2), 0), Module1::shown(rs.Fields(1), rs.Fields(2), 1)});
+    recipients.push_back(
+        {Module1::shown(rs.Fields(0), rs.Fields(2), 0), Module1::shown(rs.Fields(1), rs.Fields(2), 1)});
   const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && Check1->isChecked());
   Command9_Click();
   handOff(text, mode);
@@ -60,7 +62,8 @@ void Form1::handOff(const QString& text, int mode) {
       hide();
       QApplication::processEvents();
       if (!seams::keystroke().sendPaste())
-        seams::messages().tell(nullptr, QStringLiteral("貼り付けを送れませんでした。\nアドレスはクリップボードにあります。"));
+        seams::messages().tell(nullptr,
+                               QStringLiteral("貼り付けを送れませんでした。\nアドレスはクリップボードにあります。"));
       show();
       break;
     case kClipboard: {
@@ -85,6 +88,4 @@ void Form1::openNewMessage(const QString& addressText) {
   seams::browser().navigate(page, hand_off::mailtoLink(addressText));
 }
 
-void Form1::MSFlexGrid1_DblClick() {
-  openNewMessage(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1));
-}
+void Form1::MSFlexGrid1_DblClick() { openNewMessage(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1)); }

@@ -37,8 +37,8 @@ QPixmap arrowPicture(bool pointsRight, int triangles) {
   return picture;
 }
 
-QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                double points, bool bold) {
+QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int left, int top, double points,
+                bool bold) {
   auto* label = new QLabel(caption, parent);
   label->setFont(look::font(points, bold));
   label->setObjectName(name);
@@ -120,7 +120,8 @@ void Form1::createControls() {
   Label5[5]->setBuddy(Combo3);
   controls::onIndexChange(Combo3, this, [this] { Combo3_Click(); });
 
-  Command5 = controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
+  Command5 =
+      controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
   Command10 = controls::button(this, QStringLiteral("Command10"), QStringLiteral("切替"), 7080, 4680, 615, 375);
   Command4 = controls::button(this, QStringLiteral("Command4"), QStringLiteral("設定"), 7080, 4260, 615, 375);
 }
@@ -153,13 +154,13 @@ void Form1::createArrowButtons() {
 void Form1::connectHandlers() {
   connect(Combo1, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { Combo1_Click(); }); });
   const std::pair<QPushButton*, void (Form1::*)()> clicks[] = {
-      {Command1, &Form1::Command1_Click}, {Command2, &Form1::Command2_Click},
-      {Command11, &Form1::Command11_Click}, {Command4, &Form1::Command4_Click},
-      {Command10, &Form1::Command10_Click}, {Command5, &Form1::Command5_Click},
-      {Command6, &Form1::Command6_Click}, {Command7, &Form1::Command7_Click},
-      {Command8, &Form1::Command8_Click}, {Command9, &Form1::Command9_Click},
+      {Command1, &Form1::Command1_Click}, {Command2, &Form1::Command2_Click},   {Command11, &Form1::Command11_Click},
+      {Command4, &Form1::Command4_Click}, {Command10, &Form1::Command10_Click}, {Command5, &Form1::Command5_Click},
+      {Command6, &Form1::Command6_Click}, {Command7, &Form1::Command7_Click},   {Command8, &Form1::Command8_Click},
+      {Command9, &Form1::Command9_Click},
   };
-  for (const auto& [control, handler] : clicks) controls::onClick(control, this, [this, handler] { (this->*handler)(); });
+  for (const auto& [control, handler] : clicks)
+    controls::onClick(control, this, [this, handler] { (this->*handler)(); });
   // Enter in the search box searches, as users expect.
   connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
   connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { MSFlexGrid1_DblClick(); }); });
@@ -214,11 +215,11 @@ void Form1::showLocalMode() {
 }
 
 void Form1::fillChoiceBoxes() {
-  Combo2->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral(":"),
-                    QStringLiteral("\\"), QStringLiteral(">"), QStringLiteral("<")});
+  Combo2->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("\\"),
+                    QStringLiteral(">"), QStringLiteral("<")});
   Combo2->setEditText(QString());
-  Combo3->addItems({QStringLiteral("新規メッセージ"), QStringLiteral("既設メッセージ"),
-                    QStringLiteral("クリップボード")});
+  Combo3->addItems(
+      {QStringLiteral("新規メッセージ"), QStringLiteral("既設メッセージ"), QStringLiteral("クリップボード")});
   Combo3->setCurrentIndex(0);
   Combo3_Click();
 }

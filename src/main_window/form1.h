@@ -65,29 +65,29 @@ class Form1 : public QWidget, public MainWindowLink {
   void MSFlexGrid1_DblClick();
 
   std::array<QLabel*, 6> Label5{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
-  QComboBox* Combo1;      // group filter
-  QLineEdit* Text1;       // search text
-  QPushButton* Command1;  // "検索"
-  QPushButton* Command2;  // "新規"
-  QPushButton* Command11; // "編集"
-  QLabel* Label1;         // row count
-  FlexGrid* MSFlexGrid1;  // address list
-  QPushButton* Command7;  // add all
-  QPushButton* Command6;  // add selected
-  QPushButton* Command8;  // remove selected
-  QPushButton* Command9;  // remove all
-  FlexGrid* MSFlexGrid2;  // selection list
-  QLabel* Label6;         // mode indicator
-  QComboBox* Combo2;      // separator
-  QCheckBox* Check1;      // "名前付コピー"
-  QComboBox* Combo3;      // hand-off mode
-  QPushButton* Command5;  // "コピー ＆ ペースト"
-  QPushButton* Command10; // "切替", back to the local book
-  QPushButton* Command4;  // "設定"
+  QComboBox* Combo1;                // group filter
+  QLineEdit* Text1;                 // search text
+  QPushButton* Command1;            // "検索"
+  QPushButton* Command2;            // "新規"
+  QPushButton* Command11;           // "編集"
+  QLabel* Label1;                   // row count
+  FlexGrid* MSFlexGrid1;            // address list
+  QPushButton* Command7;            // add all
+  QPushButton* Command6;            // add selected
+  QPushButton* Command8;            // remove selected
+  QPushButton* Command9;            // remove all
+  FlexGrid* MSFlexGrid2;            // selection list
+  QLabel* Label6;                   // mode indicator
+  QComboBox* Combo2;                // separator
+  QCheckBox* Check1;                // "名前付コピー"
+  QComboBox* Combo3;                // hand-off mode
+  QPushButton* Command5;            // "コピー ＆ ペースト"
+  QPushButton* Command10;           // "切替", back to the local book
+  QPushButton* Command4;            // "設定"
 
   EditorMode Label3 = EditorMode::None;  // how the editor opens
   BookAccess Label7 = BookAccess::Full;  // read-only while a shared book is open with its access password
-  qint64 Label8 = 0;  // position the next selected address gets
+  qint64 Label8 = 0;                     // position the next selected address gets
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -45,9 +45,7 @@ QString mailtoSafe(const QString& text) {
 
 }  // namespace
 
-bool separatorMissing(const QString& separator) {
-  return separator.isEmpty() || separator == QLatin1String(" ");
-}
+bool separatorMissing(const QString& separator) { return separator.isEmpty() || separator == QLatin1String(" "); }
 
 QString joinedText(const std::vector<Recipient>& recipients, const QString& separator, bool withNames) {
   QString text;

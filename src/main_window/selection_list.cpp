@@ -51,8 +51,7 @@ void Form1::Command8_Click() {
     Database::Transaction transaction(db);
     for (int row = top; row <= bottom; ++row) {
       const QString id = MSFlexGrid2->TextMatrix(row, 1);
-      if (!id.isEmpty())
-        selection::remove(db, id.toLongLong());
+      if (!id.isEmpty()) selection::remove(db, id.toLongLong());
     }
     transaction.commit();
   }

@@ -19,12 +19,12 @@ void Form1::trySharedBook() {
   const std::optional<QString> access = presented_passwords::read(db, settings::kSharedAccessPassword);
   const std::optional<QString> update = presented_passwords::read(db, settings::kSharedUpdatePassword);
   if (path.isEmpty() && !access && !update) return;
-  const QString status =
-      shared_book::shrset(db, path, access.value_or(QString()), update.value_or(QString()));
+  const QString status = shared_book::shrset(db, path, access.value_or(QString()), update.value_or(QString()));
   if (status == shared_book::kError || status == shared_book::kAccessRefused) {
-    seams::messages().tell(this, status == shared_book::kError
-                                     ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")
-                                     : QStringLiteral("アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。"));
+    seams::messages().tell(
+        this, status == shared_book::kError
+                  ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")
+                  : QStringLiteral("アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。"));
     openLocalBook();
     return;
   }

@@ -26,9 +26,12 @@ QAccessibleInterface* windowRole(const QString&, QObject* object) {
   auto* window = qobject_cast<QWidget*>(object);
   if (!window || !window->isWindow() || qobject_cast<QDialog*>(window)) return nullptr;
   switch (window->windowType()) {
-    case Qt::Window: return new QAccessibleWidget(window, QAccessible::Window);
-    case Qt::Dialog: return new QAccessibleWidget(window, QAccessible::Dialog);
-    default: return nullptr;
+    case Qt::Window:
+      return new QAccessibleWidget(window, QAccessible::Window);
+    case Qt::Dialog:
+      return new QAccessibleWidget(window, QAccessible::Dialog);
+    default:
+      return nullptr;
   }
 }
 
@@ -60,15 +63,15 @@ void setUpWindow(QWidget* window, const QString& name, const QString& caption, i
   new QShortcut(QKeySequence(Qt::Key_Escape), window, window, &QWidget::close);
 }
 
-QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
-                    int width, int height) {
+QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top, int width,
+                    int height) {
   auto* b = new QPushButton(caption, window);
   look::place(b, name, left, top, width, height);
   return b;
 }
 
-QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
-                   int top, int width, int height) {
+QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left, int top, int width,
+                   int height) {
   auto* box = new QLineEdit(window);
   look::place(box, name, left, top, width, height);
   box->setAccessibleName(accessibleName);
@@ -94,23 +97,22 @@ void fitCaption(QAbstractButton* control) {
 
 void keepWhole(QLineEdit* box) { box->setMaxLength(std::numeric_limits<int>::max()); }
 
-QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
-             int height) {
+QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width, int height) {
   auto* l = new QLabel(text, window);
   look::place(l, name, left, top, width, height);
   return l;
 }
 
-QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top,
-                int width, int height, bool rightAligned) {
+QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top, int width, int height,
+                bool rightAligned) {
   QLabel* l = label(window, name, text, left, top, width, height);
   l->setFont(look::font(11.25));
   l->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   return l;
 }
 
-FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top,
-               int width, int height) {
+FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top, int width,
+               int height) {
   auto* g = new FlexGrid(window);
   look::place(g, name, left, top, width, height);
   g->setAccessibleName(accessibleName);
@@ -123,29 +125,27 @@ void onClick(QPushButton* button, QWidget* window, std::function<void()> handler
 }
 
 void onToggle(QAbstractButton* box, QWidget* window, std::function<void()> handler) {
-  QObject::connect(box, &QAbstractButton::toggled, window,
-                   [box, window, handler = std::move(handler)](bool checked) {
-                     if (seams::guarded(window, handler)) return;
-                     const QSignalBlocker quiet(box);
-                     box->setChecked(!checked);
-                   });
+  QObject::connect(box, &QAbstractButton::toggled, window, [box, window, handler = std::move(handler)](bool checked) {
+    if (seams::guarded(window, handler)) return;
+    const QSignalBlocker quiet(box);
+    box->setChecked(!checked);
+  });
 }
 
 namespace {
 
 template <typename Control>
-void followIndex(Control* control, void (Control::*changed)(int), QWidget* window,
-                 std::function<void()> handler) {
-  QObject::connect(control, changed, window,
-                   [control, window, handler = std::move(handler),
-                    followed = control->currentIndex()](int index) mutable {
-                     if (seams::guarded(window, handler)) {
-                       followed = index;
-                       return;
-                     }
-                     const QSignalBlocker quiet(control);
-                     control->setCurrentIndex(followed);
-                   });
+void followIndex(Control* control, void (Control::*changed)(int), QWidget* window, std::function<void()> handler) {
+  QObject::connect(
+      control, changed, window,
+      [control, window, handler = std::move(handler), followed = control->currentIndex()](int index) mutable {
+        if (seams::guarded(window, handler)) {
+          followed = index;
+          return;
+        }
+        const QSignalBlocker quiet(control);
+        control->setCurrentIndex(followed);
+      });
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ void nameWindow(QWidget* window, const QString& name, const QString& caption);
 // Escape closes it as its close button does.
 void setUpWindow(QWidget* window, const QString& name, const QString& caption, int width, int height);
 
-QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top,
-                    int width, int height);
+QPushButton* button(QWidget* window, const QString& name, const QString& caption, int left, int top, int width,
+                    int height);
 
 // accessibleName: the caption of the label beside the box, or its role where there is none.
 // The box keeps any text whole (see keepWhole).
-QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left,
-                   int top, int width, int height);
+QLineEdit* textBox(QWidget* window, const QString& name, const QString& accessibleName, int left, int top, int width,
+                   int height);
 
 // A password box: each typed character shows as "*", whatever mask the desktop's style uses.
 void maskTyping(QLineEdit* box);
@@ -42,15 +42,14 @@ void fitCaption(QAbstractButton* control);
 // stored cut; the windows take any length instead.
 void keepWhole(QLineEdit* box);
 
-QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width,
-             int height);
+QLabel* label(QWidget* window, const QString& name, const QString& text, int left, int top, int width, int height);
 
 // A caption in the window font at 11.25 pt.
-QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top,
-                int width, int height, bool rightAligned);
+QLabel* caption(QWidget* window, const QString& name, const QString& text, int left, int top, int width, int height,
+                bool rightAligned);
 
-FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top,
-               int width, int height);
+FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top, int width,
+               int height);
 
 // Clicks run handler through seams::guarded with window as the message's parent.
 void onClick(QPushButton* button, QWidget* window, std::function<void()> handler);

@@ -21,14 +21,12 @@ constexpr char kDefaultFilePassword[] = "Nb7kQ2xW9p";
 constexpr int kSaltBytes = 16;
 constexpr int kDigestBytes = 32;
 
-QString engineMessage(sqlite3* handle) {
-  return QString::fromUtf8(sqlite3_errmsg(handle));
-}
+QString engineMessage(sqlite3* handle) { return QString::fromUtf8(sqlite3_errmsg(handle)); }
 
 sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, unsigned flags) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare16_v3(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), flags, &stmt,
-                           nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare16_v3(handle, sql.utf16(), int(sql.size() * sizeof(char16_t)), flags, &stmt, nullptr) !=
+      SQLITE_OK) {
     sqlite3_finalize(stmt);
     throw DbError(engineMessage(handle));
   }
@@ -39,8 +37,7 @@ sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, unsigned flags) {
 // and reset for the next caller.
 class Statement {
  public:
-  Statement(sqlite3* handle, const QString& sql)
-      : handle_(handle), stmt_(prepare(handle, sql, 0)), owned_(true) {}
+  Statement(sqlite3* handle, const QString& sql) : handle_(handle), stmt_(prepare(handle, sql, 0)), owned_(true) {}
   Statement(sqlite3* handle, sqlite3_stmt* cached) : handle_(handle), stmt_(cached), owned_(false) {}
   ~Statement() {
     if (owned_) {
@@ -54,8 +51,7 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   void bind(const QVariantList& values) {
-    if (values.size() != sqlite3_bind_parameter_count(stmt_))
-      throw DbError(QStringLiteral("parameter count mismatch"));
+    if (values.size() != sqlite3_bind_parameter_count(stmt_)) throw DbError(QStringLiteral("parameter count mismatch"));
     for (int i = 0; i < values.size(); ++i) bindOne(i + 1, values[i]);
   }
 
@@ -71,16 +67,19 @@ class Statement {
 
   QVariant column(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
-      case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
-      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+      case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+      case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
       case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
-                                   sqlite3_column_bytes(stmt_, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
       case SQLITE_TEXT: {
         const auto* text = static_cast<const QChar*>(sqlite3_column_text16(stmt_, i));
         return QVariant(QString(text, sqlite3_column_bytes16(stmt_, i) / 2));
       }
-      default: return QVariant();
+      default:
+        return QVariant();
     }
   }
 
@@ -94,20 +93,22 @@ class Statement {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::Bool: rc = sqlite3_bind_int64(stmt_, index, value.toLongLong()); break;
-        case QMetaType::Double: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
+        case QMetaType::Bool:
+          rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+          break;
+        case QMetaType::Double:
+          rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+          break;
         case QMetaType::QByteArray: {
           const QByteArray bytes = value.toByteArray();
-          rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()),
-                                 SQLITE_TRANSIENT);
+          rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
           break;
         }
         default: {
           // An empty text stays a text: the program stores "" on purpose in a few places.
           const QString text = value.toString();
           const void* data = text.isNull() ? static_cast<const void*>(u"") : text.utf16();
-          rc = sqlite3_bind_text16(stmt_, index, data,
-                                   int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+          rc = sqlite3_bind_text16(stmt_, index, data, int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
         }
       }
     }
@@ -169,8 +170,7 @@ QString copyFailure(sqlite3* copy, int rc) {
 Database::OpenError checkBook(sqlite3* handle, const QString& filePassword) {
   try {
     Statement marker(handle, QStringLiteral("PRAGMA application_id"));
-    if (!marker.step() || marker.column(0).toInt() != kBookMarker)
-      return Database::OpenError::NotABook;
+    if (!marker.step() || marker.column(0).toInt() != kBookMarker) return Database::OpenError::NotABook;
     Statement record(handle, QStringLiteral("SELECT salt, digest FROM nubrelo_file_password"));
     if (!record.step()) return Database::OpenError::NotABook;
     const QByteArray salt = record.column(0).toByteArray();
@@ -321,9 +321,7 @@ Database::ChangeMark Database::changeMark(const QString& table) {
   return mark;
 }
 
-qint64 Database::lastInsertRowId() const {
-  return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
-}
+qint64 Database::lastInsertRowId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
 
 void Database::snapshotInto(const QString& target) {
   if (!handle_) throw DbError(QStringLiteral("no database is open"));
@@ -354,7 +352,8 @@ void Database::createFile(const QString& path, const QString& filePassword) {
   ensureSodium();
   // The file is made here, private and exclusively, so the engine never creates it with the
   // folder's default permissions nor opens something planted under the name.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) throw DbError(QStringLiteral("cannot create %1: %2").arg(path, safe_file::describeErrno(errno)));
   ::close(fd);
   sqlite3* handle = openHandle(path, SQLITE_OPEN_READWRITE);
@@ -365,16 +364,14 @@ void Database::createFile(const QString& path, const QString& filePassword) {
     // UTF-16 storage: the program's texts, bound values and the reading collation need no
     // conversion.
     const QString setup[] = {
-        QStringLiteral("PRAGMA encoding = 'UTF-16le'"),
-        QStringLiteral("PRAGMA application_id = %1").arg(kBookMarker),
+        QStringLiteral("PRAGMA encoding = 'UTF-16le'"), QStringLiteral("PRAGMA application_id = %1").arg(kBookMarker),
         QStringLiteral("CREATE TABLE nubrelo_file_password (salt BLOB NOT NULL, digest BLOB NOT NULL)")};
     for (const QString& sql : setup) {
       Statement statement(handle, sql);
       while (statement.step()) {
       }
     }
-    Statement insert(handle,
-                     QStringLiteral("INSERT INTO nubrelo_file_password (salt, digest) VALUES (?, ?)"));
+    Statement insert(handle, QStringLiteral("INSERT INTO nubrelo_file_password (salt, digest) VALUES (?, ?)"));
     insert.bind({salt, fileDigest(salt, filePassword)});
     insert.step();
   } catch (...) {
@@ -409,8 +406,10 @@ void Database::Transaction::commit() {
 
 QString describe(Database::OpenError error) {
   switch (error) {
-    case Database::OpenError::None: return QString();
-    case Database::OpenError::Missing: return QStringLiteral("アドレス帳のファイルが見つかりません。");
+    case Database::OpenError::None:
+      return QString();
+    case Database::OpenError::Missing:
+      return QStringLiteral("アドレス帳のファイルが見つかりません。");
     case Database::OpenError::NotABook:
       return QStringLiteral("このファイルはNubreloのアドレス帳ではありません。");
     case Database::OpenError::WrongPassword:

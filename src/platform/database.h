@@ -28,7 +28,9 @@ class DbError : public std::runtime_error {
 class Recordset {
  public:
   bool Eof() const { return position_ >= rows_; }
-  void MoveNext() { if (position_ < rows_) ++position_; }
+  void MoveNext() {
+    if (position_ < rows_) ++position_;
+  }
   void MoveLast() { position_ = rows_ > 0 ? rows_ - 1 : 0; }
   void MoveFirst() { position_ = 0; }
   int RecordCount() const { return int(rows_); }

@@ -30,16 +30,12 @@ Qt::Alignment qtAlignment(int alignment) {
   if (alignment < 0 || alignment > 8) {
     return Qt::AlignLeft | Qt::AlignVCenter;
   }
-  static constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter,
-                                                      Qt::AlignRight};
-  static constexpr Qt::AlignmentFlag kVertical[] = {Qt::AlignTop, Qt::AlignVCenter,
-                                                    Qt::AlignBottom};
+  static constexpr Qt::AlignmentFlag kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  static constexpr Qt::AlignmentFlag kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
   return kHorizontal[alignment / 3] | kVertical[alignment % 3];
 }
 
-bool between(int value, int a, int b) {
-  return value >= std::min(a, b) && value <= std::max(a, b);
-}
+bool between(int value, int a, int b) { return value >= std::min(a, b) && value <= std::max(a, b); }
 
 }  // namespace
 
@@ -55,12 +51,8 @@ class FlexGridModel : public QAbstractTableModel {
     colAlignments_.resize(cols_, FlexGrid::kAlignLeftCenter);
   }
 
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : rows_ - fixedRows_;
-  }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : cols_;
-  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_ - fixedRows_; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) {
@@ -92,9 +84,7 @@ class FlexGridModel : public QAbstractTableModel {
   int gridCols() const { return cols_; }
   int fixedRows() const { return fixedRows_; }
 
-  bool hasCell(int row, int col) const {
-    return row >= 0 && row < rows_ && col >= 0 && col < cols_;
-  }
+  bool hasCell(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
 
   QModelIndex indexOf(int row, int col) const {
     return hasCell(row, col) && row >= fixedRows_ ? index(row - fixedRows_, col) : QModelIndex();
@@ -151,9 +141,7 @@ class FlexGridModel : public QAbstractTableModel {
     }
   }
 
-  QString text(int row, int col) const {
-    return hasCell(row, col) ? texts_[cellOffset(row, col)] : QString();
-  }
+  QString text(int row, int col) const { return hasCell(row, col) ? texts_[cellOffset(row, col)] : QString(); }
 
   void setText(int row, int col, const QString& text) {
     if (!hasCell(row, col)) {
@@ -175,9 +163,7 @@ class FlexGridModel : public QAbstractTableModel {
     }
   }
 
-  int colAlignment(int col) const {
-    return col >= 0 && col < cols_ ? colAlignments_[col] : FlexGrid::kAlignLeftCenter;
-  }
+  int colAlignment(int col) const { return col >= 0 && col < cols_ ? colAlignments_[col] : FlexGrid::kAlignLeftCenter; }
 
   void setColAlignment(int col, int alignment) {
     if (col < 0 || col >= cols_) {
@@ -272,9 +258,7 @@ class FlexGridModel : public QAbstractTableModel {
 
   template <class Map>
   void dropOutside(Map& formats) const {
-    std::erase_if(formats, [this](const auto& entry) {
-      return !hasCell(entry.first.first, entry.first.second);
-    });
+    std::erase_if(formats, [this](const auto& entry) { return !hasCell(entry.first.first, entry.first.second); });
   }
 
   void dropFormatsOutside() {
@@ -338,14 +322,12 @@ class FlexGridDelegate : public QStyledItemDelegate {
 
  private:
   bool showsFocusOn(int row, int col) const {
-    return grid_->FocusRect() != 0 && grid_->hasFocus() && row == grid_->Row() &&
-           col == grid_->Col();
+    return grid_->FocusRect() != 0 && grid_->hasFocus() && row == grid_->Row() && col == grid_->Col();
   }
 
   void paintAsSelected(QStyleOptionViewItem* option) const {
-    option->backgroundBrush = selectionBackground_.isValid()
-                                  ? QBrush(selectionBackground_)
-                                  : option->palette.brush(QPalette::Highlight);
+    option->backgroundBrush =
+        selectionBackground_.isValid() ? QBrush(selectionBackground_) : option->palette.brush(QPalette::Highlight);
     option->palette.setColor(QPalette::Text, selectionForeground_.isValid()
                                                  ? selectionForeground_
                                                  : option->palette.color(QPalette::HighlightedText));
@@ -456,9 +438,7 @@ void FlexGrid::setText(const QString& text) { model_->setText(row_, col_, text);
 
 QString FlexGrid::TextMatrix(int row, int col) const { return model_->text(row, col); }
 
-void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
-  model_->setText(row, col, text);
-}
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) { model_->setText(row, col, text); }
 
 int FlexGrid::ColWidth(int col) const {
   if (col < 0 || col >= Cols()) {
@@ -694,9 +674,7 @@ int FlexGrid::visibleColFrom(int col, int step) const {
   return -1;
 }
 
-int FlexGrid::rowsPerPage() const {
-  return std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
-}
+int FlexGrid::rowsPerPage() const { return std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize()); }
 
 // Where a navigation key moves the current cell, or the selection corner with Shift.
 bool FlexGrid::keyTarget(const QKeyEvent* event, Cell* target) const {
@@ -709,12 +687,24 @@ bool FlexGrid::keyTarget(const QKeyEvent* event, Cell* target) const {
   int col = extending ? colSel_ : col_;
   auto colOr = [](int found, int fallback) { return found < 0 ? fallback : found; };
   switch (event->key()) {
-    case Qt::Key_Up: --row; break;
-    case Qt::Key_Down: ++row; break;
-    case Qt::Key_PageUp: row -= rowsPerPage(); break;
-    case Qt::Key_PageDown: row += rowsPerPage(); break;
-    case Qt::Key_Left: col = colOr(visibleColFrom(col - 1, -1), col); break;
-    case Qt::Key_Right: col = colOr(visibleColFrom(col + 1, 1), col); break;
+    case Qt::Key_Up:
+      --row;
+      break;
+    case Qt::Key_Down:
+      ++row;
+      break;
+    case Qt::Key_PageUp:
+      row -= rowsPerPage();
+      break;
+    case Qt::Key_PageDown:
+      row += rowsPerPage();
+      break;
+    case Qt::Key_Left:
+      col = colOr(visibleColFrom(col - 1, -1), col);
+      break;
+    case Qt::Key_Right:
+      col = colOr(visibleColFrom(col + 1, 1), col);
+      break;
     case Qt::Key_Home:
       col = colOr(visibleColFrom(0, 1), col);
       row = control ? FixedRows() : row;

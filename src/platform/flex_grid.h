@@ -39,8 +39,8 @@ class FlexGrid : public QTableView {
   QString TextMatrix(int row, int col) const;
   void setTextMatrix(int row, int col, const QString& text);
 
-  int ColWidth(int col) const;  // twips
-  void setColWidth(int col, int twips);  // 0 hides the column
+  int ColWidth(int col) const;                 // twips
+  void setColWidth(int col, int twips);        // 0 hides the column
   int ColWidthFor(const QString& text) const;  // twips a column needs to show text whole
   // The column takes the width the other columns leave (none when they fill the grid), so the
   // grid never needs a horizontal scroll bar.

@@ -26,14 +26,11 @@ LongWork::LongWork(QWidget* parent, const QString& label, qsizetype total, bool 
   dialog_.setValue(0);
 }
 
-bool LongWork::step(qsizetype done) {
-  return done % kItemsPerUpdate != 0 || report(done);
-}
+bool LongWork::step(qsizetype done) { return done % kItemsPerUpdate != 0 || report(done); }
 
 bool LongWork::report(qsizetype done) {
   dialog_.setValue(int(std::min(done, total_) * kScale / total_));
   // Until the dialog shows, nothing else may take clicks: the work is not re-entrant.
-  QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents
-                                                       : QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   return !dialog_.wasCanceled();
 }

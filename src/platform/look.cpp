@@ -29,12 +29,11 @@ void setBackground(QWidget* control, const QColor& background, QPalette::ColorRo
 
 void setUp(QApplication& app) {
   // IPAPGothic has the metrics the windows were laid out with; Noto is the fallback.
-  QFont::insertSubstitutions(kWindowFont, {QStringLiteral("IPAPGothic"),
-                                           QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(kWindowFont, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
   app.setFont(font(9));
   auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(translator);
   // Drawn for each size the desktop shows; PNGs, since Qt's SVG plugin may not be installed.
   QIcon icon;

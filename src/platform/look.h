@@ -17,9 +17,7 @@ inline const QString kWindowFont = QStringLiteral("ＭＳ Ｐゴシック");
 // 15 twips are one pixel at 96 dpi; Qt scales pixels for HiDPI.
 constexpr int px(int twips) { return (twips + 7) / 15; }
 constexpr int twips(int pixels) { return pixels * 15; }
-inline QRect rect(int left, int top, int width, int height) {
-  return QRect(px(left), px(top), px(width), px(height));
-}
+inline QRect rect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 
 // &H00BBGGRR&
 constexpr QRgb bgr(unsigned value) {

@@ -26,14 +26,18 @@ QVariant cell(const PGresult* result, int row, int column) {
   if (PQgetisnull(result, row, column)) return QVariant();
   const char* value = PQgetvalue(result, row, column);
   switch (PQftype(result, column)) {
-    case kBool: return QVariant(value[0] == 't');
+    case kBool:
+      return QVariant(value[0] == 't');
     case kInt2:
     case kInt4:
-    case kInt8: return QVariant(QByteArray(value).toLongLong());
+    case kInt8:
+      return QVariant(QByteArray(value).toLongLong());
     case kFloat4:
     case kFloat8:
-    case kNumeric: return QVariant(QByteArray(value).toDouble());
-    default: return QVariant(QString::fromUtf8(value));
+    case kNumeric:
+      return QVariant(QByteArray(value).toDouble());
+    default:
+      return QVariant(QString::fromUtf8(value));
   }
 }
 
@@ -54,7 +58,8 @@ ParsedUrl parseUrl(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return refused(QStringLiteral("URLとして読めません。") + form);
   if (text.contains(QLatin1Char('@')) || !url.userInfo().isEmpty())
-    return refused(QStringLiteral("URLに利用者名やパスワードは書けません。ログインにはアドレス帳のパスワードを使います。"));
+    return refused(
+        QStringLiteral("URLに利用者名やパスワードは書けません。ログインにはアドレス帳のパスワードを使います。"));
   if (url.host().isEmpty()) return refused(QStringLiteral("URLにホスト名がありません。") + form);
   if (url.port(-1) == 0) return refused(QStringLiteral("ポート番号が正しくありません。"));
   if (url.hasQuery() || url.hasFragment())
@@ -67,12 +72,9 @@ ParsedUrl parseUrl(const QString& text) {
 
 Connection::Connection(const ServerAddress& address, const QString& user, const QString& password) {
   std::vector<std::pair<const char*, QByteArray>> settings = {
-      {"host", address.host.toUtf8()},
-      {"dbname", address.database.toUtf8()},
-      {"sslmode", "prefer"},
-      {"client_encoding", "UTF8"},
-      {"connect_timeout", "10"},
-      {"application_name", "nubrelo"},
+      {"host", address.host.toUtf8()}, {"dbname", address.database.toUtf8()},
+      {"sslmode", "prefer"},           {"client_encoding", "UTF8"},
+      {"connect_timeout", "10"},       {"application_name", "nubrelo"},
   };
   if (address.port > 0) settings.emplace_back("port", QByteArray::number(address.port));
   if (!user.isEmpty()) settings.emplace_back("user", user.toUtf8());

@@ -12,8 +12,8 @@ QString path();
 // /usr/local/bin, /bin), whose folder is shared by every user.
 bool mayHoldPortableBook(const QString& executableFolder);
 
-QString dataFile();    // data.mdb
-QString backupFile();  // bkup.mdb
-QString handOffPage(); // dat
+QString dataFile();     // data.mdb
+QString backupFile();   // bkup.mdb
+QString handOffPage();  // dat
 
 }  // namespace program_folder

@@ -26,15 +26,13 @@ void syncFolder(const QString& file) {
 }  // namespace
 
 QString describeErrno(int error) {
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG)
-    return QStringLiteral("ディスクの空き容量が足りません。");
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return QStringLiteral("ディスクの空き容量が足りません。");
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
 PrivateTemp::PrivateTemp(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
   const QFileInfo info(target_);
-  QByteArray pattern = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                              QStringLiteral(".XXXXXX"));
+  QByteArray pattern = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
   // mkostemp creates with O_EXCL and mode 0600: a name planted in the folder is never opened.
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {

@@ -87,10 +87,10 @@ bool secretStoreRunning(GCancellable* cancellable) {
   if (!bus) return false;
   // The shared connection would otherwise end the program when the bus goes away.
   g_dbus_connection_set_exit_on_close(bus, FALSE);
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-      -1, cancellable, nullptr);
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable, nullptr);
   g_object_unref(bus);
   if (!reply) return false;
   gboolean running = FALSE;
@@ -150,8 +150,7 @@ std::optional<QByteArray> readKeyFile() {
   if (!S_ISREG(status.st_mode)) cannotRead(QStringLiteral("通常のファイルではありません。"));
   if (status.st_uid != ::geteuid()) cannotRead(QStringLiteral("別のユーザーのファイルです。"));
   // Others could read it until now; from now on they cannot.
-  if ((status.st_mode & 077) != 0 && ::fchmod(file.fd, 0600) != 0)
-    cannotRead(safe_file::describeErrno(errno));
+  if ((status.st_mode & 077) != 0 && ::fchmod(file.fd, 0600) != 0) cannotRead(safe_file::describeErrno(errno));
   // One byte more than a key, so that a longer file is told apart.
   QByteArray key(kKeySize + 1, '\0');
   const ssize_t got = ::read(file.fd, key.data(), size_t(key.size()));

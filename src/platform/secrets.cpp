@@ -77,8 +77,7 @@ std::optional<QString> open(const QString& sealed, const QByteArray& prefix, con
   if (box.size() < overhead) return std::nullopt;
   QByteArray message(box.size() - overhead, '\0');
   const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                 nonce + crypto_secretbox_NONCEBYTES,
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
                                  size_t(box.size() - crypto_secretbox_NONCEBYTES), nonce,
                                  reinterpret_cast<const unsigned char*>(key.constData())) != 0)
     return std::nullopt;
@@ -95,8 +94,8 @@ QString seal(const QString& plain, const QByteArray& key) {
   auto* nonce = reinterpret_cast<unsigned char*>(box.data());
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
-                        nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+                        reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()), nonce,
+                        reinterpret_cast<const unsigned char*>(key.constData()));
   return QString::fromLatin1(kSealPrefix + box.toBase64());
 }
 
@@ -113,8 +112,7 @@ QString hashPassword(const QString& password) {
   ensureSodium();
   const QByteArray bytes = secretBytes(password);
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+  if (crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw std::runtime_error("out of memory while hashing a password");
   return QString::fromLatin1(hash);

@@ -21,8 +21,8 @@ class RealMessageBoxes : public MessageBoxes {
     QMessageBox::information(parent, kMessageTitle, text, QMessageBox::Ok);
   }
   bool ask(QWidget* parent, const QString& text) override {
-    return QMessageBox::question(parent, kMessageTitle, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, kMessageTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
   }
 };
 
@@ -78,11 +78,26 @@ struct Slot {
   Seam* current = &real;
 };
 
-Slot<MessageBoxes, RealMessageBoxes>& messageSlot() { static Slot<MessageBoxes, RealMessageBoxes> s; return s; }
-Slot<FileDialogs, RealFileDialogs>& dialogSlot() { static Slot<FileDialogs, RealFileDialogs> s; return s; }
-Slot<Keystroke, RealKeystroke>& keystrokeSlot() { static Slot<Keystroke, RealKeystroke> s; return s; }
-Slot<Browser, RealBrowser>& browserSlot() { static Slot<Browser, RealBrowser> s; return s; }
-Slot<ProgramExit, RealProgramExit>& exitSlot() { static Slot<ProgramExit, RealProgramExit> s; return s; }
+Slot<MessageBoxes, RealMessageBoxes>& messageSlot() {
+  static Slot<MessageBoxes, RealMessageBoxes> s;
+  return s;
+}
+Slot<FileDialogs, RealFileDialogs>& dialogSlot() {
+  static Slot<FileDialogs, RealFileDialogs> s;
+  return s;
+}
+Slot<Keystroke, RealKeystroke>& keystrokeSlot() {
+  static Slot<Keystroke, RealKeystroke> s;
+  return s;
+}
+Slot<Browser, RealBrowser>& browserSlot() {
+  static Slot<Browser, RealBrowser> s;
+  return s;
+}
+Slot<ProgramExit, RealProgramExit>& exitSlot() {
+  static Slot<ProgramExit, RealProgramExit> s;
+  return s;
+}
 
 template <typename SlotT, typename Seam>
 void put(SlotT& slot, Seam* seam) {
@@ -205,9 +220,7 @@ std::optional<QString> TestSeams::openFile(QWidget*, const QString& filter) {
   return path;
 }
 
-std::optional<QString> TestSeams::saveFile(QWidget* parent, const QString& filter) {
-  return openFile(parent, filter);
-}
+std::optional<QString> TestSeams::saveFile(QWidget* parent, const QString& filter) { return openFile(parent, filter); }
 
 bool TestSeams::sendPaste() {
   if (!hasDisplay) return false;

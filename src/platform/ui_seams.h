@@ -86,10 +86,9 @@ bool guarded(QWidget* parent, const std::function<void()>& handler);
 bool isMailtoLink(const QString& link);
 
 // Recording versions for tests: every call is noted, answers come from queues.
-class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, public Browser,
-                  public ProgramExit {
+class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, public Browser, public ProgramExit {
  public:
-  TestSeams();   // installs itself
+  TestSeams();            // installs itself
   ~TestSeams() override;  // restores the real seams
 
   void tell(QWidget* parent, const QString& text) override;
@@ -100,14 +99,14 @@ class TestSeams : public MessageBoxes, public FileDialogs, public Keystroke, pub
   void navigate(const QString& pagePath, const QString& mailtoLink) override;
   void endNow() override;
 
-  QStringList told;          // texts of tell() and ask(), in order
-  std::deque<bool> answers;  // ask() answers; No when empty
+  QStringList told;                          // texts of tell() and ask(), in order
+  std::deque<bool> answers;                  // ask() answers; No when empty
   std::deque<std::optional<QString>> paths;  // dialog results; cancelled when empty
-  QStringList filters;       // filters the dialogs were given
+  QStringList filters;                       // filters the dialogs were given
   int pastes = 0;
   bool hasDisplay = true;
-  QStringList navigated;     // page paths
-  QStringList links;         // the links followed
+  QStringList navigated;  // page paths
+  QStringList links;      // the links followed
   int exits = 0;
   // Runs once, inside the next message, question or file dialog: what the user does while it is
   // open (assistive technology still reaches the windows that the dialog blocks).

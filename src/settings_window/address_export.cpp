@@ -18,13 +18,13 @@
 namespace address_export {
 
 QString csvPath(const QString& chosen) {
-  return chosen.contains(QStringLiteral(".csv"), Qt::CaseSensitive) ? chosen
-                                                                     : chosen + QStringLiteral(".csv");
+  return chosen.contains(QStringLiteral(".csv"), Qt::CaseSensitive) ? chosen : chosen + QStringLiteral(".csv");
 }
 
-QString exportLine(const QString& name, const QString& address, const QString& reading,
-                   const QStringList& details, const QString& key) {
-  QString line = csv_records::quoted(name) + u',' + csv_records::quoted(address) + u',' + csv_records::quoted(reading) + u',';
+QString exportLine(const QString& name, const QString& address, const QString& reading, const QStringList& details,
+                   const QString& key) {
+  QString line =
+      csv_records::quoted(name) + u',' + csv_records::quoted(address) + u',' + csv_records::quoted(reading) + u',';
   for (const QString& detail : details) line.append(csv_records::quoted(detail)).append(u',');
   // The key's last character is its last "/"; the one-space key of no group writes nothing.
   QStringList groups = key.chopped(std::min<qsizetype>(1, key.size())).split(u'/');
@@ -99,11 +99,11 @@ bool agreesToUtf8(QWidget* parent, const std::vector<address_export::Line>& line
     ++unfit;
   }
   Q_ASSERT(first);  // a piece is only lines and their line ends
-  const QString question =
-      QStringLiteral("Shift_JISで書き出せない文字を含むアドレスが%1件あります（最初の1件：%2 %3）。\n"
-                     "UTF-8（BOM付き）で書き出しますか？")
-          .arg(unfit)
-          .arg(first->name.trimmed(), first->address.trimmed());
+  const QString question = QStringLiteral(
+                               "Shift_JISで書き出せない文字を含むアドレスが%1件あります（最初の1件：%2 %3）。\n"
+                               "UTF-8（BOM付き）で書き出しますか？")
+                               .arg(unfit)
+                               .arg(first->name.trimmed(), first->address.trimmed());
   return seams::messages().ask(parent, question);
 }
 
@@ -123,8 +123,8 @@ bool writeLines(QWidget* parent, const QString& path, const std::vector<address_
 }  // namespace
 
 bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
-  const std::optional<QString> chosen = seams::fileDialogs().saveFile(
-      parent, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
+  const std::optional<QString> chosen =
+      seams::fileDialogs().saveFile(parent, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!chosen || chosen->isEmpty()) return false;
   const bool vcards = chosen->endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive);
   const QString path = vcards ? *chosen : address_export::csvPath(*chosen);
@@ -132,10 +132,14 @@ bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
   std::optional<std::vector<address_export::Line>> lines;
   std::unique_ptr<LongWork> work;
   const bool read = seams::guarded(parent, [&] {
-    lines = address_export::lines(Module1::db, group, withDetails, [&](qsizetype done, qsizetype total) {
-      if (!work) work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, true);
-      return work->step(done);
-    }, vcards ? address_export::Format::VCard : address_export::Format::Csv);
+    lines = address_export::lines(
+        Module1::db, group, withDetails,
+        [&](qsizetype done, qsizetype total) {
+          if (!work)
+            work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, true);
+          return work->step(done);
+        },
+        vcards ? address_export::Format::VCard : address_export::Format::Csv);
   });
   work.reset();
   if (!read) return false;

@@ -19,8 +19,8 @@ QString csvPath(const QString& chosen);
 // One line without its line end: name, address, reading, the details (the nine values 姓 …
 // 住所２, or none), then the groups of the key. A field holding a comma, a quote or a line end is
 // quoted, every other field written as it is.
-QString exportLine(const QString& name, const QString& address, const QString& reading,
-                   const QStringList& details, const QString& key);
+QString exportLine(const QString& name, const QString& address, const QString& reading, const QStringList& details,
+                   const QString& key);
 
 struct Line {
   QString text;

@@ -28,15 +28,14 @@ namespace {
 const QString kStoredMark = QStringLiteral("********");
 constexpr int kLeaseRenewalMs = 5 * 60 * 1000;
 
-QLineEdit* box(QWidget* parent, const QString& name, const QString& accessible, bool password,
-               int left, int top, int width) {
+QLineEdit* box(QWidget* parent, const QString& name, const QString& accessible, bool password, int left, int top,
+               int width) {
   QLineEdit* edit = controls::textBox(parent, name, accessible, left, top, width, 300);
   if (password) controls::maskTyping(edit);
   return edit;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                    int width) {
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width) {
   return controls::button(parent, name, caption, left, top, width, 375);
 }
 
@@ -78,9 +77,9 @@ void Form6::createControls() {
   TabStrip1->setExpanding(false);
   // Five captions must fit the window's width.
   TabStrip1->setFont(look::font(8.25));
-  TabStrip1->setStyleSheet(QStringLiteral(
-      "QTabBar::tab { padding: 3px 5px; border: 1px solid gray; border-bottom: none; }"
-      "QTabBar::tab:selected { background: white; color: black; font-weight: bold; }"));
+  TabStrip1->setStyleSheet(
+      QStringLiteral("QTabBar::tab { padding: 3px 5px; border: 1px solid gray; border-bottom: none; }"
+                     "QTabBar::tab:selected { background: white; color: black; font-weight: bold; }"));
   auto* page = new QFrame(this);
   page->setFrameShape(QFrame::StyledPanel);
   page->setGeometry(look::rect(60, 420, 5295, 3540));
@@ -142,13 +141,13 @@ void Form6::createSharingPage() {
 
 void Form6::connectHandlers() {
   const std::pair<QPushButton*, void (Form6::*)()> clicks[] = {
-      {Command5, &Form6::Command5_Click}, {Command6, &Form6::Command6_Click},
-      {Command7, &Form6::Command7_Click}, {Command1, &Form6::Command1_Click},
-      {Command2, &Form6::Command2_Click}, {Command8, &Form6::Command8_Click},
-      {Command9, &Form6::Command9_Click}, {Command10, &Form6::Command10_Click},
-      {Command11, &Form6::Command11_Click}, {Command3, &Form6::Command3_Click},
+      {Command5, &Form6::Command5_Click}, {Command6, &Form6::Command6_Click},   {Command7, &Form6::Command7_Click},
+      {Command1, &Form6::Command1_Click}, {Command2, &Form6::Command2_Click},   {Command8, &Form6::Command8_Click},
+      {Command9, &Form6::Command9_Click}, {Command10, &Form6::Command10_Click}, {Command11, &Form6::Command11_Click},
+      {Command3, &Form6::Command3_Click},
   };
-  for (const auto& [control, handler] : clicks) controls::onClick(control, this, [this, handler] { (this->*handler)(); });
+  for (const auto& [control, handler] : clicks)
+    controls::onClick(control, this, [this, handler] { (this->*handler)(); });
   controls::onClick(Command4, this, [this] { close(); });
   controls::onToggle(Check1, this, [this] { Check1_Click(); });
   controls::onToggle(Check2, this, [this] { Check2_Click(); });

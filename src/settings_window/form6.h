@@ -23,14 +23,14 @@ class Form6 : public QWidget {
   explicit Form6(MainWindowLink* mainWindow);
 
   QTabBar* TabStrip1;
-  FlexGrid* MSFlexGrid1;   // the pending group list
-  QLineEdit* Text1;        // a name to add, or the new name
-  QPushButton* Command5;   // "追加"
-  QPushButton* Command6;   // "変更"
-  QPushButton* Command7;   // "削除"
-  QPushButton* Command1;   // "▲"
-  QPushButton* Command2;   // "▼"
-  QPushButton* Command8;   // "グループリカバリ"
+  FlexGrid* MSFlexGrid1;  // the pending group list
+  QLineEdit* Text1;       // a name to add, or the new name
+  QPushButton* Command5;  // "追加"
+  QPushButton* Command6;  // "変更"
+  QPushButton* Command7;  // "削除"
+  QPushButton* Command1;  // "▲"
+  QPushButton* Command2;  // "▼"
+  QPushButton* Command8;  // "グループリカバリ"
   std::array<QLabel*, 6> Label1{};
   QLineEdit* Text2;        // start-up password
   QCheckBox* Check1;       // "アドレス帳を共有する"
@@ -91,8 +91,8 @@ class Form6 : public QWidget {
   // This window's pending renames carry its own tag, so programs sharing a book never apply or
   // drop each other's.
   pending_renames::Owner pending_;
-  QStringList openedList_;                  // the stored list when the window opened
-  std::vector<group_edits::Edit> edits_;    // what the group pages did to it, in order
+  QStringList openedList_;                // the stored list when the window opened
+  std::vector<group_edits::Edit> edits_;  // what the group pages did to it, in order
 };
 
 // The look of a box that can be switched off: white when enabled, grey when not.

@@ -58,7 +58,8 @@ std::vector<SettingChange> secretChanges(const Form6& form) {
     changes.push_back(passwordChange(settings::kSharedAccessPassword, form.Text5->text(), presented));
     changes.push_back(passwordChange(settings::kSharedUpdatePassword, form.Text6->text(), presented));
   } else {
-    for (const QString& code : {settings::kSharedPath, settings::kSharedAccessPassword, settings::kSharedUpdatePassword})
+    for (const QString& code :
+         {settings::kSharedPath, settings::kSharedAccessPassword, settings::kSharedUpdatePassword})
       changes.push_back(SettingChange{code, QString()});
   }
   std::vector<SettingChange> made;

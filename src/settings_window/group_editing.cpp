@@ -16,9 +16,7 @@ void Form6::recordRename(const QString& oldName, const QString& newName) {
 
 void Form6::renewLease() { pending_.renew(db, QDateTime::currentSecsSinceEpoch()); }
 
-bool Form6::listIsEmpty() const {
-  return MSFlexGrid1->Rows() == 1 && MSFlexGrid1->TextMatrix(0, 0).isEmpty();
-}
+bool Form6::listIsEmpty() const { return MSFlexGrid1->Rows() == 1 && MSFlexGrid1->TextMatrix(0, 0).isEmpty(); }
 
 QStringList Form6::listedGroups() const {
   QStringList names;

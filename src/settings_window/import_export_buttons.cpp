@@ -8,8 +8,8 @@
 #include "settings_window/form6.h"
 
 void Form6::Command10_Click() {
-  const std::optional<QString> path = seams::fileDialogs().openFile(
-      this, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
+  const std::optional<QString> path =
+      seams::fileDialogs().openFile(this, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!path) return;
   Label2 = *path;
   auto* mapping = new Form4(this, mainWindow_, Label2);

@@ -13,10 +13,10 @@ namespace {
 
 // The options QGuiApplication, QApplication and the X11 platform take out of the command line
 // themselves; they are known here only so that they are not refused before QApplication sees them.
-const char* const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                           "qwindowgeometry", "geometry", "qwindowtitle", "title",
-                                           "qwindowicon", "icon", "session", "display", "name", "style",
-                                           "stylesheet", "qmljsdebugger"};
+const char* const kQtOptionsWithValue[] = {
+    "platform",   "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowtitle",
+    "title",      "qwindowicon",        "icon",          "session", "display",         "name",     "style",
+    "stylesheet", "qmljsdebugger"};
 const char* const kQtFlags[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
 
 void addQtOptions(QCommandLineParser& parser) {

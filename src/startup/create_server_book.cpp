@@ -76,7 +76,8 @@ int createServerBook(const QString& url) {
   } catch (const Refusal& refusal) {
     say(stderr, QStringLiteral("nubrelo: ") + refusal.reason);
   } catch (const std::runtime_error& error) {
-    say(stderr, QStringLiteral("nubrelo: サーバーに共有アドレス帳を作成できませんでした: ") + QString::fromUtf8(error.what()));
+    say(stderr,
+        QStringLiteral("nubrelo: サーバーに共有アドレス帳を作成できませんでした: ") + QString::fromUtf8(error.what()));
   }
   return 1;
 }

@@ -61,7 +61,8 @@ bool replaceDamagedBook(QWidget* parent, const QString& data, const QString& pro
     return false;
   }
   const QString aside = asideName(data);
-  if (!seams::messages().ask(parent, head + QStringLiteral("バックアップ（bkup.mdb）から復元しますか？\n今のファイルは ") +
+  if (!seams::messages().ask(parent, head +
+                                         QStringLiteral("バックアップ（bkup.mdb）から復元しますか？\n今のファイルは ") +
                                          QFileInfo(aside).fileName() + QStringLiteral(" として残します。")))
     return false;
   if (!QFile::rename(data, aside)) {
@@ -90,8 +91,7 @@ bool prepareLocalBook(QWidget* parent) {
   try {
     book::create(data, bookFilePassword());
   } catch (const DbError& error) {
-    seams::messages().tell(parent, QStringLiteral("新しいアドレス帳を作成できませんでした。\n") +
-                                       error.message());
+    seams::messages().tell(parent, QStringLiteral("新しいアドレス帳を作成できませんでした。\n") + error.message());
     return false;
   }
   return true;

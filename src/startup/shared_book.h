@@ -20,8 +20,8 @@ QString shrset(Database& db, const QString& path, const QString& accessPassword,
 
 // A book on a PostgreSQL server, named by a postgresql:// URL.
 struct ServerAttempt {
-  QString status;  // kError, kReadOnly or kUpdates
-  QString reason;  // with kError: why, in the server's own words where it gave them
+  QString status;                              // kError, kReadOnly or kUpdates
+  QString reason;                              // with kError: why, in the server's own words where it gave them
   std::unique_ptr<pg::Connection> connection;  // logged in as the role the status stands for
 };
 

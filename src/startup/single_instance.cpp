@@ -57,7 +57,8 @@ void showInFront(QWidget* window) {
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& folder)
-    : lockPath_(QDir(folder).absoluteFilePath(QStringLiteral(".nubrelo.lock"))), serverName_(serverNameFor(folder)),
+    : lockPath_(QDir(folder).absoluteFilePath(QStringLiteral(".nubrelo.lock"))),
+      serverName_(serverNameFor(folder)),
       raise_([] { bringToFront(nullptr); }) {
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
 }
@@ -88,8 +89,8 @@ int SingleInstance::lock() {
   // flock is released by the kernel when the program ends in any way, so a killed program's lock
   // never blocks a start; close-on-exec keeps it out of the mail program the hand-off starts.
   // O_NONBLOCK: a pipe planted under the name must not hang the start.
-  lockFd_ = ::open(QFile::encodeName(lockPath_).constData(),
-                   O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  lockFd_ =
+      ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (lockFd_ < 0) return errno;
   struct stat info {};
   if (::fstat(lockFd_, &info) != 0) return errno;
@@ -120,8 +121,7 @@ void SingleInstance::listen() {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   // Without the socket the book still works here; later starts then say that it is open.
   if (!server_.listen(serverName_))
-    std::fprintf(stderr, "nubrelo: a second start cannot reach this one: %s\n",
-                 qPrintable(server_.errorString()));
+    std::fprintf(stderr, "nubrelo: a second start cannot reach this one: %s\n", qPrintable(server_.errorString()));
 }
 
 void SingleInstance::answer() {

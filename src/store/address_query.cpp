@@ -9,12 +9,12 @@ QString noGroup(const QString& key) { return QStringLiteral("(%1 IS NULL OR trim
 Query build(const QString& group, const QString& search) {
   if (group == kDuplicates) {
     // Mail addresses are compared without letter case in practice.
-    return {QStringLiteral(
-                "SELECT メール.ID FROM メール "
-                "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
-                "HAVING Count(*)>1) ORDER BY lower(メール.アドレス), メール.ID ;"),
-            {},
-            false};
+    return {
+        QStringLiteral("SELECT メール.ID FROM メール "
+                       "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
+                       "HAVING Count(*)>1) ORDER BY lower(メール.アドレス), メール.ID ;"),
+        {},
+        false};
   }
   Query query{QStringLiteral("SELECT メール.ID FROM メール"), {}, true};
   if (!search.isEmpty()) {

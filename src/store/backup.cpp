@@ -80,7 +80,8 @@ QString keepGeneration(const QString& backupPath, const QDate& today) {
     return failure;
   QDir folder = QFileInfo(backupPath).absoluteDir();
   // ISO dates sort by name; the newest come first.
-  const QStringList copies = folder.entryList({generationPattern(backupPath)}, QDir::Files, QDir::Name | QDir::Reversed);
+  const QStringList copies =
+      folder.entryList({generationPattern(backupPath)}, QDir::Files, QDir::Name | QDir::Reversed);
   for (qsizetype i = kGenerations; i < copies.size(); ++i) folder.remove(copies[i]);
   return QString();
 }

@@ -13,21 +13,21 @@ namespace book {
 // Column names are the ones every window's statements use; counters never reuse a number.
 const std::vector<Table>& tables() {
   static const std::vector<Table> kTables = {
-      {"メール", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "名前 TEXT", "アドレス TEXT", "ふりがな TEXT",
-                 "キー TEXT", "予備１ TEXT", "予備２ TEXT"}},
+      {"メール",
+       {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "名前 TEXT", "アドレス TEXT", "ふりがな TEXT", "キー TEXT",
+        "予備１ TEXT", "予備２ TEXT"}},
       {"クローン", {"ID INTEGER", "ID2 INTEGER", "名前 TEXT", "アドレス TEXT"}},
       {"パラメータ", {"コード TEXT UNIQUE", "値 TEXT"}},
       {"コード", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "区分 TEXT", "キー TEXT", "予備１ TEXT", "予備２ TEXT"}},
-      {"名簿", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "姓 TEXT", "名 TEXT", "携帯電話 TEXT", "サークルネーム TEXT",
-               "郵便番号 TEXT", "ＴＥＬ TEXT", "ＦＡＸ TEXT", "住所１ TEXT", "住所２ TEXT",
-               "配偶者フラグ BOOLEAN DEFAULT 0", "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"}},
+      {"名簿",
+       {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "姓 TEXT", "名 TEXT", "携帯電話 TEXT", "サークルネーム TEXT",
+        "郵便番号 TEXT", "ＴＥＬ TEXT", "ＦＡＸ TEXT", "住所１ TEXT", "住所２ TEXT", "配偶者フラグ BOOLEAN DEFAULT 0",
+        "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"}},
   };
   return kTables;
 }
 
-QString columnName(const char* definition) {
-  return QString::fromUtf8(definition).section(QLatin1Char(' '), 0, 0);
-}
+QString columnName(const char* definition) { return QString::fromUtf8(definition).section(QLatin1Char(' '), 0, 0); }
 
 // The list leaves out selected entries and the duplicate check groups by address without case.
 const std::vector<const char*>& indexes() {

@@ -21,7 +21,8 @@ QString importStatement(qsizetype rows) {
 }  // namespace
 
 qint64 insert(Database& db, const Fields& fields) {
-  db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,予備２,キー) VALUES (?,?,?,?,?)"), values(fields));
+  db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,予備２,キー) VALUES (?,?,?,?,?)"),
+             values(fields));
   return db.lastInsertRowId();
 }
 
@@ -30,13 +31,11 @@ void update(Database& db, const QVariant& id, const Fields& fields) {
              values(fields) << id);
 }
 
-void remove(Database& db, const QVariant& id) {
-  db.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id});
-}
+void remove(Database& db, const QVariant& id) { db.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id}); }
 
 Recordset byId(Database& db, const QVariant& id) {
-  return db.openRecordset(QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?"),
-                          {id});
+  return db.openRecordset(
+      QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?"), {id});
 }
 
 void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {

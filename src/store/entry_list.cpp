@@ -31,8 +31,8 @@ bool inReadingOrder(const ListedEntry& a, const ListedEntry& b) {
 void EntryList::reload(Database& db) {
   loaded_ = db.changeMark(kTable);
   matched_.reset();
-  Recordset all = db.openRecordset(
-      QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール ORDER BY ID ;"));
+  Recordset all =
+      db.openRecordset(QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール ORDER BY ID ;"));
   if (!followChanges(all)) sortAll(all);
   indexIds();
 }
@@ -83,7 +83,8 @@ bool EntryList::followChanges(const Recordset& all) {
 void EntryList::indexIds() {
   std::vector<qsizetype> order(rows_.size());
   std::iota(order.begin(), order.end(), qsizetype(0));
-  std::sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return rows_[size_t(a)].id < rows_[size_t(b)].id; });
+  std::sort(order.begin(), order.end(),
+            [this](qsizetype a, qsizetype b) { return rows_[size_t(a)].id < rows_[size_t(b)].id; });
   ids_.clear();
   ids_.reserve(order.size());
   for (const qsizetype position : order) ids_.push_back(rows_[size_t(position)].id);

@@ -13,10 +13,10 @@ namespace entries {
 
 struct ListedEntry {
   qint64 id;
-  QVariant name;     // Null as stored
+  QVariant name;  // Null as stored
   QVariant address;
   QVariant reading;
-  QVariant record;   // apostrophe record (予備２)
+  QVariant record;  // apostrophe record (予備２)
 };
 
 class EntryList {
@@ -42,10 +42,10 @@ class EntryList {
   bool pick(Database& db, const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;
-  std::vector<ListedEntry> rows_;      // reading order
-  std::vector<qint64> ids_;            // ascending
-  std::vector<qsizetype> positions_;   // of ids_[k] in rows_
-  std::optional<Filter> matched_;      // the filter matches_ holds
+  std::vector<ListedEntry> rows_;            // reading order
+  std::vector<qint64> ids_;                  // ascending
+  std::vector<qsizetype> positions_;         // of ids_[k] in rows_
+  std::optional<Filter> matched_;            // the filter matches_ holds
   std::vector<const ListedEntry*> matches_;  // in the order shown, the selection not yet left out
   bool listing_ = true;
 };

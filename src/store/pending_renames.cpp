@@ -8,9 +8,7 @@ namespace pending_renames {
 
 namespace {
 
-QString tag(const QString& window, qint64 leaseEnd) {
-  return window + QLatin1Char(' ') + QString::number(leaseEnd);
-}
+QString tag(const QString& window, qint64 leaseEnd) { return window + QLatin1Char(' ') + QString::number(leaseEnd); }
 
 }  // namespace
 

@@ -22,12 +22,18 @@ void install(Database& db) {
     }
   }
   const QString settings = QString::fromUtf8(kWindowSettings);
-  db.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_insert BEFORE INSERT ON main.パラメータ "
-                            "WHEN NEW.コード NOT IN %1 BEGIN %2").arg(settings, QString::fromUtf8(kRefusal)));
-  db.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_update BEFORE UPDATE ON main.パラメータ "
-                            "WHEN OLD.コード NOT IN %1 OR NEW.コード NOT IN %1 BEGIN %2").arg(settings, QString::fromUtf8(kRefusal)));
-  db.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_delete BEFORE DELETE ON main.パラメータ "
-                            "WHEN OLD.コード NOT IN %1 BEGIN %2").arg(settings, QString::fromUtf8(kRefusal)));
+  db.execute(
+      QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_insert BEFORE INSERT ON main.パラメータ "
+                     "WHEN NEW.コード NOT IN %1 BEGIN %2")
+          .arg(settings, QString::fromUtf8(kRefusal)));
+  db.execute(
+      QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_update BEFORE UPDATE ON main.パラメータ "
+                     "WHEN OLD.コード NOT IN %1 OR NEW.コード NOT IN %1 BEGIN %2")
+          .arg(settings, QString::fromUtf8(kRefusal)));
+  db.execute(
+      QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_delete BEFORE DELETE ON main.パラメータ "
+                     "WHEN OLD.コード NOT IN %1 BEGIN %2")
+          .arg(settings, QString::fromUtf8(kRefusal)));
 }
 
 }  // namespace read_only_guard

@@ -30,7 +30,9 @@ std::optional<qint64> entryNumber(const QString& link) {
 
 }  // namespace
 
-Recordset byId(Database& db, const QVariant& id) { return db.openRecordset(kRow + QStringLiteral("WHERE ID = ?"), {id}); }
+Recordset byId(Database& db, const QVariant& id) {
+  return db.openRecordset(kRow + QStringLiteral("WHERE ID = ?"), {id});
+}
 
 Recordset linkedTo(Database& db, const QVariant& entryId) {
   return db.openRecordset(kRow + QStringLiteral("WHERE メール = ? or 携帯メール = ?"), {entryId, entryId});
@@ -60,8 +62,9 @@ void unlinkEntry(Database& db, const QVariant& id, const QString& entryId) {
 Recordset search(Database& db, const QString& text) { return db.openRecordset(kSearch, {text}); }
 
 DetailsIndex::DetailsIndex(Database& db) {
-  Recordset rs = db.openRecordset(QStringLiteral("SELECT ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,"
-                                                 "メール,携帯メール FROM 名簿 ORDER BY ID ;"));
+  Recordset rs =
+      db.openRecordset(QStringLiteral("SELECT ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,"
+                                      "メール,携帯メール FROM 名簿 ORDER BY ID ;"));
   byId_.reserve(rs.RecordCount());
   for (; !rs.Eof(); rs.MoveNext()) {
     const qint64 id = rs.Fields(0).toLongLong();

@@ -15,9 +15,9 @@ void remove(Database& db, qint64 entryId) {
 void clear(Database& db) { db.execute(QStringLiteral("DELETE FROM クローン ;")); }
 
 Recordset listed(Database& db) {
-  return db.openRecordset(QStringLiteral(
-      "SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
-      "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+  return db.openRecordset(
+      QStringLiteral("SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
+                     "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
 }
 
 std::vector<qint64> entryIds(Database& db) {
@@ -30,9 +30,9 @@ std::vector<qint64> entryIds(Database& db) {
 }
 
 Recordset recipients(Database& db) {
-  return db.openRecordset(QStringLiteral(
-      "SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
-      "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+  return db.openRecordset(
+      QStringLiteral("SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
+                     "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
 }
 
 }  // namespace selection

@@ -21,7 +21,8 @@ constexpr int kRowsPerInsert = 200;
 // client can set, so a number once given is never given again.
 QString serverType(const QString& localType) {
   static const std::map<QString, QString> kTypes = {
-      {QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
+      {QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+       QStringLiteral("integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
       {QStringLiteral("INTEGER"), QStringLiteral("integer")},
       {QStringLiteral("TEXT"), QStringLiteral("text")},
       {QStringLiteral("TEXT UNIQUE"), QStringLiteral("text UNIQUE")},
@@ -49,12 +50,14 @@ void createTables(pg::Connection& admin) {
       const QString definition = QString::fromUtf8(column);
       columns << book::columnName(column) + QLatin1Char(' ') + serverType(definition.section(QLatin1Char(' '), 1));
     }
-    admin.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", "))));
+    admin.execute(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", "))));
   }
   for (const char* sql : book::indexes()) admin.execute(QString::fromUtf8(sql));
   // The statements ask where a text occurs in a key, as the local engine's instr answers.
-  admin.execute(QStringLiteral("CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
-                               "PARALLEL SAFE RETURN strpos($1, $2)"));
+  admin.execute(
+      QStringLiteral("CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
+                     "PARALLEL SAFE RETURN strpos($1, $2)"));
 }
 
 void createRole(pg::Connection& admin, const QString& role, const QString& password) {
@@ -62,7 +65,8 @@ void createRole(pg::Connection& admin, const QString& role, const QString& passw
     throw DbError(QStringLiteral("データベース名が長すぎます（ロール名「%1」が63バイトを超えます）。").arg(role));
   // Role statements take no bound values: the name and the password's stored form are quoted by
   // libpq. A role without a password cannot log in with one.
-  const QString stored = password.isEmpty() ? QStringLiteral("NULL") : admin.literal(admin.encryptedPassword(password, role));
+  const QString stored =
+      password.isEmpty() ? QStringLiteral("NULL") : admin.literal(admin.encryptedPassword(password, role));
   admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(admin.identifier(role), stored));
 }
 
@@ -71,7 +75,8 @@ void createRole(pg::Connection& admin, const QString& role, const QString& passw
 void grantRights(pg::Connection& admin, const Roles& roles) {
   const QString reader = admin.identifier(roles.reader);
   const QString writer = admin.identifier(roles.writer);
-  admin.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(admin.identifier(admin.database()), reader, writer));
+  admin.execute(
+      QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(admin.identifier(admin.database()), reader, writer));
   for (const book::Table& table : book::tables()) {
     const QString name = QString::fromUtf8(table.name);
     admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, reader));
@@ -82,19 +87,22 @@ void grantRights(pg::Connection& admin, const Roles& roles) {
   admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));
 
   QStringList windowCodes;
-  for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
-                              settings::kHandOffMode})
+  for (const QString& code :
+       {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames, settings::kHandOffMode})
     windowCodes << admin.literal(code);
   const QString windowSetting = QStringLiteral("コード IN (%1)").arg(windowCodes.join(QStringLiteral(", ")));
   admin.execute(QStringLiteral("ALTER TABLE パラメータ ENABLE ROW LEVEL SECURITY"));
   admin.execute(QStringLiteral("CREATE POLICY reader_reads ON パラメータ FOR SELECT TO %1 USING (true)").arg(reader));
-  admin.execute(QStringLiteral("CREATE POLICY reader_adds_window_setting ON パラメータ FOR INSERT TO %1 WITH CHECK (%2)")
-                    .arg(reader, windowSetting));
+  admin.execute(
+      QStringLiteral("CREATE POLICY reader_adds_window_setting ON パラメータ FOR INSERT TO %1 WITH CHECK (%2)")
+          .arg(reader, windowSetting));
   // Every row is visible to the update, so a change of any other row is refused with an error
   // instead of passing over it without a word.
   admin.execute(QStringLiteral("CREATE POLICY reader_changes_window_setting ON パラメータ FOR UPDATE TO %1 "
-                               "USING (true) WITH CHECK (%2)").arg(reader, windowSetting));
-  admin.execute(QStringLiteral("CREATE POLICY writer_all ON パラメータ TO %1 USING (true) WITH CHECK (true)").arg(writer));
+                               "USING (true) WITH CHECK (%2)")
+                    .arg(reader, windowSetting));
+  admin.execute(
+      QStringLiteral("CREATE POLICY writer_all ON パラメータ TO %1 USING (true) WITH CHECK (true)").arg(writer));
 }
 
 // What a book demands or presents stays with this installation: the roles' passwords replace
@@ -124,7 +132,8 @@ void copyRows(pg::Connection& admin, Database& local) {
   for (const book::Table& table : book::tables()) {
     const QString name = QString::fromUtf8(table.name);
     const QStringList columns = columnNames(table);
-    Recordset rs = local.openRecordset(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QLatin1Char(',')), name));
+    Recordset rs = local.openRecordset(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QLatin1Char(',')), name));
     QVariantList batch;
     for (; !rs.Eof(); rs.MoveNext()) {
       if (staysLocal(name, rs.Fields(0))) continue;
@@ -137,7 +146,8 @@ void copyRows(pg::Connection& admin, Database& local) {
     insertRows(admin, name, columns, batch);
     // The counters go on where the local book's stopped, deleted rows included.
     if (!isCounter(table.columns.front())) continue;
-    const Recordset last = local.openRecordset(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name});
+    const Recordset last =
+        local.openRecordset(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name});
     if (last.Eof() || last.Fields(0).toLongLong() < 1) continue;
     admin.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, 'id'), $2)"), {name, last.Fields(0)});
   }

@@ -25,28 +25,34 @@ class TestCsvRecords : public QObject {
     QTest::addColumn<QStringList>("records");
     // Our own exports hold no quoting: quotes anywhere but at a field's start are characters.
     QTest::newRow("our export, cut at every comma")
-        << "山田,y@x.jp,やまだ,友人,仕事\r\n o\"b ,a\"b\"c,\r\n" << ","
-        << QStringList{"1:山田|y@x.jp|やまだ|友人|仕事", "2: o\"b |a\"b\"c|"};
-    QTest::newRow("comma inside quotes") << "\"佐藤, 花子\",h@x.jp\r\n" << ","
-                                         << QStringList{"1:佐藤, 花子|h@x.jp"};
-    QTest::newRow("fully quoted, doubled quotes")
-        << "\"a\",\"say \"\"hi\"\"\",\"\",\"\"\"\"\r\n" << "," << QStringList{"1:a|say \"hi\"||\""};
+        << "山田,y@x.jp,やまだ,友人,仕事\r\n o\"b ,a\"b\"c,\r\n"
+        << "," << QStringList{"1:山田|y@x.jp|やまだ|友人|仕事", "2: o\"b |a\"b\"c|"};
+    QTest::newRow("comma inside quotes") << "\"佐藤, 花子\",h@x.jp\r\n"
+                                         << "," << QStringList{"1:佐藤, 花子|h@x.jp"};
+    QTest::newRow("fully quoted, doubled quotes") << "\"a\",\"say \"\"hi\"\"\",\"\",\"\"\"\"\r\n"
+                                                  << "," << QStringList{"1:a|say \"hi\"||\""};
     QTest::newRow("line breaks inside quotes keep the record whole")
-        << "\"東京都\r\n港区\",a@x.jp\r\n\"1\n2\r3\",b\r\nc,d" << ","
-        << QStringList{"1:東京都\r\n港区|a@x.jp", "3:1\n2\r3|b", "6:c|d"};
-    QTest::newRow("empty lines and a last line end")
-        << "a\r\n\r\n\"b\"\n\n" << "," << QStringList{"1:a", "2:", "3:b", "4:"};
-    QTest::newRow("trailing delimiter after a quoted field") << "\"a\",\r\n" << "," << QStringList{"1:a|"};
-    QTest::newRow("text after the closing quote kept") << "\"a\"b,c" << "," << QStringList{"1:ab|c"};
-    QTest::newRow("space before a quote: not quoted") << " \"x,y\"" << "," << QStringList{"1: \"x|y\""};
-    QTest::newRow("tab file: commas are characters")
-        << "名前\tメール\r\n佐藤, 花子\t\"a\tb\"\r\n" << "\t" << QStringList{"1:名前|メール", "2:佐藤, 花子|a\tb"};
-    QTest::newRow("semicolon file") << "a;\"b;c\";d,e" << ";" << QStringList{"1:a|b;c|d,e"};
+        << "\"東京都\r\n港区\",a@x.jp\r\n\"1\n2\r3\",b\r\nc,d"
+        << "," << QStringList{"1:東京都\r\n港区|a@x.jp", "3:1\n2\r3|b", "6:c|d"};
+    QTest::newRow("empty lines and a last line end") << "a\r\n\r\n\"b\"\n\n"
+                                                     << "," << QStringList{"1:a", "2:", "3:b", "4:"};
+    QTest::newRow("trailing delimiter after a quoted field") << "\"a\",\r\n"
+                                                             << "," << QStringList{"1:a|"};
+    QTest::newRow("text after the closing quote kept") << "\"a\"b,c"
+                                                       << "," << QStringList{"1:ab|c"};
+    QTest::newRow("space before a quote: not quoted") << " \"x,y\""
+                                                      << "," << QStringList{"1: \"x|y\""};
+    QTest::newRow("tab file: commas are characters") << "名前\tメール\r\n佐藤, 花子\t\"a\tb\"\r\n"
+                                                     << "\t" << QStringList{"1:名前|メール", "2:佐藤, 花子|a\tb"};
+    QTest::newRow("semicolon file") << "a;\"b;c\";d,e"
+                                    << ";" << QStringList{"1:a|b;c|d,e"};
     // A quote that never closes is cut as a line without quotes; the lines after it read as usual.
-    QTest::newRow("unclosed quote") << "x,\"abc,d\r\ny,z\r\nq,w" << ","
-                                    << QStringList{"1:x|\"abc|d", "2:y|z", "3:q|w"};
-    QTest::newRow("unclosed quote on the last line") << "a,b\r\n\"c" << "," << QStringList{"1:a|b", "2:\"c"};
-    QTest::newRow("empty text") << "" << "," << QStringList{};
+    QTest::newRow("unclosed quote") << "x,\"abc,d\r\ny,z\r\nq,w"
+                                    << "," << QStringList{"1:x|\"abc|d", "2:y|z", "3:q|w"};
+    QTest::newRow("unclosed quote on the last line") << "a,b\r\n\"c"
+                                                     << "," << QStringList{"1:a|b", "2:\"c"};
+    QTest::newRow("empty text") << ""
+                                << "," << QStringList{};
   }
   void read() {
     QFETCH(QString, text);
@@ -69,16 +75,24 @@ class TestCsvRecords : public QObject {
   void detectDelimiter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("delimiter");
-    QTest::newRow("comma") << "a,b,c\r\nd\te" << ",";
-    QTest::newRow("tab") << "a\tb\tc\r\nd,e,f,g" << "\t";
+    QTest::newRow("comma") << "a,b,c\r\nd\te"
+                           << ",";
+    QTest::newRow("tab") << "a\tb\tc\r\nd,e,f,g"
+                         << "\t";
     // A comma wins, so our own exports read as before; a tab file with a comma in its first line
     // is read by choosing the tab in the preview.
-    QTest::newRow("a comma wins over more tabs") << "a\tb\tc\td,x@y.jp\r\nd\te" << ",";
-    QTest::newRow("tab before semicolon") << "a;b;c\td" << "\t";
-    QTest::newRow("semicolon") << "a;b;c" << ";";
-    QTest::newRow("delimiters inside quotes do not count") << "\"a,b,c\"\td" << "\t";
-    QTest::newRow("one column") << "a@x.jp\r\nb,c" << ",";
-    QTest::newRow("empty") << "" << ",";
+    QTest::newRow("a comma wins over more tabs") << "a\tb\tc\td,x@y.jp\r\nd\te"
+                                                 << ",";
+    QTest::newRow("tab before semicolon") << "a;b;c\td"
+                                          << "\t";
+    QTest::newRow("semicolon") << "a;b;c"
+                               << ";";
+    QTest::newRow("delimiters inside quotes do not count") << "\"a,b,c\"\td"
+                                                           << "\t";
+    QTest::newRow("one column") << "a@x.jp\r\nb,c"
+                                << ",";
+    QTest::newRow("empty") << ""
+                           << ",";
   }
   void detectDelimiter() {
     QFETCH(QString, text);
@@ -88,14 +102,22 @@ class TestCsvRecords : public QObject {
   void quoted_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "山田 太郎" << "山田 太郎";
-    QTest::newRow("one space, our blank") << " " << " ";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("tab and semicolon stay plain") << "a\tb;c" << "a\tb;c";
-    QTest::newRow("comma") << "佐藤, 花子" << "\"佐藤, 花子\"";
-    QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
-    QTest::newRow("CR LF") << "東京都\r\n港区" << "\"東京都\r\n港区\"";
-    QTest::newRow("CR alone") << "a\rb" << "\"a\rb\"";
+    QTest::newRow("plain") << "山田 太郎"
+                           << "山田 太郎";
+    QTest::newRow("one space, our blank") << " "
+                                          << " ";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("tab and semicolon stay plain") << "a\tb;c"
+                                                  << "a\tb;c";
+    QTest::newRow("comma") << "佐藤, 花子"
+                           << "\"佐藤, 花子\"";
+    QTest::newRow("quote") << "a\"b"
+                           << "\"a\"\"b\"";
+    QTest::newRow("CR LF") << "東京都\r\n港区"
+                           << "\"東京都\r\n港区\"";
+    QTest::newRow("CR alone") << "a\rb"
+                              << "\"a\rb\"";
   }
   void quoted() {
     QFETCH(QString, field);

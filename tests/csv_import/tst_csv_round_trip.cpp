@@ -44,7 +44,8 @@ struct Session {
 
   QStringList entries() {
     QStringList rows;
-    for (Recordset rs = Module1::db.openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
+    for (Recordset rs =
+             Module1::db.openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
          !rs.Eof(); rs.MoveNext())
       rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
     return rows;
@@ -87,8 +88,9 @@ class TestCsvRoundTrip : public QObject {
     QFETCH(bool, withDetails);
     QFETCH(QString, file);
     const QStringList stored{
-        "山田|y@x.jp|やまだ|友人/仕事/", " |blank@x.jp| | ", "髙橋①|t@x.jp|たかはし|㈱表ソ能/",
-        "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/", "佐藤, 花子|s@x.jp|\"さとう\"|友,人/", "上\n下|l@x.jp|し|x/",
+        "山田|y@x.jp|やまだ|友人/仕事/",       " |blank@x.jp| | ",
+        "髙橋①|t@x.jp|たかはし|㈱表ソ能/",     "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/",
+        "佐藤, 花子|s@x.jp|\"さとう\"|友,人/", "上\n下|l@x.jp|し|x/",
     };
     QTemporaryDir files;
     const QString path = files.filePath(file);
@@ -97,8 +99,9 @@ class TestCsvRoundTrip : public QObject {
       Session first;
       for (const QString& entry : stored) {
         const QStringList fields = entry.split(u'|');
-        Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,'1')"),
-                            QVariantList(fields.begin(), fields.end()));
+        Module1::db.execute(
+            QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,'1')"),
+            QVariantList(fields.begin(), fields.end()));
       }
       Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名) VALUES ('山','田')"));
       ui->paths.push_back(path);

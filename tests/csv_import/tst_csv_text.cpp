@@ -63,18 +63,19 @@ class TestCsvText : public QObject {
     QTest::addColumn<QString>("text");  // empty: not readable
     const QString japanese = QStringLiteral("表ソ能,①㈱髙");
     const auto code = [](csv_text::Encoding encoding) { return int(encoding); };
-    QTest::newRow("UTF-8 chosen for CP932") << text_codec::encodeCp932(japanese) << code(csv_text::Encoding::Utf8)
-                                            << QString();
-    QTest::newRow("UTF-8 chosen, mark dropped") << QByteArray("\xEF\xBB\xBF" + japanese.toUtf8())
-                                                << code(csv_text::Encoding::Utf8) << japanese;
+    QTest::newRow("UTF-8 chosen for CP932")
+        << text_codec::encodeCp932(japanese) << code(csv_text::Encoding::Utf8) << QString();
+    QTest::newRow("UTF-8 chosen, mark dropped")
+        << QByteArray("\xEF\xBB\xBF" + japanese.toUtf8()) << code(csv_text::Encoding::Utf8) << japanese;
     QTest::newRow("Shift_JIS chosen") << text_codec::encodeCp932(japanese) << code(csv_text::Encoding::Cp932)
                                       << japanese;
-    QTest::newRow("UTF-16 chosen, without mark") << utf16(japanese, true) << code(csv_text::Encoding::Utf16)
-                                                 << japanese;
-    QTest::newRow("UTF-16 with a byte left over") << QByteArray("\xFF\xFE" + utf16(japanese, true) + "a")
-                                                  << code(csv_text::Encoding::Utf16) << QString();
-    QTest::newRow("UTF-16 with a lone surrogate") << QByteArray("\xFF\xFE" + utf16(japanese, true) + QByteArray("\x00\xD8", 2))
-                                                  << code(csv_text::Encoding::Utf16) << QString();
+    QTest::newRow("UTF-16 chosen, without mark")
+        << utf16(japanese, true) << code(csv_text::Encoding::Utf16) << japanese;
+    QTest::newRow("UTF-16 with a byte left over")
+        << QByteArray("\xFF\xFE" + utf16(japanese, true) + "a") << code(csv_text::Encoding::Utf16) << QString();
+    QTest::newRow("UTF-16 with a lone surrogate")
+        << QByteArray("\xFF\xFE" + utf16(japanese, true) + QByteArray("\x00\xD8", 2)) << code(csv_text::Encoding::Utf16)
+        << QString();
   }
   void decodeChosen() {
     QFETCH(QByteArray, bytes);
@@ -128,9 +129,12 @@ class TestCsvText : public QObject {
   void srchk_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
-    QTest::newRow("unchanged") << "友人" << "友人";
-    QTest::newRow("one") << "A/B" << "A／B";
-    QTest::newRow("several, at the ends") << "/A//B/" << "／A／／B／";
+    QTest::newRow("unchanged") << "友人"
+                               << "友人";
+    QTest::newRow("one") << "A/B"
+                         << "A／B";
+    QTest::newRow("several, at the ends") << "/A//B/"
+                                          << "／A／／B／";
   }
   void srchk() {
     QFETCH(QString, text);
@@ -139,24 +143,23 @@ class TestCsvText : public QObject {
 
   void entryFor_data() {
     QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QList<int>>("boxes");  // pairs: box, column
+    QTest::addColumn<QList<int>>("boxes");   // pairs: box, column
     QTest::addColumn<QStringList>("entry");  // name, address, reading, key
     QTest::addColumn<QStringList>("groups");
     const QStringList line{"山田", "y@x.jp", "やまだ", "友人", "仕事", ""};
     QTest::newRow("only the address") << QStringList{"y@x.jp"} << QList<int>{1, 0}
                                       << QStringList{" ", "y@x.jp", " ", " "} << QStringList{};
     QTest::newRow("main fields and two groups")
-        << line << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}
-        << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"} << QStringList{"友人", "仕事"};
+        << line << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4} << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"}
+        << QStringList{"友人", "仕事"};
     QTest::newRow("groups in the boxes' order, not the columns'")
         << line << QList<int>{1, 1, 3, 4, 4, 3} << QStringList{" ", "y@x.jp", " ", "仕事/友人/"}
         << QStringList{"仕事", "友人"};
     QTest::newRow("empty cells: blank fields, skipped groups")
-        << line << QList<int>{0, 5, 1, 5, 3, 5, 12, 3} << QStringList{" ", " ", " ", "友人/"}
-        << QStringList{"友人"};
-    QTest::newRow("one name in two boxes") << line << QList<int>{1, 1, 5, 3, 9, 3}
-                                           << QStringList{" ", "y@x.jp", " ", "友人/友人/"}
-                                           << QStringList{"友人", "友人"};
+        << line << QList<int>{0, 5, 1, 5, 3, 5, 12, 3} << QStringList{" ", " ", " ", "友人/"} << QStringList{"友人"};
+    QTest::newRow("one name in two boxes")
+        << line << QList<int>{1, 1, 5, 3, 9, 3} << QStringList{" ", "y@x.jp", " ", "友人/友人/"}
+        << QStringList{"友人", "友人"};
     QTest::newRow("slash in a group") << QStringList{"a", "A/B"} << QList<int>{0, 0, 3, 1}
                                       << QStringList{"a", " ", " ", "A／B/"} << QStringList{"A／B"};
     QTest::newRow("texts as they are") << QStringList{" o'brien ", "\"q\""} << QList<int>{0, 0, 1, 1}
@@ -167,8 +170,7 @@ class TestCsvText : public QObject {
     QFETCH(QList<int>, boxes);
     Mapping mapping = unmapped();
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) mapping[size_t(boxes[i])] = boxes[i + 1];
-    const import_run::NewEntry entry =
-        import_run::entryFor([&cells](int col) { return cells.value(col); }, mapping);
+    const import_run::NewEntry entry = import_run::entryFor([&cells](int col) { return cells.value(col); }, mapping);
     QTEST((QStringList{entry.name, entry.address, entry.reading, entry.key}), "entry");
     QTEST(entry.groups, "groups");
   }

@@ -42,7 +42,9 @@ QStringList query(const QString& sql, int fields = 1) {
   return rows;
 }
 
-QStringList storedEntries() { return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4); }
+QStringList storedEntries() {
+  return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4);
+}
 QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
 
 }  // namespace
@@ -167,8 +169,7 @@ class TestForm4 : public QObject {
     QFETCH(QStringList, rows);
     QVERIFY(open(bytes));
     QCOMPARE(form->MSFlexGrid1->Rows(), rows.size());
-    for (int row = 0; row < rows.size(); ++row)
-      QCOMPARE(rowTexts(form->MSFlexGrid1, row).join(u'|'), rows[row]);
+    for (int row = 0; row < rows.size(); ++row) QCOMPARE(rowTexts(form->MSFlexGrid1, row).join(u'|'), rows[row]);
     QTEST(items(form->Combo1[12]), "boxItems");
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全%1件").arg(rows.size()));
   }
@@ -192,7 +193,8 @@ class TestForm4 : public QObject {
   // list of groups gives each group.
   void mappingFromTitles() {
     QVERIFY(open(QStringLiteral("姓,名,メールアドレス,Group Membership\r\n"
-                                "山田,太郎,y@x.jp,* myContacts ::: 友人 ::: 新\r\n").toUtf8()));
+                                "山田,太郎,y@x.jp,* myContacts ::: 友人 ::: 新\r\n")
+                     .toUtf8()));
     QVERIFY(form->Check1->isChecked());
     QCOMPARE(form->Label1[15]->text(), QStringLiteral("全1件"));
     QCOMPARE(rowTexts(form->MSFlexGrid1, 1),
@@ -258,7 +260,8 @@ class TestForm4 : public QObject {
     QTest::addColumn<QList<int>>("boxes");  // pairs: box, column; set by hand
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("message");
-    const QString refused = QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n") + csv_text::kUnreadable;
+    const QString refused =
+        QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n") + csv_text::kUnreadable;
     QTest::newRow("web mail contacts: UTF-8, quoted, group lists")
         << "webmail_contacts.csv" << QList<int>{}
         << QStringList{"山田 太郎|taro@example.jp|やまだ たろう|友人/仕事/", "佐藤, 花子|hanako@example.jp| | "} << "";
@@ -271,8 +274,8 @@ class TestForm4 : public QObject {
     QTest::newRow("spreadsheet CSV: CP932, quoted comma")
         << "spreadsheet.csv" << QList<int>{} << QStringList{"髙橋, 一郎|ichiro@example.jp|たかはし いちろう|㈱表ソ能/"}
         << "";
-    QTest::newRow("spreadsheet CSV UTF-8 with mark") << "spreadsheet_utf8_bom.csv" << QList<int>{}
-                                                      << QStringList{"😀 絵文字|emoji@example.jp|えもじ| "} << "";
+    QTest::newRow("spreadsheet CSV UTF-8 with mark")
+        << "spreadsheet_utf8_bom.csv" << QList<int>{} << QStringList{"😀 絵文字|emoji@example.jp|えもじ| "} << "";
     QTest::newRow("spreadsheet Unicode text: UTF-16 LE, tab")
         << "unicode_text.txt" << QList<int>{}
         << QStringList{"引用\"符|quote@example.jp|いんよう| ", "吉田|yoshida@example.jp|ヨシダ| "} << "";
@@ -330,7 +333,8 @@ class TestForm4 : public QObject {
     QTest::addColumn<QByteArray>("bytes");  // written unless empty name
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << "empty.csv" << QByteArray() << "ファイル「%1」にはデータがありません。";
-    QTest::newRow("byte-order mark only") << "bom.csv" << QByteArray("\xEF\xBB\xBF") << "ファイル「%1」にはデータがありません。";
+    QTest::newRow("byte-order mark only")
+        << "bom.csv" << QByteArray("\xEF\xBB\xBF") << "ファイル「%1」にはデータがありません。";
     QTest::newRow("missing") << "" << QByteArray() << "ファイル「%1」を読み込めませんでした。\n";
   }
   void fileThatCannotBePreviewed() {
@@ -398,11 +402,10 @@ class TestForm4 : public QObject {
         << QStringList{"名前|メール| | ", "山田|y@x.jp| | "} << QStringList{"友人"};
     QTest::newRow("new group once, slash made full-width")
         << QByteArray("a,A/B\r\nb,A/B\r\nc,\r\nd,新\r\n") << false << QList<int>{0, 0, 3, 1}
-        << QStringList{"a| | |A／B/", "b| | |A／B/", "c| | | ", "d| | |新/"}
-        << QStringList{"友人", "A／B", "新"};
+        << QStringList{"a| | |A／B/", "b| | |A／B/", "c| | | ", "d| | |新/"} << QStringList{"友人", "A／B", "新"};
     QTest::newRow("empty line is an entry of blanks")
-        << QByteArray("a,b\r\n\r\n") << false << QList<int>{0, 0, 1, 1, 3, 1}
-        << QStringList{"a|b| |b/", " | | | "} << QStringList{"友人", "b"};
+        << QByteArray("a,b\r\n\r\n") << false << QList<int>{0, 0, 1, 1, 3, 1} << QStringList{"a|b| |b/", " | | | "}
+        << QStringList{"友人", "b"};
     QTest::newRow("apostrophe as typed, column of a longer line")
         << QByteArray("o'brien\r\nx,y,z\r\n") << false << QList<int>{0, 0, 2, 2}
         << QStringList{"o'brien| | | ", "x| |z| "} << QStringList{"友人"};
@@ -439,23 +442,21 @@ class TestForm4 : public QObject {
     const QString twoLines = QStringLiteral("山田,y@x.jp\r\n鈴木,s@x.jp\r\n");
     const QByteArray cp932 = text_codec::encodeCp932(twoLines);
     QByteArray utf16(reinterpret_cast<const char*>(twoLines.utf16()), twoLines.size() * 2);
-    QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xFF\xFE" + utf16) << 0
-                                                   << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("UTF-16LE with byte-order mark")
+        << QByteArray("\xFF\xFE" + utf16) << 0 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
     QTest::newRow("CP932 lead byte before a comma")
-        << QByteArray(cp932 + "\x82,b@x.jp\r\n" + cp932) << 3
-        << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
-    QTest::newRow("CP932 pair without a character")
-        << QByteArray("\x85\x40,a@x.jp\r\n" + cp932) << 1 << QStringList{};
+        << QByteArray(cp932 + "\x82,b@x.jp\r\n" + cp932) << 3 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("CP932 pair without a character") << QByteArray("\x85\x40,a@x.jp\r\n" + cp932) << 1 << QStringList{};
     QTest::newRow("CP932 lead byte cut off at the end")
         << QByteArray(cp932 + "\x82") << 3 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
     QTest::newRow("NUL bytes") << QByteArray(cp932 + QByteArray("c,c\0@x.jp\r\n", 12)) << 3
                                << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
     QTest::newRow("0x1A byte") << QByteArray("a,a@x.jp\x1A\r\n" + cp932) << 1 << QStringList{};
-    QTest::newRow("0x1A end-of-file mark") << QByteArray(cp932 + "\x1A") << 3
-                                           << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("0x1A end-of-file mark")
+        << QByteArray(cp932 + "\x1A") << 3 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
     QTest::newRow("clean CP932, tab kept")
-        << text_codec::encodeCp932(QStringLiteral("髙橋①㈱,t@x.jp\r\nｶﾀｶﾅ,k\t@x.jp\r\n波〜,w@x.jp"))
-        << 0 << QStringList{"髙橋①㈱|t@x.jp| | ", "ｶﾀｶﾅ|k\t@x.jp| | ", "波～|w@x.jp| | "};
+        << text_codec::encodeCp932(QStringLiteral("髙橋①㈱,t@x.jp\r\nｶﾀｶﾅ,k\t@x.jp\r\n波〜,w@x.jp")) << 0
+        << QStringList{"髙橋①㈱|t@x.jp| | ", "ｶﾀｶﾅ|k\t@x.jp| | ", "波～|w@x.jp| | "};
   }
   void fileNotTextInItsEncoding() {
     QFETCH(QByteArray, bytes);
@@ -484,21 +485,23 @@ class TestForm4 : public QObject {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("before");
     QTest::newRow("one line a record") << QByteArray("head\r\na\r\nbad\r\nc\r\n") << 3 << "a| | | ";
-    QTest::newRow("after a quoted line break") << QByteArray("head\r\n\"a\r\nb\"\r\nbad\r\nc\r\n") << 4
-                                               << "a\r\nb| | | ";
+    QTest::newRow("after a quoted line break")
+        << QByteArray("head\r\n\"a\r\nb\"\r\nbad\r\nc\r\n") << 4 << "a\r\nb| | | ";
   }
   void failingLineIsReported() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QFETCH(QString, before);
-    Module1::db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Module1::db.execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QVERIFY(open(bytes));
     form->Check1->setChecked(true);
     map({{0, 0}});
     form->Command1->click();
     QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(ui->told[0].startsWith(QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),
+    QVERIFY2(ui->told[0].startsWith(
+                 QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),
              qPrintable(ui->told[0]));
     QCOMPARE(storedEntries(), QStringList{before});
     QVERIFY(closedAndDeleted());

@@ -37,12 +37,12 @@ class TestHeaderMapping : public QObject {
     using L = QList<int>;
     QTest::newRow("our mapping labels") << QStringList{"名前", "アドレス", "ふりがな", "グループ"} << entry << true
                                         << L{0, 1, 2} << L{3} << L{} << L{};
-    QTest::newRow("氏名, メールアドレス, よみ") << QStringList{"よみ", "氏名", "メールアドレス"} << entry << true
-                                            << L{1, 2, 0} << L{} << L{} << L{};
+    QTest::newRow("氏名, メールアドレス, よみ")
+        << QStringList{"よみ", "氏名", "メールアドレス"} << entry << true << L{1, 2, 0} << L{} << L{} << L{};
     QTest::newRow("表示名, 電子メール アドレス, フリガナ")
         << QStringList{"表示名", "フリガナ", "電子メール アドレス"} << entry << true << L{0, 2, 1} << L{} << L{} << L{};
-    QTest::newRow("Name, E-mail Address, Yomi") << QStringList{"Name", "E-mail Address", "Yomi"} << entry << true
-                                                << L{0, 1, 2} << L{} << L{} << L{};
+    QTest::newRow("Name, E-mail Address, Yomi")
+        << QStringList{"Name", "E-mail Address", "Yomi"} << entry << true << L{0, 1, 2} << L{} << L{} << L{};
     QTest::newRow("Display Name, Primary Email, Phonetic, full-width and spaced")
         << QStringList{"Ｄｉｓｐｌａｙ　Ｎａｍｅ", " primary email ", "PHONETIC"} << entry << true << L{0, 1, 2} << L{}
         << L{} << L{};
@@ -64,10 +64,10 @@ class TestHeaderMapping : public QObject {
         << QStringList{"Display Name", "First Name", "Last Name", "Primary Email"}
         << QStringList{"", "太郎", "山田", "t@x.jp"} << true << L{4, 3, -1} << L{} << L{} << L{2, 1};
     QTest::newRow("phonetic family and given names joined for the reading")
-        << QStringList{"Name", "Phonetic Last Name", "Phonetic First Name", "姓", "名"} << entry << true
-        << L{0, -1, 5} << L{} << L{} << L{1, 2};
-    QTest::newRow("姓 (ふりがな) and 名 (ふりがな)") << QStringList{"氏名", "姓 (ふりがな)", "名 (ふりがな)"} << entry << true
-                                                << L{0, -1, 4} << L{} << L{} << L{1, 2};
+        << QStringList{"Name", "Phonetic Last Name", "Phonetic First Name", "姓", "名"} << entry << true << L{0, -1, 5}
+        << L{} << L{} << L{1, 2};
+    QTest::newRow("姓 (ふりがな) and 名 (ふりがな)") << QStringList{"氏名", "姓 (ふりがな)", "名 (ふりがな)"} << entry
+                                                     << true << L{0, -1, 4} << L{} << L{} << L{1, 2};
     QTest::newRow("kana nickname is the reading")
         << QStringList{"名前", "ニックネーム", "メール"} << QStringList{"山田", "やまだ タロウ", "y@x.jp"} << true
         << L{0, 2, 1} << L{} << L{} << L{};

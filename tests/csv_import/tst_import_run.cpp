@@ -32,7 +32,9 @@ class TestImportRun : public QObject {
   std::unique_ptr<TestHome> home;
   std::unique_ptr<Database> db;
 
-  QStringList groups() { return column(*db, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
+  QStringList groups() {
+    return column(*db, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+  }
   QStringList names() { return column(*db, QStringLiteral("SELECT 名前 FROM メール ORDER BY ID")); }
 
  private slots:
@@ -86,10 +88,10 @@ class TestImportRun : public QObject {
     QFETCH(qsizetype, batchSize);
     QFETCH(int, badLine);
     QFETCH(int, unreadableLine);
-    const int firstFailing =
-        badLine && unreadableLine ? std::min(badLine, unreadableLine) : badLine + unreadableLine;
-    db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const int firstFailing = badLine && unreadableLine ? std::min(badLine, unreadableLine) : badLine + unreadableLine;
+    db->execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     // Line n (from 2, after a header) brings the group Gn when n is even.
     std::vector<NewEntry> entries;
     QStringList expectedNames;
@@ -131,12 +133,13 @@ class TestImportRun : public QObject {
     QTest::addColumn<qsizetype>("dropped");
     QTest::newRow("in the book, other letter case") << QStringList{"山田|Y@X.jp"} << QStringList{} << qsizetype(1);
     QTest::newRow("same address, other name; same name, other address")
-        << QStringList{"山田 太郎|y@x.jp", "山田|z@x.jp"} << QStringList{"山田 太郎|y@x.jp", "山田|z@x.jp"} << qsizetype(0);
+        << QStringList{"山田 太郎|y@x.jp", "山田|z@x.jp"} << QStringList{"山田 太郎|y@x.jp", "山田|z@x.jp"}
+        << qsizetype(0);
     QTest::newRow("twice in the file") << QStringList{"鈴木|s@x.jp", "鈴木|S@x.jp", "佐藤|s@x.jp"}
                                        << QStringList{"鈴木|s@x.jp", "佐藤|s@x.jp"} << qsizetype(1);
     QTest::newRow("an unreadable line stays to stop the run")
-        << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"} << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"}
-        << qsizetype(0);
+        << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"}
+        << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"} << qsizetype(0);
   }
   void dropKnown() {
     QFETCH(QStringList, lines);
@@ -150,7 +153,8 @@ class TestImportRun : public QObject {
     db->execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('山田','y@x.jp',' ',' ')"));
     QTEST(import_run::dropKnown(entries, entries::addressNameKeys(*db)), "dropped");
     QStringList kept;
-    for (const NewEntry& e : entries) kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
+    for (const NewEntry& e : entries)
+      kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
     QTEST(kept, "kept");
   }
 
@@ -158,8 +162,7 @@ class TestImportRun : public QObject {
   void cancelKeepsWholeBatches() {
     std::vector<NewEntry> entries;
     for (int line = 1; line <= 10; ++line) entries.push_back(entry(line, QStringLiteral("n%1").arg(line)));
-    const import_run::Outcome outcome =
-        import_run::store(*db, entries, 4, [](qsizetype stored) { return stored < 8; });
+    const import_run::Outcome outcome = import_run::store(*db, entries, 4, [](qsizetype stored) { return stored < 8; });
     QVERIFY(outcome.cancelled);
     QVERIFY(!outcome.failure);
     QCOMPARE(outcome.stored, 8);

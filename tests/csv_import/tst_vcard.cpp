@@ -27,16 +27,18 @@ class TestVCard : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("cards");
     QTest::newRow("3.0: every EMAIL, phonetic names, categories")
-        << QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\n"
-                          "EMAIL;TYPE=INTERNET,HOME:t@x.jp\r\nitem1.EMAIL;TYPE=INTERNET:T.Yamada@x.jp\r\n"
-                          "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:たろう\r\nCATEGORIES:友人,仕事\r\n"
-                          "TEL:03-0000-0000\r\nEND:VCARD\r\n")
+        << QStringLiteral(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\n"
+               "EMAIL;TYPE=INTERNET,HOME:t@x.jp\r\nitem1.EMAIL;TYPE=INTERNET:T.Yamada@x.jp\r\n"
+               "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:たろう\r\nCATEGORIES:友人,仕事\r\n"
+               "TEL:03-0000-0000\r\nEND:VCARD\r\n")
                .toUtf8()
         << QStringList{"1|山田 太郎|t@x.jp,T.Yamada@x.jp|やまだ たろう|友人,仕事"};
     QTest::newRow("4.0: escapes, folding, LF line ends")
-        << QStringLiteral("BEGIN:VCARD\nVERSION:4.0\nFN:佐藤\\, 花子\\;\\\\\nEMAIL;TYPE=\"work,home\":h@x.jp\n"
-                          "CATEGORIES:a\\,b,c\nNOTE:長い\n  文\nEND:VCARD\nBEGIN:VCARD\nVERSION:4.0\nFN:鈴\n 木\n"
-                          "EMAIL:s@x.jp\nEND:VCARD\n")
+        << QStringLiteral(
+               "BEGIN:VCARD\nVERSION:4.0\nFN:佐藤\\, 花子\\;\\\\\nEMAIL;TYPE=\"work,home\":h@x.jp\n"
+               "CATEGORIES:a\\,b,c\nNOTE:長い\n  文\nEND:VCARD\nBEGIN:VCARD\nVERSION:4.0\nFN:鈴\n 木\n"
+               "EMAIL:s@x.jp\nEND:VCARD\n")
                .toUtf8()
         << QStringList{"1|佐藤, 花子;\\|h@x.jp||a,b,c", "9|鈴木|s@x.jp||"};
     QTest::newRow("name from N, reading from SORT-STRING, no address")
@@ -45,11 +47,12 @@ class TestVCard : public QObject {
     // As older Japanese phones wrote them: Shift_JIS, quoted-printable with a soft line break,
     // the reading in SOUND;X-IRMC-N.
     QTest::newRow("2.1: CHARSET=SHIFT_JIS, quoted-printable, X-IRMC-N")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
-                      "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8E=52=93=63;=91=BE=\r\n=98=59;;;\r\n"
-                      "SOUND;X-IRMC-N;CHARSET=SHIFT_JIS:\xD4\xCF\xC0\xDE;\xC0\xDB\xB3;;;\r\n"
-                      "EMAIL;INTERNET;PREF:taro@x.ne.jp\r\n"
-                      "CATEGORIES;CHARSET=SHIFT_JIS;QUOTED-PRINTABLE:=97=46=90=6C\r\nEND:VCARD\r\n")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+               "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8E=52=93=63;=91=BE=\r\n=98=59;;;\r\n"
+               "SOUND;X-IRMC-N;CHARSET=SHIFT_JIS:\xD4\xCF\xC0\xDE;\xC0\xDB\xB3;;;\r\n"
+               "EMAIL;INTERNET;PREF:taro@x.ne.jp\r\n"
+               "CATEGORIES;CHARSET=SHIFT_JIS;QUOTED-PRINTABLE:=97=46=90=6C\r\nEND:VCARD\r\n")
         << QStringList{"1|山田 太郎|taro@x.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ|友人"};
     QTest::newRow("2.1: raw Shift_JIS without CHARSET")
         << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:\x97\xE9\x96\xD8\r\nEMAIL:s@x.jp\r\nEND:VCARD\r\n")

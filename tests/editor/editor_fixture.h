@@ -48,7 +48,9 @@ struct EditorFixture {
     Module1::db.execute(QString::fromUtf8(sql), values);
   }
   static int count(const char* table) {
-    return Module1::db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table)).Fields(0).toInt();
+    return Module1::db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table))
+        .Fields(0)
+        .toInt();
   }
   // The first row of a query as `columns` values, Null as an invalid QVariant; empty when none.
   static QVariantList row(const char* sql, const QVariantList& values, int columns) {
@@ -63,8 +65,10 @@ struct EditorFixture {
   }
   // The nine detail columns, then メール and 携帯メール.
   static QVariantList roster(const QString& id) {
-    return row("SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール FROM 名簿 WHERE ID = ?",
-               {id}, 11);
+    return row(
+        "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール FROM 名簿 WHERE "
+        "ID = ?",
+        {id}, 11);
   }
 
   // An entry straight into the book; the main list is refilled. Returns its ID.
@@ -83,7 +87,8 @@ struct EditorFixture {
     for (int i = 0; i < 9; ++i)  // columns not given are Null
       values << (i < details.size() && !details[i].isNull() ? QVariant(details[i]) : QVariant());
     values << mail << mobile << spouse << reading;
-    run("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール,配偶者フラグ,ふりがな) "
+    run("INSERT INTO 名簿 "
+        "(姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール,配偶者フラグ,ふりがな) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
         values);
     return QString::number(Module1::db.lastInsertRowId());

@@ -20,7 +20,8 @@ class TestClipboardSplit : public QObject {
   void pieces_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("kinds in their order, rest last") << "rest (P) [S] <A> \"Q\"" << QStringList{"Q", "A", "S", "P", "rest"};
+    QTest::newRow("kinds in their order, rest last")
+        << "rest (P) [S] <A> \"Q\"" << QStringList{"Q", "A", "S", "P", "rest"};
     QTest::newRow("same kind from the left") << "<b> x <a>" << QStringList{"b", "a", "x"};
     QTest::newRow("empty brackets give an empty piece") << "<>" << QStringList{""};
     QTest::newRow("unclosed takes the rest, later kinds see what is left") << "(n <a@x" << QStringList{"a@x", "n "};
@@ -38,18 +39,28 @@ class TestClipboardSplit : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
-    QTest::newRow("name <address>") << "山田 太郎 <taro@x.jp>" << "山田 太郎" << "taro@x.jp";
-    QTest::newRow("\"name\" <address>") << "\"Yamada, Taro\" <taro@x.jp>" << "Yamada, Taro" << "taro@x.jp";
-    QTest::newRow("name <address> (note): the outside text wins") << "山田 <taro@x.jp> (営業部)" << "山田" << "taro@x.jp";
-    QTest::newRow("no brackets, no at sign") << "  山田 太郎  " << "山田 太郎" << QString();
+    QTest::newRow("name <address>") << "山田 太郎 <taro@x.jp>"
+                                    << "山田 太郎"
+                                    << "taro@x.jp";
+    QTest::newRow("\"name\" <address>") << "\"Yamada, Taro\" <taro@x.jp>"
+                                        << "Yamada, Taro"
+                                        << "taro@x.jp";
+    QTest::newRow("name <address> (note): the outside text wins") << "山田 <taro@x.jp> (営業部)"
+                                                                  << "山田"
+                                                                  << "taro@x.jp";
+    QTest::newRow("no brackets, no at sign") << "  山田 太郎  "
+                                             << "山田 太郎" << QString();
     QTest::newRow("no brackets, an address") << "taro@x.jp" << QString() << "taro@x.jp";
     QTest::newRow("empty") << "" << QString() << QString();
     QTest::newRow("<>") << "<>" << QString() << QString();
-    QTest::newRow("unclosed bracket") << "山田 <taro@x.jp" << "山田" << "taro@x.jp";
+    QTest::newRow("unclosed bracket") << "山田 <taro@x.jp"
+                                      << "山田"
+                                      << "taro@x.jp";
     QTest::newRow("later kind replaces earlier") << "[a@x.jp] <b@x.jp>" << QString() << "a@x.jp";
     QTest::newRow("eleven pieces: the eleventh unused") << addressList(10) << QString() << "a10@x.jp";
     QTest::newRow("more than eleven: only the first ten") << addressList(14) << QString() << "a10@x.jp";
-    QTest::newRow("nine pieces and a name") << addressList(9) << "山田" << "a9@x.jp";
+    QTest::newRow("nine pieces and a name") << addressList(9) << "山田"
+                                            << "a9@x.jp";
   }
   void nameAndAddress() {
     QFETCH(QString, text);

@@ -54,8 +54,8 @@ class TestDetails : public QObject {
 
   void entrySideLinkIsWrittenThenUnlinked() {
     const QString roster = f.addRoster(kFull);
-    const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "),
-                                  QStringLiteral(" "), roster);
+    const QString id =
+        f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "), QStringLiteral(" "), roster);
     Form2* editor = f.openEdit(id);
     QCOMPARE(boxes(editor), kFull);
     editor->Text2[1]->clear();
@@ -84,7 +84,8 @@ class TestDetails : public QObject {
     QTest::addColumn<QVariant>("mobileAfter");
     QTest::newRow("through 携帯メール") << QVariant("99") << QVariant("self") << QVariant("99") << QVariant(" ");
     QTest::newRow("through メール") << QVariant("self") << QVariant() << QVariant(" ") << QVariant();
-    QTest::newRow("from both sides loses メール only") << QVariant("self") << QVariant("self") << QVariant(" ") << QVariant("self");
+    QTest::newRow("from both sides loses メール only")
+        << QVariant("self") << QVariant("self") << QVariant(" ") << QVariant("self");
   }
   void rosterSideLinkIsCut() {
     QFETCH(QVariant, mail);
@@ -113,7 +114,8 @@ class TestDetails : public QObject {
     for (int i = 0; i < 9; ++i) QCOMPARE(editor->Text2[i]->isEnabled(), i < 4);
     editor->Text2[2]->setText(QStringLiteral("090"));
     editor->Command1->click();
-    QCOMPARE(f.roster(roster), QVariantList({"山田", "花子", "090", " ", "100-0001", " ", " ", " ", " ", QVariant(), id}));
+    QCOMPARE(f.roster(roster),
+             QVariantList({"山田", "花子", "090", " ", "100-0001", " ", " ", " ", " ", QVariant(), id}));
     QVERIFY(f.entry(id).value(4).isNull());
   }
 
@@ -143,7 +145,8 @@ class TestDetails : public QObject {
   void search() {
     QFETCH(QString, text);
     QFETCH(QStringList, found);
-    f.addRoster({"山田", QString(), QString(), QString(), QString(), QString(), QString(), "東京都"}, {}, {}, false, "やまだ");
+    f.addRoster({"山田", QString(), QString(), QString(), QString(), QString(), QString(), "東京都"}, {}, {}, false,
+                "やまだ");
     f.addRoster({"阿部", QString(), QString(), QString(), QString(), "03-1"}, {}, {}, false, "アベ");
     f.addRoster({"O'Brien"}, {}, {}, false, "おぶらいえん");
     f.addRoster({}, {}, {}, false, "ん");
@@ -211,8 +214,8 @@ class TestDetails : public QObject {
 
   void decideOnTheHeaderRowUnlinks() {
     const QString roster = f.addRoster(kFull);
-    const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "),
-                                  QStringLiteral(" "), roster);
+    const QString id =
+        f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "), QStringLiteral(" "), roster);
     Form2* editor = f.openEdit(id);
     Form7* association = openAssociation(editor);
     association->Text1->setText(QStringLiteral("zzz"));

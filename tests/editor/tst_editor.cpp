@@ -6,7 +6,8 @@
 namespace {
 
 const QString kQuoteRefused = QStringLiteral("名前、アドレス、ふりがなに「\"」は入力できません。");
-const QString kDetailRefused = QStringLiteral("詳細情報に入力不可文字「'」or「\"」が入力されています。全角文字等に変換ください。");
+const QString kDetailRefused =
+    QStringLiteral("詳細情報に入力不可文字「'」or「\"」が入力されています。全角文字等に変換ください。");
 const QString kNoAddress = QStringLiteral("アドレスが入力されていません。");
 
 }  // namespace
@@ -45,9 +46,12 @@ class TestEditor : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("shownName");
     QTest::addColumn<QStringList>("groups");
-    QTest::newRow("apostrophe put back") << "ONeil" << QVariant("N2") << "友人/仕事/" << "O'Neil" << QStringList{"友人", "仕事"};
-    QTest::newRow("imported: Null record, key without last slash") << "ONeil" << QVariant() << "仕事" << "ONeil" << QStringList{"仕事"};
-    QTest::newRow("blank name, no group") << " " << QVariant(" ") << " " << "" << QStringList{""};
+    QTest::newRow("apostrophe put back") << "ONeil" << QVariant("N2") << "友人/仕事/"
+                                         << "O'Neil" << QStringList{"友人", "仕事"};
+    QTest::newRow("imported: Null record, key without last slash") << "ONeil" << QVariant() << "仕事"
+                                                                   << "ONeil" << QStringList{"仕事"};
+    QTest::newRow("blank name, no group") << " " << QVariant(" ") << " "
+                                          << "" << QStringList{""};
   }
   void showsStoredEntry() {
     QFETCH(QString, name);
@@ -71,11 +75,21 @@ class TestEditor : public QObject {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("tel");
     QTest::addColumn<QString>("message");
-    QTest::newRow("quote in the name comes first") << "a\"b" << "" << "03'1" << kQuoteRefused;
-    QTest::newRow("quote in the address") << "山田" << "\"y\"@x.jp" << "" << kQuoteRefused;
-    QTest::newRow("apostrophe in a detail") << "山田" << "" << "03'1" << kDetailRefused;
-    QTest::newRow("quote in a detail") << "山田" << "y@x.jp" << "03\"1" << kDetailRefused;
-    QTest::newRow("empty address") << "山田" << "" << "031" << kNoAddress;
+    QTest::newRow("quote in the name comes first") << "a\"b"
+                                                   << ""
+                                                   << "03'1" << kQuoteRefused;
+    QTest::newRow("quote in the address") << "山田"
+                                          << "\"y\"@x.jp"
+                                          << "" << kQuoteRefused;
+    QTest::newRow("apostrophe in a detail") << "山田"
+                                            << ""
+                                            << "03'1" << kDetailRefused;
+    QTest::newRow("quote in a detail") << "山田"
+                                       << "y@x.jp"
+                                       << "03\"1" << kDetailRefused;
+    QTest::newRow("empty address") << "山田"
+                                   << ""
+                                   << "031" << kNoAddress;
   }
   void registerRefusals() {
     QFETCH(QString, name);
@@ -209,9 +223,12 @@ class TestEditor : public QObject {
   void addGroupRefusals_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "グループ名が未入力です。";
-    QTest::newRow("slash") << "a/b" << "グループ名に'/'は入力できません。";
-    QTest::newRow("existing") << "仕事" << "グループ名は、既に登録済みです。";
+    QTest::newRow("empty") << ""
+                           << "グループ名が未入力です。";
+    QTest::newRow("slash") << "a/b"
+                           << "グループ名に'/'は入力できません。";
+    QTest::newRow("existing") << "仕事"
+                              << "グループ名は、既に登録済みです。";
   }
   void addGroupRefusals() {
     QFETCH(QString, name);

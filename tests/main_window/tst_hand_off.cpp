@@ -50,14 +50,22 @@ class TestHandOff : public QObject {
   void pageStaysWellFormed_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("target");
-    QTest::newRow("empty") << "" << "MAILTO:";
-    QTest::newRow("quote and backslash") << "a\"b\\c@x.jp" << "MAILTO:a%22b%5Cc@x.jp";
-    QTest::newRow("script end") << "</SCRIPT><x@y.jp>" << "MAILTO:%3C/SCRIPT%3E%3Cx@y.jp%3E";
-    QTest::newRow("line breaks") << "a@x.jp\r\nb@x.jp" << "MAILTO:a@x.jp%0D%0Ab@x.jp";
-    QTest::newRow("percent") << "100%@x.jp" << "MAILTO:100%25@x.jp";
-    QTest::newRow("no headers or fragment") << "a@x.jp?bcc=b@y.jp#z" << "MAILTO:a@x.jp%3Fbcc=b@y.jp%23z";
-    QTest::newRow("japanese kept") << "山田@例え.jp" << "MAILTO:山田@例え.jp";
-    QTest::newRow("emoji as UTF-8") << "😀@x.jp" << "MAILTO:%F0%9F%98%80@x.jp";
+    QTest::newRow("empty") << ""
+                           << "MAILTO:";
+    QTest::newRow("quote and backslash") << "a\"b\\c@x.jp"
+                                         << "MAILTO:a%22b%5Cc@x.jp";
+    QTest::newRow("script end") << "</SCRIPT><x@y.jp>"
+                                << "MAILTO:%3C/SCRIPT%3E%3Cx@y.jp%3E";
+    QTest::newRow("line breaks") << "a@x.jp\r\nb@x.jp"
+                                 << "MAILTO:a@x.jp%0D%0Ab@x.jp";
+    QTest::newRow("percent") << "100%@x.jp"
+                             << "MAILTO:100%25@x.jp";
+    QTest::newRow("no headers or fragment") << "a@x.jp?bcc=b@y.jp#z"
+                                            << "MAILTO:a@x.jp%3Fbcc=b@y.jp%23z";
+    QTest::newRow("japanese kept") << "山田@例え.jp"
+                                   << "MAILTO:山田@例え.jp";
+    QTest::newRow("emoji as UTF-8") << "😀@x.jp"
+                                    << "MAILTO:%F0%9F%98%80@x.jp";
   }
   void pageStaysWellFormed() {
     QFETCH(QString, address);

@@ -107,13 +107,20 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("group by its whole name, not a longer name's end") << "友人" << "" << QStringList{"山田"};
-    QTest::newRow("group named with a space") << "my friends" << "" << QStringList{"o'brien"};
-    QTest::newRow("no group leaves out names with a space") << "未グループ" << "" << QStringList{"阿部"};
-    QTest::newRow("duplicates ignore letter case") << "重複チェック" << "" << QStringList{"阿部", "阿部二"};
-    QTest::newRow("search ignores kana type and width") << "" << "やま" << QStringList{"ヤマシタ", "山田"};
-    QTest::newRow("search as a pattern") << "" << "a?e@" << QStringList{"阿部", "阿部二"};
-    QTest::newRow("search with an apostrophe finds nothing") << "" << "'; DROP TABLE メール; --" << QStringList{""};
+    QTest::newRow("group by its whole name, not a longer name's end") << "友人"
+                                                                      << "" << QStringList{"山田"};
+    QTest::newRow("group named with a space") << "my friends"
+                                              << "" << QStringList{"o'brien"};
+    QTest::newRow("no group leaves out names with a space") << "未グループ"
+                                                            << "" << QStringList{"阿部"};
+    QTest::newRow("duplicates ignore letter case") << "重複チェック"
+                                                   << "" << QStringList{"阿部", "阿部二"};
+    QTest::newRow("search ignores kana type and width") << ""
+                                                        << "やま" << QStringList{"ヤマシタ", "山田"};
+    QTest::newRow("search as a pattern") << ""
+                                         << "a?e@" << QStringList{"阿部", "阿部二"};
+    QTest::newRow("search with an apostrophe finds nothing") << ""
+                                                             << "'; DROP TABLE メール; --" << QStringList{""};
   }
   void filters() {
     QFETCH(QString, group);
@@ -271,7 +278,8 @@ class TestMainWindow : public QObject {
     form->Command7->click();
     form->Combo2->setEditText(QStringLiteral(" "));
     form->Command5->click();
-    QCOMPARE(ui->told.takeLast(), QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
+    QCOMPARE(ui->told.takeLast(),
+             QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
     QCOMPARE(selected().size(), 5);
   }
 
@@ -330,7 +338,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:ABE@x.jp;ob@x.jp")});
     const QByteArray page = fileBytes(program_folder::handOffPage());
     QVERIFY(page.endsWith("<BODY OnLoad='opend()'>\r\n"));
-    QVERIFY(page.contains(text_codec::encodeCp932(QStringLiteral("  location.href = \"MAILTO:ABE@x.jp;ob@x.jp\" ;\r\n"))));
+    QVERIFY(
+        page.contains(text_codec::encodeCp932(QStringLiteral("  location.href = \"MAILTO:ABE@x.jp;ob@x.jp\" ;\r\n"))));
     QCOMPARE(page.count("\r\n"), 8);
     QCOMPARE(selected(), QStringList({""}));
   }

@@ -118,23 +118,49 @@ class TestWindows : public QObject {
   void namedForScreenReaders_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");  // empty: the window itself
-    QTest::addColumn<QString>("name");  // empty: not asked
+    QTest::addColumn<QString>("name");     // empty: not asked
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("labelledBy");
-    QTest::newRow("main window") << "Form1" << "" << "Nubrelo Ver2.00" << QAccessible::Window << "";
-    QTest::newRow("editor") << "Form2" << "" << "アドレス追加／編集" << QAccessible::Dialog << "";
-    QTest::newRow("settings") << "Form6" << "" << "設定" << QAccessible::Dialog << "";
-    QTest::newRow("association") << "Form7" << "" << "詳細情報関連付け" << QAccessible::Dialog << "";
-    QTest::newRow("add group") << "Form9" << "" << "グループ追加" << QAccessible::Dialog << "";
-    QTest::newRow("password prompt") << "Form8" << "" << "パスワード" << QAccessible::Dialog << "";
-    QTest::newRow("＞＞") << "Form2" << "Command4" << "グループに追加" << QAccessible::Button << "";
-    QTest::newRow("＜＜") << "Form2" << "Command5" << "グループから外す" << QAccessible::Button << "";
-    QTest::newRow("▲") << "Form6" << "Command1" << "上へ移動" << QAccessible::Button << "";
-    QTest::newRow("▼") << "Form6" << "Command2" << "下へ移動" << QAccessible::Button << "";
+    QTest::newRow("main window") << "Form1"
+                                 << ""
+                                 << "Nubrelo Ver2.00" << QAccessible::Window << "";
+    QTest::newRow("editor") << "Form2"
+                            << ""
+                            << "アドレス追加／編集" << QAccessible::Dialog << "";
+    QTest::newRow("settings") << "Form6"
+                              << ""
+                              << "設定" << QAccessible::Dialog << "";
+    QTest::newRow("association") << "Form7"
+                                 << ""
+                                 << "詳細情報関連付け" << QAccessible::Dialog << "";
+    QTest::newRow("add group") << "Form9"
+                               << ""
+                               << "グループ追加" << QAccessible::Dialog << "";
+    QTest::newRow("password prompt") << "Form8"
+                                     << ""
+                                     << "パスワード" << QAccessible::Dialog << "";
+    QTest::newRow("＞＞") << "Form2"
+                          << "Command4"
+                          << "グループに追加" << QAccessible::Button << "";
+    QTest::newRow("＜＜") << "Form2"
+                          << "Command5"
+                          << "グループから外す" << QAccessible::Button << "";
+    QTest::newRow("▲") << "Form6"
+                       << "Command1"
+                       << "上へ移動" << QAccessible::Button << "";
+    QTest::newRow("▼") << "Form6"
+                       << "Command2"
+                       << "下へ移動" << QAccessible::Button << "";
     // On Linux a combo box's name is its text; the caption reaches the reader as its label.
-    QTest::newRow("copy destination") << "Form1" << "Combo3" << "" << QAccessible::ComboBox << "コピー先";
-    QTest::newRow("separator") << "Form1" << "Combo2" << "" << QAccessible::ComboBox << "区切り記号";
-    QTest::newRow("group filter") << "Form1" << "Combo1" << "" << QAccessible::ComboBox << "グループ指定";
+    QTest::newRow("copy destination") << "Form1"
+                                      << "Combo3"
+                                      << "" << QAccessible::ComboBox << "コピー先";
+    QTest::newRow("separator") << "Form1"
+                               << "Combo2"
+                               << "" << QAccessible::ComboBox << "区切り記号";
+    QTest::newRow("group filter") << "Form1"
+                                  << "Combo1"
+                                  << "" << QAccessible::ComboBox << "グループ指定";
   }
   void namedForScreenReaders() {
     QFETCH(QString, window);
@@ -160,11 +186,16 @@ class TestWindows : public QObject {
   void fixedBackgroundsReadOnADarkDesktop_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
-    QTest::newRow("local mode") << "Form1" << "Label6";
-    QTest::newRow("row count") << "Form1" << "Label1";
-    QTest::newRow("selected settings tab") << "Form6" << "TabStrip1";
-    QTest::newRow("white password box") << "Form6" << "Text3";
-    QTest::newRow("notice") << "Form5" << "Label1";
+    QTest::newRow("local mode") << "Form1"
+                                << "Label6";
+    QTest::newRow("row count") << "Form1"
+                               << "Label1";
+    QTest::newRow("selected settings tab") << "Form6"
+                                           << "TabStrip1";
+    QTest::newRow("white password box") << "Form6"
+                                        << "Text3";
+    QTest::newRow("notice") << "Form5"
+                            << "Label1";
   }
   void fixedBackgroundsReadOnADarkDesktop() {
     QFETCH(QString, window);
@@ -192,11 +223,16 @@ class TestWindows : public QObject {
   void escapeCloses_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("opener");
-    QTest::newRow("editor") << "Form2" << "Form1";
-    QTest::newRow("settings") << "Form6" << "Form1";
-    QTest::newRow("association") << "Form7" << "Form2";
-    QTest::newRow("add group") << "Form9" << "Form2";
-    QTest::newRow("password prompt: the program ends") << "Form8" << "";
+    QTest::newRow("editor") << "Form2"
+                            << "Form1";
+    QTest::newRow("settings") << "Form6"
+                              << "Form1";
+    QTest::newRow("association") << "Form7"
+                                 << "Form2";
+    QTest::newRow("add group") << "Form9"
+                               << "Form2";
+    QTest::newRow("password prompt: the program ends") << "Form8"
+                                                       << "";
   }
   void escapeCloses() {
     QFETCH(QString, window);

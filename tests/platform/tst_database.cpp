@@ -25,7 +25,8 @@ class TestDatabase : public QObject {
     QTest::addColumn<int>("expected");
     QTest::newRow("text file") << QByteArray("名前,アドレス\r\n") << QString() << int(Database::OpenError::NotABook);
     QTest::newRow("empty file") << QByteArray() << QString() << int(Database::OpenError::NotABook);
-    QTest::newRow("other password") << QByteArray("book") << QStringLiteral("other") << int(Database::OpenError::WrongPassword);
+    QTest::newRow("other password") << QByteArray("book") << QStringLiteral("other")
+                                    << int(Database::OpenError::WrongPassword);
   }
   void refusesWhatIsNotThisBook() {
     QFETCH(QByteArray, content);
@@ -86,7 +87,8 @@ class TestDatabase : public QObject {
   void recordsetWalks() {
     Recordset empty = db.openRecordset(QStringLiteral("SELECT v FROM t"));
     QVERIFY(empty.Eof());
-    for (const char* v : {"a", "b", "c"}) db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {QString::fromLatin1(v)});
+    for (const char* v : {"a", "b", "c"})
+      db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {QString::fromLatin1(v)});
     Recordset rs = db.openRecordset(QStringLiteral("SELECT v, ID FROM t ORDER BY ID"));
     rs.MoveLast();
     QCOMPARE(rs.RecordCount(), 3);

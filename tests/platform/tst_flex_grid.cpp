@@ -150,10 +150,18 @@ void TestFlexGrid::currentCellAndSelection() {
   for (const QString& step : steps.split(QLatin1Char(' '))) {
     const int value = step.mid(1).toInt();
     switch (step.at(0).unicode()) {
-      case 'R': grid.setRow(value); break;
-      case 'C': grid.setCol(value); break;
-      case 'r': grid.setRowSel(value); break;
-      case 'c': grid.setColSel(value); break;
+      case 'R':
+        grid.setRow(value);
+        break;
+      case 'C':
+        grid.setCol(value);
+        break;
+      case 'r':
+        grid.setRowSel(value);
+        break;
+      case 'c':
+        grid.setColSel(value);
+        break;
     }
   }
   QCOMPARE((QList<int>{grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()}), expected);
@@ -369,10 +377,8 @@ void TestFlexGrid::keyboard_data() {
   QTest::newRow("shift+down extends") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                       << QList<int>{1, 0, 2, 0};
   QTest::newRow("up stays off the heading") << int(Qt::Key_Up) << none << QList<int>{1, 0, 1, 0};
-  QTest::newRow("right skips hidden column") << int(Qt::Key_Right) << none
-                                             << QList<int>{1, 2, 1, 2};
-  QTest::newRow("shift+end") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                             << QList<int>{1, 0, 1, 2};
+  QTest::newRow("right skips hidden column") << int(Qt::Key_Right) << none << QList<int>{1, 2, 1, 2};
+  QTest::newRow("shift+end") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QList<int>{1, 0, 1, 2};
   QTest::newRow("ctrl+end") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier)
                             << QList<int>{20, 2, 20, 2};
   QTest::newRow("page down") << int(Qt::Key_PageDown) << none << QList<int>{-1, 0, -1, 0};

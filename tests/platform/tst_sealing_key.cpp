@@ -89,12 +89,18 @@ class TestSealingKey : public QObject {
   void refusesWhatIsNotAKeyOfOurs_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("too short") << "short" << "鍵の長さが正しくありません。";
-    QTest::newRow("too long") << "long" << "鍵の長さが正しくありません。";
-    QTest::newRow("a link to a key") << "link" << "リンクになっています。";
-    QTest::newRow("a folder") << "folder" << "通常のファイルではありません。";
-    QTest::newRow("a pipe") << "pipe" << "通常のファイルではありません。";
-    QTest::newRow("another user's key") << "foreign" << "別のユーザーのファイルです。";
+    QTest::newRow("too short") << "short"
+                               << "鍵の長さが正しくありません。";
+    QTest::newRow("too long") << "long"
+                              << "鍵の長さが正しくありません。";
+    QTest::newRow("a link to a key") << "link"
+                                     << "リンクになっています。";
+    QTest::newRow("a folder") << "folder"
+                              << "通常のファイルではありません。";
+    QTest::newRow("a pipe") << "pipe"
+                            << "通常のファイルではありません。";
+    QTest::newRow("another user's key") << "foreign"
+                                        << "別のユーザーのファイルです。";
   }
   void refusesWhatIsNotAKeyOfOurs() {
     QFETCH(QString, kind);

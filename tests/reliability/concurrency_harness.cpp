@@ -119,12 +119,14 @@ QStringList problemsIn(const QString& shared, int writers, int entries) {
   Database db;
   db.open(shared, bookFilePassword());
   const int total = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM メール")).Fields(0).toInt();
-  if (total != writers * entries) problems << QStringLiteral("%1 entries instead of %2").arg(total).arg(writers * entries);
+  if (total != writers * entries)
+    problems << QStringLiteral("%1 entries instead of %2").arg(total).arg(writers * entries);
   for (int k = 0; k < writers; ++k) {
     for (int i = 0; i < entries; ++i) {
-      Recordset rs = db.openRecordset(QStringLiteral(
-          "SELECT メール.キー, 名簿.郵便番号 FROM メール LEFT JOIN 名簿 ON 名簿.ID = CAST(メール.予備１ AS INTEGER) "
-          "WHERE メール.名前 = ?"), {name(k, i)});
+      Recordset rs = db.openRecordset(QStringLiteral("SELECT メール.キー, 名簿.郵便番号 FROM メール LEFT JOIN 名簿 ON "
+                                                     "名簿.ID = CAST(メール.予備１ AS INTEGER) "
+                                                     "WHERE メール.名前 = ?"),
+                                      {name(k, i)});
       if (rs.RecordCount() != 1) {
         problems << QStringLiteral("%1 stored %2 times").arg(name(k, i)).arg(rs.RecordCount());
       } else if (rs.text(0) != renamed(k) + QLatin1Char('/') || rs.text(1) != postalCode(k, i)) {
@@ -133,11 +135,14 @@ QStringList problemsIn(const QString& shared, int writers, int entries) {
     }
   }
   QStringList groups;
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); !rs.Eof(); rs.MoveNext())
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+       !rs.Eof(); rs.MoveNext())
     groups << rs.text(0);
   for (int k = 0; k < writers; ++k)
-    if (groups.count(renamed(k)) != 1 || groups.contains(group(k))) problems << QStringLiteral("group list %1").arg(groups.join(QLatin1Char(',')));
-  if (db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) != QLatin1String("ok")) problems << QStringLiteral("integrity");
+    if (groups.count(renamed(k)) != 1 || groups.contains(group(k)))
+      problems << QStringLiteral("group list %1").arg(groups.join(QLatin1Char(',')));
+  if (db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) != QLatin1String("ok"))
+    problems << QStringLiteral("integrity");
   problems.removeDuplicates();
   return problems;
 }

@@ -46,28 +46,31 @@ QByteArray bytesOf(const QString& path) {
 
 void inBook(const QString& path, const std::function<void(Database&)>& work) {
   Database db;
-  if (db.open(path, bookFilePassword()) != Database::OpenError::None) throw DbError(QStringLiteral("cannot open ") + path);
+  if (db.open(path, bookFilePassword()) != Database::OpenError::None)
+    throw DbError(QStringLiteral("cannot open ") + path);
   work(db);
 }
 
 void addEntries(Database& db, int count, const QString& key) {
   Database::Transaction transaction(db);
   for (int i = 0; i < count; ++i)
-    db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES (?,?,?,?,' ')"),
-               {QStringLiteral("名前%1").arg(i), QStringLiteral("%1@x.jp").arg(i), QStringLiteral("なまえ%1").arg(i), key});
+    db.execute(
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES (?,?,?,?,' ')"),
+        {QStringLiteral("名前%1").arg(i), QStringLiteral("%1@x.jp").arg(i), QStringLiteral("なまえ%1").arg(i), key});
   transaction.commit();
 }
 
 void addGroups(Database& db, const QStringList& names) {
-  for (const QString& name : names) db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
+  for (const QString& name : names)
+    db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
 }
 
 // ---- what each operation starts from, does, and must leave -------------------------------
 
 struct Operation {
-  std::function<void(const QString& folder)> prepare;  // once, into a template folder
-  std::function<void()> run;                           // in the child, after "go"
-  std::function<QString(const QString& folder)> check; // empty when the book is sound
+  std::function<void(const QString& folder)> prepare;   // once, into a template folder
+  std::function<void()> run;                            // in the child, after "go"
+  std::function<QString(const QString& folder)> check;  // empty when the book is sound
 };
 
 QString importFile(const QString& folder) { return folder + QStringLiteral("/in.csv"); }
@@ -90,10 +93,12 @@ QString checkImport(Database& db) {
   Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス, キー FROM メール ORDER BY ID"));
   int line = 0;
   for (; !rs.Eof(); rs.MoveNext(), ++line) {
-    if (rs.text(0) != QStringLiteral("in%1@x.jp").arg(line) || rs.text(1) != QStringLiteral("グループ%1/").arg(line % 7))
+    if (rs.text(0) != QStringLiteral("in%1@x.jp").arg(line) ||
+        rs.text(1) != QStringLiteral("グループ%1/").arg(line % 7))
       return QStringLiteral("entry %1 is not line %1 of the file").arg(line);
   }
-  const int groups = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM コード WHERE 区分 = 'メール'")).Fields(0).toInt();
+  const int groups =
+      db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM コード WHERE 区分 = 'メール'")).Fields(0).toInt();
   if (groups > 7 || (line >= 7 && groups != 7)) return QStringLiteral("%1 groups for %2 lines").arg(groups).arg(line);
   return QString();
 }
@@ -116,17 +121,21 @@ void runRename(Form1& main) {
 
 QString checkRename(Database& db) {
   QStringList groups;
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); !rs.Eof(); rs.MoveNext())
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+       !rs.Eof(); rs.MoveNext())
     groups << rs.text(0);
   Recordset keys = db.openRecordset(QStringLiteral("SELECT キー, COUNT(*) FROM メール GROUP BY キー"));
-  if (keys.RecordCount() != 1 || keys.Fields(1).toInt() != kRenamedEntries) return QStringLiteral("keys are half renamed");
+  if (keys.RecordCount() != 1 || keys.Fields(1).toInt() != kRenamedEntries)
+    return QStringLiteral("keys are half renamed");
   const bool before = keys.text(0) == QLatin1String("A/B/") && groups == QStringList({"A", "B"});
   const bool after = keys.text(0) == QLatin1String("C/B/") && groups == QStringList({"C", "B"});
-  return before || after ? QString() : QStringLiteral("keys %1 with groups %2").arg(keys.text(0), groups.join(QLatin1Char(',')));
+  return before || after ? QString()
+                         : QStringLiteral("keys %1 with groups %2").arg(keys.text(0), groups.join(QLatin1Char(',')));
 }
 
 void prepareRegister(const QString& folder) {
-  inBook(folder + QStringLiteral("/data.mdb"), [](Database& db) { addEntries(db, kRegisterBase, QStringLiteral(" ")); });
+  inBook(folder + QStringLiteral("/data.mdb"),
+         [](Database& db) { addEntries(db, kRegisterBase, QStringLiteral(" ")); });
 }
 
 void runRegister(Form1& main) {
@@ -142,8 +151,9 @@ QString checkRegister(Database& db) {
   const int entries = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM メール")).Fields(0).toInt();
   const int roster = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM 名簿")).Fields(0).toInt();
   if (entries == kRegisterBase && roster == 0) return QString();
-  Recordset entry = db.openRecordset(QStringLiteral(
-      "SELECT メール.名前, 名簿.郵便番号 FROM メール JOIN 名簿 ON 名簿.ID = CAST(メール.予備１ AS INTEGER) WHERE メール.アドレス = 'new@x.jp'"));
+  Recordset entry =
+      db.openRecordset(QStringLiteral("SELECT メール.名前, 名簿.郵便番号 FROM メール JOIN 名簿 ON 名簿.ID = "
+                                      "CAST(メール.予備１ AS INTEGER) WHERE メール.アドレス = 'new@x.jp'"));
   if (entries == kRegisterBase + 1 && roster == 1 && !entry.Eof() && entry.text(0) == QStringLiteral("新しい人") &&
       entry.text(1) == QLatin1String("100-0001"))
     return QString();
@@ -198,14 +208,18 @@ std::map<QString, Operation> operations() {
     };
   };
   return {
-      {QStringLiteral("import"), {prepareImport, run(runImport), [](const QString& f) { return checkBook(f, checkImport); }}},
-      {QStringLiteral("rename"), {prepareRename, run(runRename), [](const QString& f) { return checkBook(f, checkRename); }}},
-      {QStringLiteral("register"), {prepareRegister, run(runRegister), [](const QString& f) { return checkBook(f, checkRegister); }}},
-      {QStringLiteral("backup"), {prepareBackup, run(runBackup),
-                                  [](const QString& f) {
-                                    const QString book = checkBook(f, [](Database&) { return QString(); });
-                                    return book.isEmpty() ? checkBackup(f) : book;
-                                  }}},
+      {QStringLiteral("import"),
+       {prepareImport, run(runImport), [](const QString& f) { return checkBook(f, checkImport); }}},
+      {QStringLiteral("rename"),
+       {prepareRename, run(runRename), [](const QString& f) { return checkBook(f, checkRename); }}},
+      {QStringLiteral("register"),
+       {prepareRegister, run(runRegister), [](const QString& f) { return checkBook(f, checkRegister); }}},
+      {QStringLiteral("backup"),
+       {prepareBackup, run(runBackup),
+        [](const QString& f) {
+          const QString book = checkBook(f, [](Database&) { return QString(); });
+          return book.isEmpty() ? checkBackup(f) : book;
+        }}},
   };
 }
 
@@ -213,7 +227,8 @@ std::map<QString, Operation> operations() {
 
 void copyFolder(const QString& from, const QString& to) {
   QDir().mkpath(to);
-  for (const QString& name : QDir(from).entryList(QDir::Files)) QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+  for (const QString& name : QDir(from).entryList(QDir::Files))
+    QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
 }
 
 struct ChildRun {
@@ -279,14 +294,18 @@ int runParent(int kills, quint32 seed) {
         (killed.finished ? completed : survived) += 1;
         QDir(folder).removeRecursively();
       } else {
-        problem = QStringLiteral("run %1, killed after %2 ms: %3 (left in %4)").arg(run).arg(delay).arg(problem, folder);
+        problem =
+            QStringLiteral("run %1, killed after %2 ms: %3 (left in %4)").arg(run).arg(delay).arg(problem, folder);
         work.setAutoRemove(false);
       }
     }
     std::printf("%-8s %.0f ms: %d kills during the operation survived, %d runs finished before the kill%s%s\n",
                 qPrintable(name), double(whole.operationMs), survived, completed,
                 problem.isEmpty() ? "" : "; FAILED: ", qPrintable(problem));
-    if (problem.isEmpty() && survived > 0) ++passed; else ++failures;
+    if (problem.isEmpty() && survived > 0)
+      ++passed;
+    else
+      ++failures;
   }
   std::printf("%d passed, %d failed\n", passed, failures);
   return failures == 0 ? 0 : 1;

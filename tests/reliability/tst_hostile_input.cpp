@@ -163,8 +163,8 @@ class TestHostileInput : public QObject {
   void init() { f.setUp(); }
   // Every try ends with a sound book and no message but the ones the test took as expected.
   void cleanup() {
-    const QString integrity = db.isOpen() ? db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0)
-                                          : QStringLiteral("closed");
+    const QString integrity =
+        db.isOpen() ? db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) : QStringLiteral("closed");
     const QStringList told = f.ui->told;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<Form4*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
@@ -406,8 +406,8 @@ class TestHostileInput : public QObject {
     auto* form = new Form4(nullptr, f.main.get(), path);
     // Every line holds the same characters: the first decides.
     if (!csv_text::readable(lines.first())) {
-      QCOMPARE(f.ui->told.takeFirst(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
-                                           .arg(path, csv_text::kUnreadable));
+      QCOMPARE(f.ui->told.takeFirst(),
+               QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2").arg(path, csv_text::kUnreadable));
       QVERIFY(!form->isVisible());
       QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール")), QStringList{"0"});
       record(QStringLiteral("CSV cells"), kRefused);

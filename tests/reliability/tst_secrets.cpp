@@ -49,7 +49,8 @@ class TestSecrets : public QObject {
     {
       Form1 main;
       QVERIFY(main.Form_Load());
-      Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@x.jp','a',' ')"));
+      Module1::db.execute(
+          QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@x.jp','a',' ')"));
       main.Command4->click();
       Form6* settings = shown<Form6>();
       QVERIFY(settings);

@@ -23,7 +23,8 @@ pg::ServerAddress server(const QString& database) {
 }
 
 QString url() {
-  return QStringLiteral("postgresql://%1:%2/%3").arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase);
+  return QStringLiteral("postgresql://%1:%2/%3")
+      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase);
 }
 
 QString cellText(const QVariant& cell) {
@@ -46,7 +47,8 @@ QStringList rows(Recordset rs) {
 QString tableQuery(const book::Table& table, const QString& order) {
   QStringList columns;
   for (const char* column : table.columns) columns << book::columnName(column);
-  return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table.name), order);
+  return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+      .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table.name), order);
 }
 
 }  // namespace
@@ -71,8 +73,10 @@ class TestServerBook : public QObject {
     book::create(path, bookFilePassword());
     QCOMPARE(local.open(path, bookFilePassword()), Database::OpenError::None);
     const char* const statements[] = {
-        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES ('山田 太郎','taro@example.jp','やまだ','友人/',' ',' ')",
-        "INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('Obrien','o@example.com','おぶらいえん','仕事/友人/')",
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES ('山田 "
+        "太郎','taro@example.jp','やまだ','友人/',' ',' ')",
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES "
+        "('Obrien','o@example.com','おぶらいえん','仕事/友人/')",
         "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES ('消える','gone@x.jp',' ',' ',' ',' ')",
         "DELETE FROM メール WHERE 名前 = '消える'",
         "INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (1,2,' ',' ')",
@@ -91,7 +95,8 @@ class TestServerBook : public QObject {
 
  private slots:
   void initTestCase() {
-    if (qEnvironmentVariable("PGHOST").isEmpty()) QSKIP("no PostgreSQL server: run it through tests/server/with_server.sh");
+    if (qEnvironmentVariable("PGHOST").isEmpty())
+      QSKIP("no PostgreSQL server: run it through tests/server/with_server.sh");
     fillLocalBook();
     pg::Connection cluster(server(QStringLiteral("postgres")), QString(), QString());
     cluster.execute(QStringLiteral("CREATE DATABASE ") + cluster.identifier(kDatabase));
@@ -127,7 +132,8 @@ class TestServerBook : public QObject {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("reason");
     const QString wrong = QStringLiteral("wrong");
-    QTest::newRow("no passwords") << "" << "" << shared_book::kError << "パスワード";
+    QTest::newRow("no passwords") << ""
+                                  << "" << shared_book::kError << "パスワード";
     QTest::newRow("both wrong") << wrong << wrong << shared_book::kError << "password authentication failed";
     QTest::newRow("access only") << kReaderPassword << "" << shared_book::kReadOnly << "";
     QTest::newRow("access, wrong update") << kReaderPassword << wrong << shared_book::kReadOnly << "";
@@ -155,7 +161,8 @@ class TestServerBook : public QObject {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a user in the URL") << QStringLiteral("postgresql://me@localhost/addresses") << "利用者名";
-    QTest::newRow("a database without a book") << QStringLiteral("postgresql://localhost/postgres") << "postgres_reader";
+    QTest::newRow("a database without a book")
+        << QStringLiteral("postgresql://localhost/postgres") << "postgres_reader";
   }
   void statusOfWhatIsNoServerBook() {
     QFETCH(QString, url);
@@ -173,22 +180,28 @@ class TestServerBook : public QObject {
       const QString name = QString::fromUtf8(table.name);
       if (name == QStringLiteral("クローン") || name == QStringLiteral("パラメータ")) continue;
       const QString column = book::columnName(table.columns[1]);
-      QTest::addRow("insert into %s", table.name) << QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name) << denied;
+      QTest::addRow("insert into %s", table.name)
+          << QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(name) << denied;
       QTest::addRow("update %s", table.name) << QStringLiteral("UPDATE %1 SET %2 = %2").arg(name, column) << denied;
       QTest::addRow("delete from %s", table.name) << QStringLiteral("DELETE FROM %1").arg(name) << denied;
     }
     const QString policy = QStringLiteral("row-level security policy");
-    QTest::newRow("another setting's value") << "UPDATE パラメータ SET 値 = 'x' WHERE コード = 'ｓｈｒｐａｔｈ'" << policy;
-    QTest::newRow("a new setting of another code") << "INSERT INTO パラメータ (コード,値) VALUES ('パスワード','x')" << policy;
-    QTest::newRow("a window setting's code") << "UPDATE パラメータ SET コード = 'パスワード' WHERE コード = 'chk'" << denied;
+    QTest::newRow("another setting's value")
+        << "UPDATE パラメータ SET 値 = 'x' WHERE コード = 'ｓｈｒｐａｔｈ'" << policy;
+    QTest::newRow("a new setting of another code")
+        << "INSERT INTO パラメータ (コード,値) VALUES ('パスワード','x')" << policy;
+    QTest::newRow("a window setting's code")
+        << "UPDATE パラメータ SET コード = 'パスワード' WHERE コード = 'chk'" << denied;
     QTest::newRow("a window setting deleted") << "DELETE FROM パラメータ WHERE コード = 'chk'" << denied;
-    QTest::newRow("a table dropped") << "DROP TABLE クローン" << "must be owner";
+    QTest::newRow("a table dropped") << "DROP TABLE クローン"
+                                     << "must be owner";
   }
   void readerIsRefusedWhatReadOnlyForbids() {
     QFETCH(QString, sql);
     QFETCH(QString, refusal);
     // A row of another code, as a writer may store it.
-    writer()->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES ('ｓｈｒｐａｔｈ','/x') ON CONFLICT DO NOTHING"));
+    writer()->execute(
+        QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES ('ｓｈｒｐａｔｈ','/x') ON CONFLICT DO NOTHING"));
     try {
       reader()->execute(sql);
       QFAIL("the server took it");
@@ -203,14 +216,16 @@ class TestServerBook : public QObject {
     connection->execute(QStringLiteral("DELETE FROM クローン WHERE ID2 = $1"), {2});
     QCOMPARE(rows(connection->openRecordset(QStringLiteral("SELECT ID, ID2 FROM クローン"))), QStringList{"2|1"});
     for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames})
-      connection->execute(QStringLiteral("UPDATE パラメータ SET 値 = $1 WHERE コード = $2"), {QStringLiteral("7"), code});
+      connection->execute(QStringLiteral("UPDATE パラメータ SET 値 = $1 WHERE コード = $2"),
+                          {QStringLiteral("7"), code});
     // A window setting the book lacks is added at the next start.
     writer()->execute(QStringLiteral("DELETE FROM パラメータ WHERE コード = $1"), {settings::kHandOffMode});
     connection->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES ($1,$2)"),
                         {settings::kHandOffMode, QStringLiteral("クリップボード")});
-    QCOMPARE(rows(admin->openRecordset(QStringLiteral("SELECT 値 FROM パラメータ WHERE コード IN ($1,$2,$3,$4,$5) ORDER BY 値"),
-                                       {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
-                                        settings::kHandOffMode})),
+    QCOMPARE(rows(admin->openRecordset(
+                 QStringLiteral("SELECT 値 FROM パラメータ WHERE コード IN ($1,$2,$3,$4,$5) ORDER BY 値"),
+                 {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
+                  settings::kHandOffMode})),
              (QStringList{"7", "7", "7", "7", "クリップボード"}));
   }
 
@@ -225,7 +240,10 @@ class TestServerBook : public QObject {
     connection->execute(QStringLiteral("DELETE FROM メール WHERE ID = $1"), {1});
     QCOMPARE(rows(connection->openRecordset(QStringLiteral("SELECT ID, キー FROM メール ORDER BY ID"))),
              (QStringList{"2|仕事/友人/", "4|友人/"}));
-    QCOMPARE(connection->openRecordset(QStringLiteral("SELECT instr(キー, '友人/') FROM メール WHERE ID = 2")).Fields(0).toInt(), 4);
+    QCOMPARE(connection->openRecordset(QStringLiteral("SELECT instr(キー, '友人/') FROM メール WHERE ID = 2"))
+                 .Fields(0)
+                 .toInt(),
+             4);
   }
 };
 

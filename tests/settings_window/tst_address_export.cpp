@@ -24,10 +24,8 @@ struct Entry {
 // Links from both sides: entry 2 to roster row 1, roster rows 2 and 3 to entry 3 (row 2 is the
 // first), entry 4 to a roster row that does not exist. 〜 is typed in its JIS form.
 const Entry kEntries[] = {
-    {"無所属", "n@x.jp", " ", " ", nullptr},
-    {"二組", "two@x.jp", "ふたくみ", "X/Y/", "1"},
-    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", " "},
-    {"切れ", "gone@x.jp", "きれ", "WX/", "99"},
+    {"無所属", "n@x.jp", " ", " ", nullptr},        {"二組", "two@x.jp", "ふたくみ", "X/Y/", "1"},
+    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", " "}, {"切れ", "gone@x.jp", "きれ", "WX/", "99"},
     {"波〜", "w@x.jp", "なみ", "Y/", " "},
 };
 
@@ -82,11 +80,16 @@ class TestAddressExport : public QObject {
   void csvRule_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("path");
-    QTest::newRow("no extension") << "/d/book" << "/d/book.csv";
-    QTest::newRow("capitals") << "/d/book.CSV" << "/d/book.CSV.csv";
-    QTest::newRow("csv") << "/d/book.csv" << "/d/book.csv";
-    QTest::newRow(".csv inside") << "/d/x.csv.txt" << "/d/x.csv.txt";
-    QTest::newRow("other extension") << "/d/book.txt" << "/d/book.txt.csv";
+    QTest::newRow("no extension") << "/d/book"
+                                  << "/d/book.csv";
+    QTest::newRow("capitals") << "/d/book.CSV"
+                              << "/d/book.CSV.csv";
+    QTest::newRow("csv") << "/d/book.csv"
+                         << "/d/book.csv";
+    QTest::newRow(".csv inside") << "/d/x.csv.txt"
+                                 << "/d/x.csv.txt";
+    QTest::newRow("other extension") << "/d/book.txt"
+                                     << "/d/book.txt.csv";
   }
   void csvRule() {
     QFETCH(QString, chosen);
@@ -101,8 +104,8 @@ class TestAddressExport : public QObject {
     QTest::newRow("plain, two groups") << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"} << QStringList{}
                                        << "山田,y@x.jp,やまだ,友人,仕事";
     QTest::newRow("blanks, no group") << QStringList{" ", "b@x.jp", " ", " "} << QStringList{} << " ,b@x.jp, ,";
-    QTest::newRow("nine empty details, no group") << QStringList{"n", "n@x.jp", " ", " "} << QStringList(9, QString())
-                                                  << "n,n@x.jp, ,,,,,,,,,,";
+    QTest::newRow("nine empty details, no group")
+        << QStringList{"n", "n@x.jp", " ", " "} << QStringList(9, QString()) << "n,n@x.jp, ,,,,,,,,,,";
     QTest::newRow("comma in a name") << QStringList{"佐藤, 花子", "h@x.jp", "さとう", " "} << QStringList{}
                                      << "\"佐藤, 花子\",h@x.jp,さとう,";
     QTest::newRow("quote, line break and comma in details and groups")
@@ -119,7 +122,8 @@ class TestAddressExport : public QObject {
   // A cancelled reading gives no lines at all, so nothing half is ever written.
   void cancelledReadingGivesNoLines() {
     qsizetype calls = 0;
-    const auto cancelled = address_export::lines(Module1::db, QString(), true, [&](qsizetype, qsizetype) { return ++calls < 2; });
+    const auto cancelled =
+        address_export::lines(Module1::db, QString(), true, [&](qsizetype, qsizetype) { return ++calls < 2; });
     QVERIFY(!cancelled);
     QCOMPARE(calls, 2);
     const auto whole = address_export::lines(Module1::db, QString(), true, [](qsizetype, qsizetype) { return true; });
@@ -134,11 +138,11 @@ class TestAddressExport : public QObject {
         << "" << false
         << QStringList{"無所属,n@x.jp, ,", "二組,two@x.jp,ふたくみ,X,Y", "名簿側,r@x.jp,めいぼがわ,XY",
                        "切れ,gone@x.jp,きれ,WX", "波～,w@x.jp,なみ,Y"};
-    QTest::newRow("all, with details")
-        << "" << true
-        << QStringList{"無所属,n@x.jp, ,,,,,,,,,,", "二組,two@x.jp,ふたくみ,山,田,090,,,03,,東京,港区,X,Y",
-                       "名簿側,r@x.jp,めいぼがわ,名,簿,,,,,,,,XY", "切れ,gone@x.jp,きれ,,,,,,,,,,WX",
-                       "波～,w@x.jp,なみ,,,,,,,,,,Y"};
+    QTest::newRow("all, with details") << "" << true
+                                       << QStringList{"無所属,n@x.jp, ,,,,,,,,,,",
+                                                      "二組,two@x.jp,ふたくみ,山,田,090,,,03,,東京,港区,X,Y",
+                                                      "名簿側,r@x.jp,めいぼがわ,名,簿,,,,,,,,XY",
+                                                      "切れ,gone@x.jp,きれ,,,,,,,,,,WX", "波～,w@x.jp,なみ,,,,,,,,,,Y"};
     QTest::newRow("group by its whole name")
         << "Y" << false << QStringList{"二組,two@x.jp,ふたくみ,X,Y", "波～,w@x.jp,なみ,Y"};
     QTest::newRow("no entry of the group") << "Z" << false << QStringList{};
@@ -217,8 +221,9 @@ class TestAddressExport : public QObject {
       exported = exportAddresses(nullptr, QString(), false);
     }
     QVERIFY(!exported);
-    QCOMPARE(ui->told, QStringList{QStringLiteral("ファイル「%1」に書き込めませんでした。\nディスクの空き容量が足りません。")
-                                       .arg(path)});
+    QCOMPARE(ui->told,
+             QStringList{
+                 QStringLiteral("ファイル「%1」に書き込めませんでした。\nディスクの空き容量が足りません。").arg(path)});
     const QDir folder(home->dir.path());
     QCOMPARE(folder.entryList({QStringLiteral("*out.csv*")}, QDir::Files | QDir::Hidden),
              existing ? QStringList{"out.csv"} : QStringList{});

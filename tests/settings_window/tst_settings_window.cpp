@@ -34,7 +34,8 @@ QStringList gridNames(FlexGrid* grid) {
 
 QStringList storedGroups() {
   QStringList names;
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); !rs.Eof(); rs.MoveNext())
+  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+       !rs.Eof(); rs.MoveNext())
     names << rs.text(0);
   return names;
 }
@@ -155,10 +156,14 @@ class TestSettingsWindow : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");  // "kept", "none", or the new password
     for (const QString& code : {settings::kStartPassword, settings::kAccessPassword, settings::kSharedAccessPassword}) {
-      QTest::addRow("%s unchanged mark keeps", qPrintable(code)) << code << true << "********" << "kept";
-      QTest::addRow("%s emptied removes", qPrintable(code)) << code << true << "" << "none";
-      QTest::addRow("%s new text replaces", qPrintable(code)) << code << true << "n'ew \"pw\"" << "n'ew \"pw\"";
-      QTest::addRow("%s empty stores nothing", qPrintable(code)) << code << false << "" << "none";
+      QTest::addRow("%s unchanged mark keeps", qPrintable(code)) << code << true << "********"
+                                                                 << "kept";
+      QTest::addRow("%s emptied removes", qPrintable(code)) << code << true << ""
+                                                            << "none";
+      QTest::addRow("%s new text replaces", qPrintable(code)) << code << true << "n'ew \"pw\""
+                                                              << "n'ew \"pw\"";
+      QTest::addRow("%s empty stores nothing", qPrintable(code)) << code << false << ""
+                                                                 << "none";
     }
   }
   void passwordRule() {
@@ -168,13 +173,16 @@ class TestSettingsWindow : public QObject {
     QFETCH(QString, expected);
     const bool presented = code == settings::kSharedAccessPassword;
     if (storedBefore)
-      settings::insert(db, code, presented ? presented_passwords::sealed(QStringLiteral("old"))
-                                           : secrets::hashPassword(QStringLiteral("old")));
+      settings::insert(db, code,
+                       presented ? presented_passwords::sealed(QStringLiteral("old"))
+                                 : secrets::hashPassword(QStringLiteral("old")));
     const QString before = settings::read(db, code).value_or(QString());
     // A stored shared password restarts the window into the shared book; keep the test local.
     if (presented) settings::insert(db, settings::kSharedPath, program_folder::dataFile());
     open();
-    QLineEdit* box = code == settings::kStartPassword ? form->Text2 : code == settings::kAccessPassword ? form->Text3 : form->Text5;
+    QLineEdit* box = code == settings::kStartPassword    ? form->Text2
+                     : code == settings::kAccessPassword ? form->Text3
+                                                         : form->Text5;
     QCOMPARE(box->text(), storedBefore ? QStringLiteral("********") : QString());
     if (code == settings::kAccessPassword) form->Check1->setChecked(true);
     box->setText(typed);
@@ -188,8 +196,7 @@ class TestSettingsWindow : public QObject {
     } else {
       QVERIFY(after);
       QVERIFY2(!after->contains(expected), "never stored in the clear");
-      QVERIFY(presented ? presented_passwords::read(db, code) == expected
-                        : secrets::verifyPassword(*after, expected));
+      QVERIFY(presented ? presented_passwords::read(db, code) == expected : secrets::verifyPassword(*after, expected));
     }
   }
 
@@ -202,10 +209,11 @@ class TestSettingsWindow : public QObject {
     open();
     form->Check1->setChecked(true);
     form->Check2->setChecked(true);
-    const std::vector<std::pair<QLineEdit*, QString>> boxes = {
-        {form->Text2, settings::kStartPassword},         {form->Text3, settings::kAccessPassword},
-        {form->Text4, settings::kUpdatePassword},        {form->Text5, settings::kSharedAccessPassword},
-        {form->Text6, settings::kSharedUpdatePassword}};
+    const std::vector<std::pair<QLineEdit*, QString>> boxes = {{form->Text2, settings::kStartPassword},
+                                                               {form->Text3, settings::kAccessPassword},
+                                                               {form->Text4, settings::kUpdatePassword},
+                                                               {form->Text5, settings::kSharedAccessPassword},
+                                                               {form->Text6, settings::kSharedUpdatePassword}};
     LateTyping late;
     for (const auto& [box, code] : boxes) {
       box->setText(code + QStringLiteral("-pw"));
@@ -444,7 +452,8 @@ class TestSettingsWindow : public QObject {
     ui->paths.push_back(home->file(QStringLiteral("out")));
     form->Command11->click();
     QCOMPARE(ui->filters.last(), QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
-    QCOMPARE(fileBytes(home->file(QStringLiteral("out.csv"))), text_codec::encodeCp932(QStringLiteral("x,x@x.jp, ,友人\r\n")));
+    QCOMPARE(fileBytes(home->file(QStringLiteral("out.csv"))),
+             text_codec::encodeCp932(QStringLiteral("x,x@x.jp, ,友人\r\n")));
     QTRY_VERIFY(!form);
     QVERIFY(main->isEnabled());
 

@@ -31,11 +31,12 @@ class TestCommandLine : public QObject {
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << x11 << 1 << "frobnicate";
     QTest::newRow("unknown option without a display") << QStringList{"-x"} << none << 1 << "'x'";
     QTest::newRow("an argument") << QStringList{"book.csv"} << x11 << 1 << "book.csv";
-    QTest::newRow("server book without a URL") << QStringList{"--create-server-book"} << none << 1 << "create-server-book";
-    QTest::newRow("server book in a folder") << QStringList{"--create-server-book", "/srv/book"} << none << 1
-                                             << "postgresql://";
-    QTest::newRow("server book URL with a password") << QStringList{"--create-server-book=postgresql://a:b@host/db"}
-                                                     << none << 1 << "パスワード";
+    QTest::newRow("server book without a URL")
+        << QStringList{"--create-server-book"} << none << 1 << "create-server-book";
+    QTest::newRow("server book in a folder")
+        << QStringList{"--create-server-book", "/srv/book"} << none << 1 << "postgresql://";
+    QTest::newRow("server book URL with a password")
+        << QStringList{"--create-server-book=postgresql://a:b@host/db"} << none << 1 << "パスワード";
   }
   void answersBeforeAnyWindow() {
     QFETCH(QStringList, arguments);

@@ -88,13 +88,34 @@ class TestSharedBook : public QObject {
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("update");
     QTest::addColumn<QString>("status");
-    QTest::newRow("right access, wrong update") << "shared" << "acc" << "x" << "p1 OK";
-    QTest::newRow("wrong access, right update") << "shared" << "x" << "upd" << "p2 OK";
-    QTest::newRow("no passwords") << "shared" << "" << "" << "p1 error";
-    QTest::newRow("access in the wrong case") << "shared" << "ACC" << "" << "p1 error";
-    QTest::newRow("passwords without a path") << "" << "acc" << "upd" << "error";
-    QTest::newRow("missing file") << "missing" << "acc" << "upd" << "error";
-    QTest::newRow("not a book") << "text" << "acc" << "upd" << "error";
+    QTest::newRow("right access, wrong update") << "shared"
+                                                << "acc"
+                                                << "x"
+                                                << "p1 OK";
+    QTest::newRow("wrong access, right update") << "shared"
+                                                << "x"
+                                                << "upd"
+                                                << "p2 OK";
+    QTest::newRow("no passwords") << "shared"
+                                  << ""
+                                  << ""
+                                  << "p1 error";
+    QTest::newRow("access in the wrong case") << "shared"
+                                              << "ACC"
+                                              << ""
+                                              << "p1 error";
+    QTest::newRow("passwords without a path") << ""
+                                              << "acc"
+                                              << "upd"
+                                              << "error";
+    QTest::newRow("missing file") << "missing"
+                                  << "acc"
+                                  << "upd"
+                                  << "error";
+    QTest::newRow("not a book") << "text"
+                                << "acc"
+                                << "upd"
+                                << "error";
   }
   void shrsetStatuses() {
     QFETCH(QString, path);
@@ -106,7 +127,9 @@ class TestSharedBook : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a book");
     f.close();
-    const QString file = path == QLatin1String("shared") ? shared : path.isEmpty() ? QString() : home->file(path + QStringLiteral(".mdb"));
+    const QString file = path == QLatin1String("shared") ? shared
+                         : path.isEmpty()                ? QString()
+                                                         : home->file(path + QStringLiteral(".mdb"));
     QCOMPARE(shared_book::shrset(db, file, access, update), status);
   }
 
@@ -168,9 +191,15 @@ class TestSharedBook : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("access");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong access") << "shared" << "nope" << "アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。";
-    QTest::newRow("missing file") << "missing" << "acc" << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
-    QTest::newRow("missing table") << "no roster" << "acc" << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
+    QTest::newRow("wrong access") << "shared"
+                                  << "nope"
+                                  << "アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。";
+    QTest::newRow("missing file") << "missing"
+                                  << "acc"
+                                  << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
+    QTest::newRow("missing table") << "no roster"
+                                   << "acc"
+                                   << "共有パス名に誤りがあるため、共有データにアクセスできませんでした。";
   }
   void failedTriesFallBackToTheLocalBook() {
     QFETCH(QString, path);
@@ -192,8 +221,7 @@ class TestSharedBook : public QObject {
   // Earlier versions sealed presented passwords under the built-in file password, which anyone
   // can know. Such a value still opens the shared book, and the start seals it anew.
   void oldSealedPasswordIsSealedAnewAtStart() {
-    const QString sealedOld =
-        QStringLiteral("sealed1:BkM7aBee/gkvIQd8rNsSEJm6GrHzWz3TY3wMlGSwQKf6p+t5/IN4WCOFLQ==");
+    const QString sealedOld = QStringLiteral("sealed1:BkM7aBee/gkvIQd8rNsSEJm6GrHzWz3TY3wMlGSwQKf6p+t5/IN4WCOFLQ==");
     present(shared, QString(), QString());
     {
       Database local;

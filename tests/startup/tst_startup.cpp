@@ -107,7 +107,8 @@ class TestStartup : public QObject {
     QTest::newRow("left at 0 keeps") << QPoint(0, 60) << QStringLiteral(",") << oldLeft << QStringLiteral("900");
     QTest::newRow("top below 0 keeps") << QPoint(100, -5) << QStringLiteral(",") << QStringLiteral("1500") << oldTop;
     QTest::newRow("empty separator") << QPoint(100, 60) << QString() << QStringLiteral("1500") << QStringLiteral("900");
-    QTest::newRow("apostrophe separator") << QPoint(100, 60) << QStringLiteral("'") << QStringLiteral("1500") << QStringLiteral("900");
+    QTest::newRow("apostrophe separator")
+        << QPoint(100, 60) << QStringLiteral("'") << QStringLiteral("1500") << QStringLiteral("900");
   }
   void unloadWritesTheSettings() {
     QFETCH(QPoint, position);
@@ -147,7 +148,8 @@ class TestStartup : public QObject {
     QCOMPARE(fileBytes(backup), QByteArray("older backup"));
 
     withBook([](Database& db) {
-      db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@example.jp','a',' ')"));
+      db.execute(
+          QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@example.jp','a',' ')"));
     });
     {
       Form1 form;
@@ -206,10 +208,14 @@ class TestStartup : public QObject {
     QTest::addColumn<bool>("backupUsable");
     QTest::addColumn<bool>("restore");
     QTest::newRow("not a book, no backup") << "not a book" << describe(Database::OpenError::NotABook) << false << false;
-    QTest::newRow("pages zeroed, restored") << "zeroed" << "ファイルが壊れています" << true << true;
-    QTest::newRow("pages zeroed, declined") << "zeroed" << "ファイルが壊れています" << true << false;
-    QTest::newRow("table missing, restored") << "no table" << "表「名簿」がありません。" << true << true;
-    QTest::newRow("column missing, no backup") << "no column" << "表「メール」に列「ふりがな」がありません。" << false << false;
+    QTest::newRow("pages zeroed, restored") << "zeroed"
+                                            << "ファイルが壊れています" << true << true;
+    QTest::newRow("pages zeroed, declined") << "zeroed"
+                                            << "ファイルが壊れています" << true << false;
+    QTest::newRow("table missing, restored") << "no table"
+                                             << "表「名簿」がありません。" << true << true;
+    QTest::newRow("column missing, no backup") << "no column"
+                                               << "表「メール」に列「ふりがな」がありません。" << false << false;
   }
   void unusableBookOffersTheBackup() {
     QFETCH(QString, damage);
@@ -238,7 +244,8 @@ class TestStartup : public QObject {
 
     QCOMPARE(startup::prepareLocalBook(nullptr), restore);
     QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(ui->told[0].startsWith(QStringLiteral("アドレス帳（data.mdb）を使えません。\n") + reason), qPrintable(ui->told[0]));
+    QVERIFY2(ui->told[0].startsWith(QStringLiteral("アドレス帳（data.mdb）を使えません。\n") + reason),
+             qPrintable(ui->told[0]));
     const QStringList aside = QDir(home->dir.path()).entryList({QStringLiteral("data-damaged-*.mdb")});
     if (restore) {
       QCOMPARE(bookRows(data), goodRows);
@@ -265,7 +272,8 @@ class TestStartup : public QObject {
     }
     for (const QString& file : {data, program_folder::backupFile(),
                                 backup::generationFile(program_folder::backupFile(), QDate::currentDate())})
-      QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+      QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+               QFile::Permissions());
     QVERIFY(QFile::remove(data));
     QVERIFY(QFile::remove(program_folder::backupFile()));
     QVERIFY(startup::prepareLocalBook(nullptr));

@@ -35,17 +35,19 @@ class TestBook : public QObject {
   void hasTheFiveTables_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
-    QTest::newRow("メール") << QStringLiteral("メール") << QStringList{
-        "ID INTEGER", "名前 TEXT", "アドレス TEXT", "ふりがな TEXT", "キー TEXT", "予備１ TEXT", "予備２ TEXT"};
-    QTest::newRow("クローン") << QStringLiteral("クローン") << QStringList{
-        "ID INTEGER", "ID2 INTEGER", "名前 TEXT", "アドレス TEXT"};
+    QTest::newRow("メール") << QStringLiteral("メール")
+                            << QStringList{"ID INTEGER", "名前 TEXT",   "アドレス TEXT", "ふりがな TEXT",
+                                           "キー TEXT",  "予備１ TEXT", "予備２ TEXT"};
+    QTest::newRow("クローン") << QStringLiteral("クローン")
+                              << QStringList{"ID INTEGER", "ID2 INTEGER", "名前 TEXT", "アドレス TEXT"};
     QTest::newRow("パラメータ") << QStringLiteral("パラメータ") << QStringList{"コード TEXT", "値 TEXT"};
-    QTest::newRow("コード") << QStringLiteral("コード") << QStringList{
-        "ID INTEGER", "区分 TEXT", "キー TEXT", "予備１ TEXT", "予備２ TEXT"};
-    QTest::newRow("名簿") << QStringLiteral("名簿") << QStringList{
-        "ID INTEGER", "姓 TEXT", "名 TEXT", "携帯電話 TEXT", "サークルネーム TEXT", "郵便番号 TEXT",
-        "ＴＥＬ TEXT", "ＦＡＸ TEXT", "住所１ TEXT", "住所２ TEXT", "配偶者フラグ BOOLEAN",
-        "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"};
+    QTest::newRow("コード") << QStringLiteral("コード")
+                            << QStringList{"ID INTEGER", "区分 TEXT", "キー TEXT", "予備１ TEXT", "予備２ TEXT"};
+    QTest::newRow("名簿")
+        << QStringLiteral("名簿")
+        << QStringList{"ID INTEGER",           "姓 TEXT",     "名 TEXT",         "携帯電話 TEXT", "サークルネーム TEXT",
+                       "郵便番号 TEXT",        "ＴＥＬ TEXT", "ＦＡＸ TEXT",     "住所１ TEXT",   "住所２ TEXT",
+                       "配偶者フラグ BOOLEAN", "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"};
   }
   void hasTheFiveTables() {
     QFETCH(QString, table);

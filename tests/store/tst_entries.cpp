@@ -90,7 +90,8 @@ class TestEntries : public QObject {
     entries::insert(mine, named(QStringLiteral("a"), QStringLiteral("あ")));
     QCOMPARE(shown(), (QStringList{"a", "b"}));
 
-    entries::update(mine, b, named(QStringLiteral("b"), QStringLiteral("ア")));  // readings alike when folded: the name decides
+    entries::update(mine, b,
+                    named(QStringLiteral("b"), QStringLiteral("ア")));  // readings alike when folded: the name decides
     QCOMPARE(shown(), (QStringList{"a", "b"}));
     entries::update(mine, b, named(QStringLiteral("b"), QStringLiteral("ぁ")));
     QCOMPARE(shown(), (QStringList{"b", "a"}));
@@ -155,9 +156,14 @@ class TestEntries : public QObject {
       for (int change = 0; change < changesPerRound; ++change) {
         const qint64 id = 1 + random.bounded(book.lastInsertRowId());
         switch (random.bounded(3)) {
-          case 0: write(id); break;
-          case 1: write(std::nullopt); break;
-          default: book.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id});
+          case 0:
+            write(id);
+            break;
+          case 1:
+            write(std::nullopt);
+            break;
+          default:
+            book.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id});
         }
       }
       entries::EntryList fresh;
