@@ -316,8 +316,9 @@ Database::ChangeMark Database::changeMark(const QString& table) {
   mark.opening = opening_;
   mark.dataVersion = openRecordset(QStringLiteral("PRAGMA data_version")).Fields(0).toLongLong();
   if (const auto found = writes_.find(table.toStdString()); found != writes_.end()) mark.writes = found->second;
-  // A DELETE without WHERE may empty a table without reporting each row.
-  mark.rows = openRecordset(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).Fields(0).toLongLong();
+  // A DELETE without WHERE may empty a table without reporting each row; the last row tells
+  // that without counting them all.
+  mark.lastRow = openRecordset(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).Fields(0).toLongLong();
   return mark;
 }
 

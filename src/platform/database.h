@@ -77,12 +77,12 @@ class Database {
   qint64 lastInsertRowId() const;
 
   // Differs from an earlier mark when rows of the table may have changed since: a write of this
-  // connection, a commit of another program, a new open, another row count.
+  // connection, a commit of another program, a new open, another last row.
   struct ChangeMark {
     quint64 opening = 0;
     qint64 dataVersion = -1;
     quint64 writes = 0;
-    qint64 rows = -1;
+    qint64 lastRow = -1;  // 0 for an empty table
     bool operator==(const ChangeMark&) const = default;
   };
   ChangeMark changeMark(const QString& table);
