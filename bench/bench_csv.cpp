@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "bare_sqlite.h"
 #include "floors.h"
@@ -54,6 +55,9 @@ double exportBare(BareConnection& bare, const QString& path) {
       line.chop(1);
       out.write(cp932.encode(line + QStringLiteral("\r\n")));
     }
+    // A file that must outlive a crash is on the disk before it counts as written.
+    out.flush();
+    ::fsync(out.handle());
   });
 }
 
