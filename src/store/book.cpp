@@ -85,9 +85,19 @@ void create(const QString& path, const QString& filePassword) {
 }
 
 QString addMissingIndexes(Database& db) {
+  // Read first: a book that has them all (the usual start) takes no write lock, so a start never
+  // waits for another program writing to it.
+  std::vector<QString> missing;
+  for (const char* sql : indexes()) {
+    const QString statement = QString::fromUtf8(sql);
+    const QString name = statement.section(u' ', 5, 5);  // CREATE INDEX IF NOT EXISTS <name> ON …
+    if (db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}).Eof())
+      missing.push_back(statement);
+  }
+  if (missing.empty()) return QString();
   try {
     Database::Transaction transaction(db);
-    createIndexes(db);
+    for (const QString& statement : missing) db.execute(statement);
     transaction.commit();
     return QString();
   } catch (const DbError& error) {
