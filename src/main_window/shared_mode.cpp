@@ -19,12 +19,16 @@ void Form1::trySharedBook() {
   const std::optional<QString> access = presented_passwords::read(db, settings::kSharedAccessPassword);
   const std::optional<QString> update = presented_passwords::read(db, settings::kSharedUpdatePassword);
   if (path.isEmpty() && !access && !update) return;
-  const QString status = shared_book::shrset(db, path, access.value_or(QString()), update.value_or(QString()));
+  const shared_book::Opened opened =
+      shared_book::open(db, path, access.value_or(QString()), update.value_or(QString()));
+  const QString& status = opened.status;
   if (status == shared_book::kError || status == shared_book::kAccessRefused) {
-    seams::messages().tell(
-        this, status == shared_book::kError
-                  ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")
-                  : QStringLiteral("アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。"));
+    QString message =
+        status == shared_book::kError
+            ? QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。")
+            : QStringLiteral("アクセスパスワードに誤りがあるため、共有データにアクセスできませんでした。");
+    if (!opened.reason.isEmpty()) message += QLatin1Char('\n') + opened.reason;
+    seams::messages().tell(this, message);
     openLocalBook();
     return;
   }
@@ -35,7 +39,8 @@ void Form1::trySharedBook() {
     Command2->setEnabled(false);
     Command4->setEnabled(false);
     Label7 = BookAccess::ReadOnly;
-    read_only_guard::install(db);
+    // A server refuses the reading role's changes itself.
+    if (!db.isServer()) read_only_guard::install(db);
   }
 }
 

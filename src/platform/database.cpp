@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "platform/jet_like.h"
+#include "platform/pg_connection.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -188,6 +189,40 @@ Database::OpenError checkBook(sqlite3* handle, const QString& filePassword) {
   return Database::OpenError::None;
 }
 
+// The server's placeholders for SQLite's: ?N becomes $N, a bare ? the next number after the
+// highest so far, as SQLite counts them. Texts in quotes are left alone.
+QString serverStatement(const QString& sql) {
+  QString result;
+  result.reserve(sql.size() + 8);
+  int highest = 0;
+  QChar quote;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      result += c;
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+      result += c;
+    } else if (c == u'?') {
+      qsizetype end = i + 1;
+      while (end < sql.size() && sql[end].isDigit()) ++end;
+      const int number = end > i + 1 ? sql.mid(i + 1, end - i - 1).toInt() : highest + 1;
+      highest = qMax(highest, number);
+      result += QLatin1Char('$') + QString::number(number);
+      i = end - 1;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+quint64 nextOpening() {
+  static quint64 openings = 0;
+  return ++openings;
+}
+
 }  // namespace
 
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -227,6 +262,20 @@ void Recordset::sortByReading(const std::vector<int>& columns) {
   position_ = 0;
 }
 
+void Recordset::keepRows(const std::function<bool(const Recordset& rows, qsizetype row)>& keep) {
+  std::vector<QVariant> kept;
+  qsizetype keptRows = 0;
+  for (qsizetype row = 0; row < rows_; ++row) {
+    if (!keep(*this, row)) continue;
+    const auto first = cells_.begin() + row * columns_;
+    kept.insert(kept.end(), std::make_move_iterator(first), std::make_move_iterator(first + columns_));
+    ++keptRows;
+  }
+  cells_ = std::move(kept);
+  rows_ = keptRows;
+  position_ = 0;
+}
+
 QVariant Recordset::Fields(int i) const {
   if (Eof() || i < 0 || i >= columns_) return QVariant();
   return cells_[size_t(position_ * columns_ + i)];
@@ -236,6 +285,8 @@ QVariant Recordset::at(qsizetype row, int i) const {
   if (row < 0 || row >= rows_ || i < 0 || i >= columns_) return QVariant();
   return cells_[size_t(row * columns_ + i)];
 }
+
+Database::Database() = default;
 
 Database::~Database() { close(); }
 
@@ -255,11 +306,18 @@ Database::OpenError Database::open(const QString& path, const QString& filePassw
   close();
   handle_ = handle;
   path_ = info.absoluteFilePath();
-  static quint64 openings = 0;
-  opening_ = ++openings;
+  opening_ = nextOpening();
   writes_.clear();
   sqlite3_update_hook(handle_, countRowChange, this);
   return OpenError::None;
+}
+
+void Database::openServer(std::unique_ptr<pg::Connection> connection) {
+  close();
+  server_ = std::move(connection);
+  path_ = server_->url();
+  opening_ = nextOpening();
+  writes_.clear();
 }
 
 // Statements are kept prepared: the windows run the same few texts over and over, often in
@@ -279,6 +337,8 @@ void Database::finalizeCache() {
 }
 
 void Database::close() {
+  server_.reset();
+  path_.clear();
   if (!handle_) return;
   finalizeCache();
   sqlite3_close_v2(handle_);
@@ -287,6 +347,7 @@ void Database::close() {
 }
 
 void Database::execute(const QString& sql, const QVariantList& values) {
+  if (server_) return server_->execute(serverStatement(sql), values);
   if (!handle_) throw DbError(QStringLiteral("no database is open"));
   Statement statement(handle_, cached(sql));
   statement.bind(values);
@@ -295,6 +356,7 @@ void Database::execute(const QString& sql, const QVariantList& values) {
 }
 
 Recordset Database::openRecordset(const QString& sql, const QVariantList& values) {
+  if (server_) return server_->openRecordset(serverStatement(sql), values);
   if (!handle_) throw DbError(QStringLiteral("no database is open"));
   Statement statement(handle_, cached(sql));
   statement.bind(values);
@@ -314,6 +376,10 @@ void Database::countRowChange(void* self, int, const char*, const char* table, l
 Database::ChangeMark Database::changeMark(const QString& table) {
   ChangeMark mark;
   mark.opening = opening_;
+  if (server_) {
+    mark.dataVersion = server_->changeCount(table);
+    return mark;
+  }
   mark.dataVersion = openRecordset(QStringLiteral("PRAGMA data_version")).Fields(0).toLongLong();
   if (const auto found = writes_.find(table.toStdString()); found != writes_.end()) mark.writes = found->second;
   // A DELETE without WHERE may empty a table without reporting each row; the last row tells
@@ -322,10 +388,18 @@ Database::ChangeMark Database::changeMark(const QString& table) {
   return mark;
 }
 
-qint64 Database::lastInsertRowId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
+qint64 Database::lastInsertRowId() {
+  if (server_) return server_->openRecordset(QStringLiteral("SELECT lastval()")).Fields(0).toLongLong();
+  return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
+
+bool Database::inTransaction() const {
+  if (server_) return server_->inTransaction();
+  return handle_ && !sqlite3_get_autocommit(handle_);
+}
 
 void Database::snapshotInto(const QString& target) {
-  if (!handle_) throw DbError(QStringLiteral("no database is open"));
+  if (!handle_) throw DbError(QStringLiteral("no book file is open"));
   sqlite3* copy = openHandle(target, SQLITE_OPEN_READWRITE);
   if (!copy) throw DbError(QStringLiteral("cannot open ") + target);
   // The copy is checked and synced by the caller before it is used, so it needs no journal.
@@ -384,10 +458,14 @@ void Database::createFile(const QString& path, const QString& filePassword) {
 
 Database::Transaction::Transaction(Database& db)
     // Inside another transaction this one is part of it: the outer one commits or rolls back.
-    : db_(db), done_(db.handle_ && !sqlite3_get_autocommit(db.handle_)) {
+    : db_(db), done_(db.inTransaction()) {
+  if (done_) return;
   // IMMEDIATE takes the write lock at once, so two programs on one book queue up here instead of
-  // failing half way.
-  if (!done_) db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+  // failing half way; on a server the book's own lock does the same.
+  if (db_.server_)
+    db_.server_->beginExclusive();
+  else
+    db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Database::Transaction::~Transaction() {

@@ -1,9 +1,11 @@
 #pragma once
-// The one way the program talks to a book file: an SQLite database opened read-write, never
-// created here, with every value bound as a parameter.
+// The one way the program talks to a book: an SQLite file opened read-write (never created
+// here), or a book on a PostgreSQL server, with every value bound as a parameter.
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -45,6 +47,8 @@ class Recordset {
   // (a Null before every text, as the engine sorts); rows alike in all keep their order. Each
   // text is folded once, which makes a large list far quicker than a collation in the engine.
   void sortByReading(const std::vector<int>& columns);
+  // Leaves only the rows keep accepts, in their order.
+  void keepRows(const std::function<bool(const Recordset& rows, qsizetype row)>& keep);
 
  private:
   friend class Database;
@@ -59,7 +63,7 @@ class Database {
  public:
   enum class OpenError { None, Missing, NotABook, WrongPassword, ReadOnly, Unreadable };
 
-  Database() = default;
+  Database();
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -67,17 +71,22 @@ class Database {
   // Opens an existing book for reading and writing. On failure the database that was open
   // stays open and the reason is returned.
   OpenError open(const QString& path, const QString& filePassword);
+  // Works on a server book through a connection already logged in; the open book is closed.
+  // The statements stay the same: ? and ?N become the server's $N.
+  void openServer(std::unique_ptr<pg::Connection> connection);
   void close();
-  bool isOpen() const { return handle_ != nullptr; }
+  bool isOpen() const { return handle_ != nullptr || server_ != nullptr; }
+  bool isServer() const { return server_ != nullptr; }
   QString path() const { return path_; }
 
   // Both throw DbError when the engine refuses the statement.
   void execute(const QString& sql, const QVariantList& values = {});
   Recordset openRecordset(const QString& sql, const QVariantList& values = {});
-  qint64 lastInsertRowId() const;
+  qint64 lastInsertRowId();
 
   // Differs from an earlier mark when rows of the table may have changed since: a write of this
-  // connection, a commit of another program, a new open, another last row.
+  // connection, a commit of another program, a new open, another last row. On a server book the
+  // server counts the changes of each table (see server_book).
   struct ChangeMark {
     quint64 opening = 0;
     qint64 dataVersion = -1;
@@ -89,7 +98,7 @@ class Database {
 
   // Copies the whole book, as one consistent state, into the empty file at target (which must
   // exist). Other programs may go on writing meanwhile; the copy sees none of it half done.
-  // Throws DbError on failure.
+  // Throws DbError on failure, and for a server book, which the server keeps.
   void snapshotInto(const QString& target);
 
   // Makes an empty file that open() accepts: the book marker and the file password record.
@@ -114,12 +123,14 @@ class Database {
   sqlite3* handle() const { return handle_; }
 
  private:
+  bool inTransaction() const;
   sqlite3_stmt* cached(const QString& sql);
   void finalizeCache();
 
   static void countRowChange(void* self, int operation, const char* database, const char* table, long long rowId);
 
   sqlite3* handle_ = nullptr;
+  std::unique_ptr<pg::Connection> server_;
   QString path_;
   std::unordered_map<QString, sqlite3_stmt*> cache_;
   quint64 opening_ = 0;

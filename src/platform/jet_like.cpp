@@ -279,6 +279,16 @@ QString fold(QStringView text) {
 
 bool like(QStringView pattern, QStringView text) { return CompiledPattern(pattern).matches(text); }
 
+class Pattern::Compiled : public CompiledPattern {
+  using CompiledPattern::CompiledPattern;
+};
+
+Pattern::Pattern(QStringView pattern) : compiled_(std::make_unique<const Compiled>(pattern)) {}
+
+Pattern::~Pattern() = default;
+
+bool Pattern::matches(QStringView text) const { return compiled_->matches(text); }
+
 int compareFolded(QStringView a, QStringView b) {
   FoldingReader left(a);
   FoldingReader right(b);

@@ -3,6 +3,7 @@
 // (hiragana/katakana) and character width (full-/half-width) are ignored.
 #include <QString>
 #include <QStringView>
+#include <memory>
 
 struct sqlite3;
 
@@ -16,6 +17,20 @@ QString fold(QStringView text);
 // Jet LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]', '[!abc]'.
 // Both sides compared folded; pattern characters keep their meaning only in the pattern.
 bool like(QStringView pattern, QStringView text);
+
+// The same matching with the pattern parsed once, for many texts.
+class Pattern {
+ public:
+  explicit Pattern(QStringView pattern);
+  ~Pattern();
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+  bool matches(QStringView text) const;
+
+ private:
+  class Compiled;
+  std::unique_ptr<const Compiled> compiled_;
+};
 
 // Order of folded texts, by code point; texts that fold alike compare equal. Allocates nothing.
 int compareFolded(QStringView a, QStringView b);

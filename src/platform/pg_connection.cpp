@@ -26,8 +26,8 @@ QVariant cell(const PGresult* result, int row, int column) {
   if (PQgetisnull(result, row, column)) return QVariant();
   const char* value = PQgetvalue(result, row, column);
   switch (PQftype(result, column)) {
-    case kBool:
-      return QVariant(value[0] == 't');
+    case kBool:  // a number, as the local engine gives a flag
+      return QVariant(qlonglong(value[0] == 't'));
     case kInt2:
     case kInt4:
     case kInt8:
@@ -158,6 +158,30 @@ QString Connection::encryptedPassword(const QString& password, const QString& ro
 QString Connection::database() const { return QString::fromUtf8(PQdb(handle_)); }
 
 QString Connection::user() const { return QString::fromUtf8(PQuser(handle_)); }
+
+QString Connection::url() const {
+  QUrl url;
+  url.setScheme(QStringLiteral("postgresql"));
+  url.setHost(QString::fromUtf8(PQhost(handle_)));
+  url.setPort(QByteArray(PQport(handle_)).toInt());
+  url.setPath(QLatin1Char('/') + database());
+  return url.toString();
+}
+
+bool Connection::inTransaction() const { return PQtransactionStatus(handle_) != PQTRANS_IDLE; }
+
+void Connection::beginExclusive() {
+  // Advisory locks are kept per database, so one number serves every book.
+  constexpr qint64 kBookLock = 0x4E42524C;
+  execute(QStringLiteral("BEGIN"));
+  execute(QStringLiteral("SELECT pg_advisory_xact_lock($1)"), {kBookLock});
+}
+
+qint64 Connection::changeCount(const QString& table) {
+  return openRecordset(QStringLiteral("SELECT changes FROM nubrelo_changes WHERE name = $1"), {table})
+      .Fields(0)
+      .toLongLong();
+}
 
 Connection::Transaction::Transaction(Connection& connection) : connection_(connection) {
   connection_.execute(QStringLiteral("BEGIN"));

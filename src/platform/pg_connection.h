@@ -67,6 +67,16 @@ class Connection {
 
   QString database() const;
   QString user() const;
+  // postgresql://host:port/dbname of this connection.
+  QString url() const;
+
+  bool inTransaction() const;
+  // BEGIN, then the book's write lock for the rest of the transaction, so that writers queue up
+  // one after another as on a book file.
+  void beginExclusive();
+  // How many statements have changed the table since the book was made, as the book's triggers
+  // count them in nubrelo_changes.
+  qint64 changeCount(const QString& table);
 
   // Statements stored together or not at all; rolls back unless commit() was called.
   class Transaction {

@@ -57,4 +57,11 @@ QString shrset(Database& db, const QString& path, const QString& accessPassword,
   }
 }
 
+Opened open(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword) {
+  if (!pg::isServerUrl(path)) return {shrset(db, path, accessPassword, updatePassword), QString()};
+  ServerAttempt attempt = tryServer(path, accessPassword, updatePassword);
+  if (attempt.connection) db.openServer(std::move(attempt.connection));
+  return {attempt.status, attempt.reason};
+}
+
 }  // namespace shared_book

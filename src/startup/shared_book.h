@@ -29,4 +29,13 @@ struct ServerAttempt {
 // its reading role; an empty password is never presented. The server decides which it accepts.
 ServerAttempt tryServer(const QString& url, const QString& accessPassword, const QString& updatePassword);
 
+struct Opened {
+  QString status;  // one of the four statuses
+  QString reason;  // with kError from a server: why, in its own words
+};
+
+// The shared book the path names, a folder's book or a postgresql:// URL, opened in db when
+// the status lets it be used.
+Opened open(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword);
+
 }  // namespace shared_book

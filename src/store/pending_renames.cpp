@@ -48,7 +48,7 @@ void Owner::removeAll(Database& db) {
 
 void removeAbandoned(Database& db, qint64 now) {
   db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' AND (キー IS NULL OR (instr(キー, ' ') > 0 AND "
-                            "CAST(substr(キー, instr(キー, ' ') + 1) AS INTEGER) < ?)) ;"),
+                            "CAST(substr(キー, instr(キー, ' ') + 1) AS BIGINT) < ?)) ;"),
              {now});
 }
 

@@ -1,6 +1,7 @@
 #include "store/roster.h"
 
 #include "platform/database.h"
+#include "platform/jet_like.h"
 
 namespace roster {
 
@@ -9,13 +10,11 @@ namespace {
 const QString kRow = QStringLiteral(
     "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,配偶者フラグ,ID FROM 名簿 ");
 
+// The nine searched columns first, then the ID and the reading the rows are put in order by.
 const QString kSearch = QStringLiteral(
-    "SELECT 姓,名,携帯電話,郵便番号,住所１,住所２,ＴＥＬ,ＦＡＸ,サークルネーム,ID FROM 名簿 WHERE "
-    "jet_like('*' || ?1 || '*', 姓) OR jet_like('*' || ?1 || '*', 名) OR "
-    "jet_like('*' || ?1 || '*', 携帯電話) OR jet_like('*' || ?1 || '*', サークルネーム) OR "
-    "jet_like('*' || ?1 || '*', 郵便番号) OR jet_like('*' || ?1 || '*', 住所１) OR "
-    "jet_like('*' || ?1 || '*', 住所２) OR jet_like('*' || ?1 || '*', ＴＥＬ) OR "
-    "jet_like('*' || ?1 || '*', ＦＡＸ) ORDER BY ふりがな COLLATE READING");
+    "SELECT 姓,名,携帯電話,郵便番号,住所１,住所２,ＴＥＬ,ＦＡＸ,サークルネーム,ID,ふりがな FROM 名簿 ORDER BY ID");
+constexpr int kSearchedColumns = 9;
+constexpr int kSearchReading = 10;
 
 const QString kBlank = QStringLiteral(" ");
 
@@ -59,7 +58,21 @@ void unlinkEntry(Database& db, const QVariant& id, const QString& entryId) {
              {id});
 }
 
-Recordset search(Database& db, const QString& text) { return db.openRecordset(kSearch, {text}); }
+// Matched and ordered here rather than by the engine, so that a book file and a server book
+// answer alike.
+Recordset search(Database& db, const QString& text) {
+  Recordset rows = db.openRecordset(kSearch);
+  const jet::Pattern pattern(QLatin1Char('*') + text + QLatin1Char('*'));
+  rows.keepRows([&pattern](const Recordset& all, qsizetype row) {
+    for (int column = 0; column < kSearchedColumns; ++column) {
+      const QVariant cell = all.at(row, column);
+      if (!cell.isNull() && pattern.matches(cell.toString())) return true;
+    }
+    return false;
+  });
+  rows.sortByReading({kSearchReading});
+  return rows;
+}
 
 DetailsIndex::DetailsIndex(Database& db) {
   Recordset rs =

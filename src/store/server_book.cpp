@@ -18,14 +18,16 @@ constexpr int kLongestRoleName = 63;
 constexpr int kRowsPerInsert = 200;
 
 // Each column type of the local book in the server's words. Counters stay counters that no
-// client can set, so a number once given is never given again.
+// client can set, so a number once given is never given again. Texts compare by code point,
+// whatever the server's locale, so that lower() changes only A to Z and an order by a text is
+// the same as on the local engine.
 QString serverType(const QString& localType) {
   static const std::map<QString, QString> kTypes = {
       {QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
        QStringLiteral("integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
       {QStringLiteral("INTEGER"), QStringLiteral("integer")},
-      {QStringLiteral("TEXT"), QStringLiteral("text")},
-      {QStringLiteral("TEXT UNIQUE"), QStringLiteral("text UNIQUE")},
+      {QStringLiteral("TEXT"), QStringLiteral("text COLLATE \"C\"")},
+      {QStringLiteral("TEXT UNIQUE"), QStringLiteral("text COLLATE \"C\" UNIQUE")},
       {QStringLiteral("BOOLEAN DEFAULT 0"), QStringLiteral("boolean DEFAULT false")},
   };
   const auto found = kTypes.find(localType);
@@ -60,6 +62,28 @@ void createTables(pg::Connection& admin) {
                      "PARALLEL SAFE RETURN strpos($1, $2)"));
 }
 
+// Every statement that changes a table counts one in nubrelo_changes, so that a program can tell
+// cheaply whether its lists are still current. The count is kept with the owner's rights: the
+// roles may read it, never set it.
+void countChanges(pg::Connection& admin) {
+  admin.execute(
+      QStringLiteral("CREATE TABLE nubrelo_changes (name text COLLATE \"C\" PRIMARY KEY, "
+                     "changes bigint NOT NULL DEFAULT 0)"));
+  admin.execute(
+      QStringLiteral("CREATE FUNCTION nubrelo_count_change() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                     "SET search_path = pg_catalog, public AS $$ BEGIN "
+                     "UPDATE public.nubrelo_changes SET changes = changes + 1 WHERE name = TG_TABLE_NAME; "
+                     "RETURN NULL; END $$"));
+  admin.execute(QStringLiteral("REVOKE ALL ON FUNCTION nubrelo_count_change() FROM PUBLIC"));
+  for (const book::Table& table : book::tables()) {
+    const QString name = QString::fromUtf8(table.name);
+    admin.execute(QStringLiteral("INSERT INTO nubrelo_changes (name) VALUES ($1)"), {name});
+    admin.execute(QStringLiteral("CREATE TRIGGER nubrelo_count_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                                 "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION nubrelo_count_change()")
+                      .arg(name));
+  }
+}
+
 void createRole(pg::Connection& admin, const QString& role, const QString& password) {
   if (role.toUtf8().size() > kLongestRoleName)
     throw DbError(QStringLiteral("データベース名が長すぎます（ロール名「%1」が63バイトを超えます）。").arg(role));
@@ -82,6 +106,7 @@ void grantRights(pg::Connection& admin, const Roles& roles) {
     admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, reader));
     admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(name, writer));
   }
+  admin.execute(QStringLiteral("GRANT SELECT ON nubrelo_changes TO %1, %2").arg(reader, writer));
   admin.execute(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON クローン TO %1").arg(reader));
   // Only the value may change, so a row's code stays what the policy checked.
   admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));
@@ -163,6 +188,7 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
   const Roles names = roles(admin.database());
   pg::Connection::Transaction transaction(admin);
   createTables(admin);
+  countChanges(admin);
   createRole(admin, names.reader, readerPassword);
   createRole(admin, names.writer, writerPassword);
   grantRights(admin, names);
@@ -171,8 +197,10 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
 }
 
 QString missingPart(pg::Connection& connection) {
-  for (const book::Table& table : book::tables()) {
-    const QString name = QString::fromUtf8(table.name);
+  QStringList names;
+  for (const book::Table& table : book::tables()) names << QString::fromUtf8(table.name);
+  names << QStringLiteral("nubrelo_changes");
+  for (const QString& name : names) {
     if (connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {name}).Fields(0).isNull())
       return QStringLiteral("表「%1」がありません。").arg(name);
   }

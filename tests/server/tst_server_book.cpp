@@ -27,11 +27,7 @@ QString url() {
       .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase);
 }
 
-QString cellText(const QVariant& cell) {
-  if (cell.isNull()) return QStringLiteral("NULL");
-  if (cell.typeId() == QMetaType::Bool) return cell.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-  return cell.toString();
-}
+QString cellText(const QVariant& cell) { return cell.isNull() ? QStringLiteral("NULL") : cell.toString(); }
 
 QStringList rows(Recordset rs) {
   QStringList result;
