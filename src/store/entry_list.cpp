@@ -96,6 +96,31 @@ void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::strin
   }
 }
 
+// The engine's lower(): ASCII letters only.
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c; }
+
+// A book keeps its texts in UTF-16LE (Database::createFile), which the engine compares byte by
+// byte: each unit by its low byte first.
+char16_t inStoredOrder(char16_t c) { return char16_t(c << 8 | c >> 8); }
+
+// lower(a) against lower(b), as the engine orders them.
+int compareLowered(QStringView a, QStringView b) {
+  const qsizetype common = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    const char16_t x = inStoredOrder(lowerAscii(a[i].unicode()));
+    const char16_t y = inStoredOrder(lowerAscii(b[i].unicode()));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return int(a.size() > b.size()) - int(a.size() < b.size());
+}
+
+// FNV-1a over lower(text).
+quint64 loweredHash(QStringView text) {
+  quint64 hash = 14695981039346656037ull;
+  for (const QChar c : text) hash = (hash ^ lowerAscii(c.unicode())) * 1099511628211ull;
+  return hash;
+}
+
 }  // namespace
 
 QVariant EntryList::value(const ListedEntry& entry, Field field) const {
@@ -199,31 +224,63 @@ const ListedEntry* EntryList::byId(qint64 id) const {
   return found == kept_.rows.end() || found->id != id ? nullptr : &*found;
 }
 
+// The entries whose address occurs more than once, by that address and then by ID. Mail
+// addresses are compared without letter case in practice: as the engine's lower() groups and
+// orders them, ASCII letters only. A Null address is no address. Only entries whose addresses
+// hash alike are compared.
+std::vector<const ListedEntry*> EntryList::duplicates() const {
+  const auto address = [this](quint32 row) { return textOf(kept_.texts, kept_.rows[row], Field::Address); };
+  std::vector<std::pair<quint64, quint32>> hashed;
+  hashed.reserve(kept_.rows.size());
+  for (quint32 row = 0; row < kept_.rows.size(); ++row)
+    if (!isNull(kept_.rows[row], Field::Address)) hashed.push_back({loweredHash(address(row)), row});
+  std::sort(hashed.begin(), hashed.end());
+  std::vector<quint32> alike;
+  for (size_t first = 0, end; first < hashed.size(); first = end) {
+    for (end = first + 1; end < hashed.size() && hashed[end].first == hashed[first].first;) ++end;
+    if (end - first > 1)
+      for (size_t k = first; k < end; ++k) alike.push_back(hashed[k].second);
+  }
+  std::sort(alike.begin(), alike.end(), [&](quint32 a, quint32 b) {
+    const int order = compareLowered(address(a), address(b));
+    return order ? order < 0 : a < b;
+  });
+  std::vector<const ListedEntry*> found;
+  for (size_t first = 0, end; first < alike.size(); first = end) {
+    for (end = first + 1; end < alike.size() && compareLowered(address(alike[first]), address(alike[end])) == 0;) ++end;
+    if (end - first > 1)
+      for (size_t k = first; k < end; ++k) found.push_back(&kept_.rows[alike[k]]);
+  }
+  return found;
+}
+
 // False when the engine names an entry the kept rows lack.
 bool EntryList::pick(Database& db, const Filter& filter) {
   matched_ = filter;
   matches_.clear();
-  const address_query::Query query = address_query::build(filter.group, filter.search);
-  listing_ = query.listing;
+  listing_ = filter.group != address_query::kDuplicates;
+  if (!listing_) {
+    matches_ = duplicates();
+    return true;
+  }
   if (filter.group.isEmpty() && filter.search.isEmpty()) {
     // No filter: every kept entry, as the engine would name them.
     matches_.reserve(kept_.order.size());
     for (const quint32 row : kept_.order) matches_.push_back(&kept_.rows[row]);
     return true;
   }
+  const address_query::Query query = address_query::build(filter.group, filter.search);
   const Recordset ids = db.openRecordset(query.sql, query.values);
   matches_.reserve(size_t(ids.RecordCount()));
   for (qsizetype row = 0; row < ids.RecordCount(); ++row)
     if (const ListedEntry* entry = byId(ids.at(row, 0).toLongLong())) matches_.push_back(entry);
   const bool complete = matches_.size() == size_t(ids.RecordCount());
-  if (query.listing) {
-    // In reading order: the picked ones marked, then the kept order walked.
-    std::vector<bool> picked(kept_.rows.size(), false);
-    for (const ListedEntry* entry : matches_) picked[size_t(entry - kept_.rows.data())] = true;
-    matches_.clear();
-    for (const quint32 row : kept_.order)
-      if (picked[row]) matches_.push_back(&kept_.rows[row]);
-  }
+  // In reading order: the picked ones marked, then the kept order walked.
+  std::vector<bool> picked(kept_.rows.size(), false);
+  for (const ListedEntry* entry : matches_) picked[size_t(entry - kept_.rows.data())] = true;
+  matches_.clear();
+  for (const quint32 row : kept_.order)
+    if (picked[row]) matches_.push_back(&kept_.rows[row]);
   return complete;
 }
 

@@ -47,10 +47,10 @@ class Blocks {
 
 class EntryList {
  public:
-  // The entries address_query::build picks for group and search, in its order: reading order
-  // without the selection's, or the duplicate check's. The pointers stay valid until the next
-  // call. The entries a filter picks are kept too, so that a change of the selection alone
-  // costs no search.
+  // The entries address_query::build picks for group and search, in reading order without the
+  // selection's; for address_query::kDuplicates every entry whose address occurs more than once,
+  // by address. The pointers stay valid until the next call. The entries a filter picks are kept
+  // too, so that a change of the selection alone costs no search.
   std::vector<const ListedEntry*> listed(Database& db, const QString& group, const QString& search);
 
   // The field as stored: a null QVariant for a Null.
@@ -72,6 +72,7 @@ class EntryList {
   bool followChanges(Kept& fresh) const;
   static void sortAll(Kept& kept);
   const ListedEntry* byId(qint64 id) const;
+  std::vector<const ListedEntry*> duplicates() const;
   bool pick(Database& db, const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;

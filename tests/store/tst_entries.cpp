@@ -119,6 +119,33 @@ class TestEntries : public QObject {
     QCOMPARE(shown(), QStringList{"e"});
   }
 
+  // The duplicate check mirrors the engine's lower(): ASCII letters only, its order of texts
+  // (the stored UTF-16LE bytes), IDs within an address, no Null address, the selection not left out.
+  void duplicatesAreTheEnginesOwn() {
+    const QString path = home.file(QStringLiteral("duplicates.mdb"));
+    book::create(path, bookFilePassword());
+    Database book;
+    QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
+    const QVariantList addresses = {"a@x.jp", "A@X.JP", "a@x.jp ", "É@x.jp", "é@x.jp", "𠮷@x", "￥@x", "",
+                                    " ",      QVariant(), "b@x.jp", "Ｂ@x.jp", "only@x.jp"};
+    QRandomGenerator random(7);
+    for (int n = 0; n < 120; ++n)
+      book.execute(QStringLiteral("INSERT INTO メール (名前, アドレス) VALUES ('n', ?)"),
+                   {n == 0 ? QVariant("only@x.jp") : addresses[int(random.bounded(addresses.size() - 1))]});
+    selection::add(book, 0, 2);
+    entries::EntryList list;
+    QList<qint64> ids;
+    for (const entries::ListedEntry* entry : list.listed(book, address_query::kDuplicates, QString())) ids << entry->id;
+    QList<qint64> engine;
+    Recordset rs = book.openRecordset(QStringLiteral(
+        "SELECT ID FROM メール WHERE lower(アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
+        "HAVING count(*) > 1) ORDER BY lower(アドレス), ID"));
+    for (; !rs.Eof(); rs.MoveNext()) engine << rs.Fields(0).toLongLong();
+    QCOMPARE(ids, engine);
+    QVERIFY(ids.contains(2));
+    QVERIFY(!ids.contains(1));
+  }
+
   // A few changes are put in place in the kept order, many make it sort again: either way the
   // list is the one a fresh read gives, and the engine's order by the READING collation, ties,
   // Nulls, kana and width variants, NUL and characters beyond the BMP included.
