@@ -13,6 +13,31 @@
 
 using Module1::db;
 
+namespace {
+
+// The listed entries as the grid shows them, read from the kept list only for the rows drawn:
+// the name and address with their apostrophes put back, and the ID.
+class ListedRows : public FlexGridRows {
+ public:
+  ListedRows(const entries::EntryList& list, std::vector<const entries::ListedEntry*> entries)
+      : list_(list), entries_(std::move(entries)) {}
+
+  int count() const override { return int(entries_.size()); }
+
+  QString text(int row, int col) const override {
+    const entries::ListedEntry& entry = *entries_[size_t(row)];
+    if (col == 2) return QString::number(entry.id);
+    const auto field = col == 0 ? entries::Field::Name : entries::Field::Address;
+    return Module1::shown(list_.value(entry, field), list_.value(entry, entries::Field::Record), col);
+  }
+
+ private:
+  const entries::EntryList& list_;
+  std::vector<const entries::ListedEntry*> entries_;
+};
+
+}  // namespace
+
 void Form1::groupset() {
   Combo1->clear();
   Combo1->addItem(QString());
@@ -24,30 +49,23 @@ void Form1::groupset() {
 }
 
 void Form1::datdisp() {
+  // The grid lets the shown entries go before the list may read the book again.
   MSFlexGrid1->Clear();
   format();
-  const std::vector<const entries::ListedEntry*> list = entryList_.listed(db, Combo1->currentText(), Text1->text());
+  std::vector<const entries::ListedEntry*> list = entryList_.listed(db, Combo1->currentText(), Text1->text());
   if (list.empty()) {
     MSFlexGrid1->setRows(2);
     Label1->setText(QStringLiteral("0件"));
     return;
   }
   const int count = int(list.size());
-  MSFlexGrid1->setRows(count + 1);
   Label1->setText(QString::number(count) + QStringLiteral("件"));
   MSFlexGrid1->setVisible(false);
-  for (int row = 1; row <= count; ++row) datset(*list[size_t(row - 1)], row);
+  MSFlexGrid1->showRows(std::make_unique<ListedRows>(entryList_, std::move(list)));
   MSFlexGrid1->setCol(0);
   MSFlexGrid1->setRow(1);
   celset(1);
   MSFlexGrid1->setVisible(true);
-}
-
-// One row of the list, the name and address with their apostrophes put back.
-void Form1::datset(const entries::ListedEntry& entry, int row) {
-  MSFlexGrid1->setTextMatrix(row, 0, Module1::shown(entry.name, entry.record, 0));
-  MSFlexGrid1->setTextMatrix(row, 1, Module1::shown(entry.address, entry.record, 1));
-  MSFlexGrid1->setTextMatrix(row, 2, QString::number(entry.id));
 }
 
 void Form1::Combo1_Click() {

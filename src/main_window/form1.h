@@ -105,7 +105,6 @@ class Form1 : public QWidget, public MainWindowLink {
   void Combo3_Click();
   void connectHandlers();
   void connectKeys();
-  void datset(const entries::ListedEntry& entry, int row);
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& addressText);

@@ -47,7 +47,6 @@ class FlexGridModel : public QAbstractTableModel {
     rows_ = kInitialRows;
     cols_ = kInitialCols;
     fixedRows_ = kInitialFixedRows;
-    texts_.resize(cellCount(rows_, cols_));
     colAlignments_.resize(cols_, FlexGrid::kAlignLeftCenter);
   }
 
@@ -92,14 +91,14 @@ class FlexGridModel : public QAbstractTableModel {
 
   void resizeRows(int rows) {
     rows = std::max(rows, fixedRows_);
+    takeOverRows();
     if (rows > rows_) {
       beginInsertRows({}, rows_ - fixedRows_, rows - fixedRows_ - 1);
-      texts_.resize(cellCount(rows, cols_));
       rows_ = rows;
       endInsertRows();
     } else if (rows < rows_) {
       beginRemoveRows({}, rows - fixedRows_, rows_ - fixedRows_ - 1);
-      texts_.resize(cellCount(rows, cols_));
+      keepStored(rows);
       rows_ = rows;
       dropFormatsOutside();
       endRemoveRows();
@@ -108,6 +107,7 @@ class FlexGridModel : public QAbstractTableModel {
 
   void resizeCols(int cols) {
     cols = std::max(cols, 0);
+    takeOverRows();
     if (cols > cols_) {
       beginInsertColumns({}, cols_, cols - 1);
       relayoutTexts(cols);
@@ -125,6 +125,7 @@ class FlexGridModel : public QAbstractTableModel {
     if (fixedRows == fixedRows_) {
       return;
     }
+    takeOverRows();
     resizeRows(std::max(rows_, fixedRows));
     // Row 0 moves between the model's rows and the header.
     if (fixedRows > fixedRows_) {
@@ -141,14 +142,39 @@ class FlexGridModel : public QAbstractTableModel {
     }
   }
 
-  QString text(int row, int col) const { return hasCell(row, col) ? texts_[cellOffset(row, col)] : QString(); }
+  QString text(int row, int col) const {
+    if (!hasCell(row, col)) {
+      return {};
+    }
+    if (shown_ && row >= fixedRows_) {
+      return shown_->text(row - fixedRows_, col);
+    }
+    return row < stored_ ? texts_[cellOffset(row, col)] : QString();
+  }
 
   void setText(int row, int col, const QString& text) {
     if (!hasCell(row, col)) {
       return;
     }
+    if (row >= fixedRows_) {
+      takeOverRows();
+    }
+    if (row >= stored_) {
+      stored_ = row + 1;
+      texts_.resize(cellCount(stored_, cols_));
+    }
     texts_[cellOffset(row, col)] = text;
     cellChanged(row, col);
+  }
+
+  void showRows(std::unique_ptr<const FlexGridRows> rows) {
+    beginResetModel();
+    keepStored(fixedRows_);
+    rows_ = fixedRows_ + rows->count();
+    shown_ = std::move(rows);
+    keepFormats([this](int row, int col) { return row < fixedRows_ && hasCell(row, col); });
+    changesPending_ = false;
+    endResetModel();
   }
 
   int ownAlignment(int row, int col) const {
@@ -197,7 +223,8 @@ class FlexGridModel : public QAbstractTableModel {
 
   // Texts and the cells' own formats go; column settings stay.
   void clearCells() {
-    std::fill(texts_.begin(), texts_.end(), QString());
+    shown_.reset();
+    keepStored(0);
     cellAlignments_.clear();
     backColors_.clear();
     everythingChanged();
@@ -243,10 +270,31 @@ class FlexGridModel : public QAbstractTableModel {
     }
   }
 
+  // Only the rows that were ever written hold texts; the others read as empty.
+  void keepStored(int rows) {
+    stored_ = std::min(stored_, rows);
+    texts_.resize(cellCount(stored_, cols_));
+  }
+
+  // The shown rows' texts become the grid's own.
+  void takeOverRows() {
+    if (!shown_) {
+      return;
+    }
+    const std::unique_ptr<const FlexGridRows> rows = std::move(shown_);
+    stored_ = rows_;
+    texts_.resize(cellCount(rows_, cols_));
+    for (int row = fixedRows_; row < rows_; ++row) {
+      for (int col = 0; col < cols_; ++col) {
+        texts_[cellOffset(row, col)] = rows->text(row - fixedRows_, col);
+      }
+    }
+  }
+
   void relayoutTexts(int cols) {
-    std::vector<QString> relaid(cellCount(rows_, cols));
+    std::vector<QString> relaid(cellCount(stored_, cols));
     const int kept = std::min(cols, cols_);
-    for (int row = 0; row < rows_; ++row) {
+    for (int row = 0; row < stored_; ++row) {
       for (int col = 0; col < kept; ++col) {
         relaid[size_t(row) * size_t(cols) + size_t(col)] = std::move(texts_[cellOffset(row, col)]);
       }
@@ -256,14 +304,15 @@ class FlexGridModel : public QAbstractTableModel {
     colAlignments_.resize(cols_, FlexGrid::kAlignLeftCenter);
   }
 
-  template <class Map>
-  void dropOutside(Map& formats) const {
-    std::erase_if(formats, [this](const auto& entry) { return !hasCell(entry.first.first, entry.first.second); });
+  template <class Keep>
+  void keepFormats(Keep keep) {
+    const auto drop = [&keep](const auto& entry) { return !keep(entry.first.first, entry.first.second); };
+    std::erase_if(cellAlignments_, drop);
+    std::erase_if(backColors_, drop);
   }
 
   void dropFormatsOutside() {
-    dropOutside(cellAlignments_);
-    dropOutside(backColors_);
+    keepFormats([this](int row, int col) { return hasCell(row, col); });
   }
 
   // A hidden view repaints everything when shown, so filling a hidden grid announces nothing.
@@ -291,7 +340,9 @@ class FlexGridModel : public QAbstractTableModel {
   int rows_ = 0;
   int cols_ = 0;
   int fixedRows_ = 0;
-  std::vector<QString> texts_;  // row-major, rows_ x cols_
+  std::vector<QString> texts_;  // row-major, stored_ x cols_
+  int stored_ = 0;
+  std::unique_ptr<const FlexGridRows> shown_;  // the rows below the fixed ones, when set
   std::vector<int> colAlignments_;
   std::map<CellKey, int> cellAlignments_;
   std::map<CellKey, QColor> backColors_;
@@ -492,6 +543,13 @@ void FlexGrid::setFocusRect(int focusRect) {
 }
 
 void FlexGrid::Clear() { model_->clearCells(); }
+
+void FlexGrid::showRows(std::unique_ptr<const FlexGridRows> rows) {
+  model_->showRows(std::move(rows));
+  row_ = clampRow(row_);
+  rowSel_ = clampRow(rowSel_);
+  selectionStateChanged();
+}
 
 void FlexGrid::setSelectionColors(const QColor& background, const QColor& foreground) {
   delegate_->setSelectionColors(background, foreground);

@@ -4,9 +4,18 @@
 // Row 0 is a fixed heading when FixedRows is 1. Widths are in twips.
 #include <QColor>
 #include <QTableView>
+#include <memory>
 #include <vector>
 
 class FlexGridModel;
+
+// Rows a grid shows without holding their texts: it asks for the cells it needs.
+class FlexGridRows {
+ public:
+  virtual ~FlexGridRows() = default;
+  virtual int count() const = 0;
+  virtual QString text(int row, int col) const = 0;  // row 0 is the first below the fixed rows
+};
 class FlexGridDelegate;
 
 class FlexGrid : public QTableView {
@@ -55,6 +64,11 @@ class FlexGrid : public QTableView {
   void setFocusRect(int focusRect);  // 0: no focus rectangle on the current cell
 
   void Clear();  // empties every cell's text, fixed ones included; Rows and Cols stay
+
+  // Every row below the fixed ones becomes one of rows, in one step, without the cell formats of
+  // those before; Rows is FixedRows plus their count. Writing a cell, Rows, Cols or FixedRows
+  // copies their texts into the grid first; Clear lets them go.
+  void showRows(std::unique_ptr<const FlexGridRows> rows);
 
   // Look: colours of the selected cells and of the grid lines.
   void setSelectionColors(const QColor& background, const QColor& foreground);

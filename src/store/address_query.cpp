@@ -7,16 +7,7 @@ QString memberOf(const QString& key) { return QStringLiteral("instr('/' || %1, '
 QString noGroup(const QString& key) { return QStringLiteral("(%1 IS NULL OR trim(%1) = '')").arg(key); }
 
 Query build(const QString& group, const QString& search) {
-  if (group == kDuplicates) {
-    // Mail addresses are compared without letter case in practice.
-    return {
-        QStringLiteral("SELECT メール.ID FROM メール "
-                       "WHERE lower(メール.アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
-                       "HAVING Count(*)>1) ORDER BY lower(メール.アドレス), メール.ID ;"),
-        {},
-        false};
-  }
-  Query query{QStringLiteral("SELECT メール.ID FROM メール"), {}, true};
+  Query query{QStringLiteral("SELECT メール.ID FROM メール"), {}};
   if (!search.isEmpty()) {
     query.sql += QStringLiteral(
         " WHERE jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"

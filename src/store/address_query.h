@@ -11,9 +11,6 @@ inline const QString kDuplicates = QStringLiteral("重複チェック");
 struct Query {
   QString sql;
   QVariantList values;
-  // The entries are shown in reading order, without those in the selection; otherwise all of
-  // them, in the statement's order.
-  bool listing;
 };
 
 // A condition on a membership key column: it holds the bound group's whole name ("友人" is not
@@ -23,9 +20,9 @@ QString memberOf(const QString& key);
 QString noGroup(const QString& key);
 
 // The IDs of the entries filtered by the search text when there is one, else by the group
-// choice (to be shown in reading order without the selection's); or of every entry whose
-// address occurs more than once, by address. Pattern characters in a search text keep their meaning; a
-// group is matched by its whole name. Both are bound.
+// choice (to be shown in reading order without the selection's). Pattern characters in a search
+// text keep their meaning; a group is matched by its whole name. Both are bound. kDuplicates is
+// no group here: the kept entries are checked in memory (entries::EntryList).
 // Fields: 0 ID.
 Query build(const QString& group, const QString& search);
 

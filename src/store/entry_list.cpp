@@ -1,7 +1,10 @@
 #include "store/entry_list.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 #include "platform/jet_like.h"
 #include "store/address_query.h"
@@ -9,106 +12,276 @@
 
 namespace entries {
 
+template <class Unit>
+typename Blocks<Unit>::Place Blocks<Unit>::add(qsizetype count) {
+  if (blocks_.empty() || used_ + count > size_) {
+    size_ = std::max(kBlockUnits, count);
+    blocks_.push_back(std::make_unique_for_overwrite<Unit[]>(size_t(size_)));
+    used_ = 0;
+  }
+  const Place place{quint32(blocks_.size() - 1), quint32(used_)};
+  used_ += count;
+  return place;
+}
+
 namespace {
 
 const QString kTable = QStringLiteral("メール");
-enum Field { kId, kName, kAddress, kReading, kRecord };
+// Read a slice at a time, so that no result of the whole book is held beside the kept entries.
+const QString kReadFrom = QStringLiteral(
+    "SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;");
+constexpr int kRowsPerRead = 20000;
+constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field::Record};
+constexpr Field kSortFields[] = {Field::Reading, Field::Name, Field::Address};
 
-// The order sortByReading gives: each field folded, a Null first; the ID decides last.
-int compareField(const QVariant& a, const QVariant& b) {
-  if (a.isNull() || b.isNull()) return int(b.isNull()) - int(a.isNull());
-  return jet::compareFolded(a.toString(), b.toString());
+bool isNull(const ListedEntry& entry, Field field) { return entry.lengths[size_t(field)] == ListedEntry::kNull; }
+
+QStringView textOf(const Blocks<char16_t>& texts, const ListedEntry& entry, Field field) {
+  const char16_t* at = texts.at({entry.block, entry.offset});
+  for (const Field before : kFields) {
+    if (before == field) break;
+    if (!isNull(entry, before)) at += entry.lengths[size_t(before)];
+  }
+  return isNull(entry, field) ? QStringView() : QStringView(at, entry.lengths[size_t(field)]);
 }
 
-bool inReadingOrder(const ListedEntry& a, const ListedEntry& b) {
-  for (const auto field : {&ListedEntry::reading, &ListedEntry::name, &ListedEntry::address})
-    if (const int order = compareField(a.*field, b.*field)) return order < 0;
+bool sameField(const Blocks<char16_t>& a, const ListedEntry& x, const Blocks<char16_t>& b, const ListedEntry& y,
+               Field field) {
+  return x.lengths[size_t(field)] == y.lengths[size_t(field)] && textOf(a, x, field) == textOf(b, y, field);
+}
+
+// The order of the READING collation over reading, name and address, a Null first; the ID decides last.
+bool inReadingOrder(const Blocks<char16_t>& texts, const ListedEntry& a, const ListedEntry& b) {
+  for (const Field field : kSortFields) {
+    if (isNull(a, field) || isNull(b, field)) {
+      if (isNull(a, field) != isNull(b, field)) return isNull(a, field);
+      continue;
+    }
+    if (const int order = jet::compareFolded(textOf(texts, a, field), textOf(texts, b, field))) return order < 0;
+  }
   return a.id < b.id;
+}
+
+void appendUnit(std::string& key, char32_t value) {
+  if (value < 0x80) {
+    key += char(value);
+  } else if (value < 0x800) {
+    key += char(0xC0 | value >> 6);
+    key += char(0x80 | (value & 0x3F));
+  } else if (value < 0x10000) {
+    key += char(0xE0 | value >> 12);
+    key += char(0x80 | (value >> 6 & 0x3F));
+    key += char(0x80 | (value & 0x3F));
+  } else {
+    key += char(0xF0 | value >> 18);
+    key += char(0x80 | (value >> 12 & 0x3F));
+    key += char(0x80 | (value >> 6 & 0x3F));
+    key += char(0x80 | (value & 0x3F));
+  }
+}
+
+// The sort fields as bytes that compare as inReadingOrder compares them, short of the ID: a Null
+// is 0; a text is 1, each folded unit u written as UTF-8 of u + 1 (which keeps their order and
+// has no 0 byte), then 0. Bytes take about half the room of folded texts.
+void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::string& key) {
+  key.clear();
+  for (const Field field : kSortFields) {
+    if (isNull(entry, field)) {
+      key += '\0';
+      continue;
+    }
+    key += '\1';
+    for (const QChar unit : jet::fold(textOf(texts, entry, field))) appendUnit(key, char32_t(unit.unicode()) + 1);
+    key += '\0';
+  }
+}
+
+// The engine's lower(): ASCII letters only.
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c; }
+
+// A book keeps its texts in UTF-16LE (Database::createFile), which the engine compares byte by
+// byte: each unit by its low byte first.
+char16_t inStoredOrder(char16_t c) { return char16_t(c << 8 | c >> 8); }
+
+// lower(a) against lower(b), as the engine orders them.
+int compareLowered(QStringView a, QStringView b) {
+  const qsizetype common = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    const char16_t x = inStoredOrder(lowerAscii(a[i].unicode()));
+    const char16_t y = inStoredOrder(lowerAscii(b[i].unicode()));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return int(a.size() > b.size()) - int(a.size() < b.size());
+}
+
+// FNV-1a over lower(text).
+quint64 loweredHash(QStringView text) {
+  quint64 hash = 14695981039346656037ull;
+  for (const QChar c : text) hash = (hash ^ lowerAscii(c.unicode())) * 1099511628211ull;
+  return hash;
 }
 
 }  // namespace
 
+QVariant EntryList::value(const ListedEntry& entry, Field field) const {
+  if (isNull(entry, field)) return QVariant(QMetaType::fromType<QString>());
+  return textOf(kept_.texts, entry, field).toString();
+}
+
 void EntryList::reload(Database& db) {
   loaded_ = db.changeMark(kTable);
   matched_.reset();
-  Recordset all =
-      db.openRecordset(QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール ORDER BY ID ;"));
-  if (!followChanges(all)) sortAll(all);
-  indexIds();
-}
-
-void EntryList::sortAll(Recordset& sorted) {
-  // Rows the same in all three keep the order of their IDs, as the engine scans them.
-  sorted.sortByReading({kReading, kName, kAddress});
-  rows_.clear();
-  rows_.reserve(size_t(sorted.RecordCount()));
-  for (qsizetype row = 0; row < sorted.RecordCount(); ++row)
-    rows_.push_back({sorted.at(row, kId).toLongLong(), sorted.at(row, kName), sorted.at(row, kAddress),
-                     sorted.at(row, kReading), sorted.at(row, kRecord)});
-}
-
-// Keeps the order of the rows whose reading, name and address stayed, and puts the few
-// new or changed ones in their places; false when too much changed to be worth it.
-bool EntryList::followChanges(const Recordset& all) {
-  constexpr size_t kMostMoved = 64;
-  std::vector<bool> gone(rows_.size(), false);
-  std::vector<ListedEntry> moved;
-  size_t kept = 0;
-  for (qsizetype row = 0; row < all.RecordCount(); ++row) {
-    const qint64 id = all.at(row, kId).toLongLong();
-    ListedEntry entry{id, all.at(row, kName), all.at(row, kAddress), all.at(row, kReading), all.at(row, kRecord)};
-    for (; kept < ids_.size() && ids_[kept] < id; ++kept) gone[size_t(positions_[kept])] = true;
-    if (kept < ids_.size() && ids_[kept] == id) {
-      ListedEntry& old = rows_[size_t(positions_[kept++])];
-      if (old.name == entry.name && old.address == entry.address && old.reading == entry.reading) {
-        old.record = entry.record;
-        continue;
+  Kept fresh;
+  for (qint64 after = std::numeric_limits<qint64>::min();;) {
+    const Recordset slice = db.openRecordset(kReadFrom, {after, kRowsPerRead});
+    for (qsizetype row = 0; row < slice.RecordCount(); ++row) {
+      ListedEntry entry{slice.at(row, 0).toLongLong(), 0, 0, {}};
+      std::array<QString, 4> texts;
+      qsizetype units = 0;
+      for (size_t field = 0; field < texts.size(); ++field) {
+        const QVariant cell = slice.at(row, int(field) + 1);
+        texts[field] = cell.toString();
+        entry.lengths[field] = cell.isNull() ? ListedEntry::kNull : quint32(texts[field].size());
+        units += texts[field].size();
       }
-      gone[size_t(&old - rows_.data())] = true;
+      const auto place = fresh.texts.add(units);
+      entry.block = place.block;
+      entry.offset = place.offset;
+      char16_t* at = fresh.texts.at(place);
+      for (const QString& text : texts) at = std::copy_n(text.utf16(), text.size(), at);
+      fresh.rows.push_back(entry);
     }
-    moved.push_back(std::move(entry));
+    if (slice.RecordCount() < kRowsPerRead) break;
+    after = fresh.rows.back().id;
+  }
+  if (!followChanges(fresh)) sortAll(fresh);
+  kept_ = std::move(fresh);
+}
+
+void EntryList::sortAll(Kept& kept) {
+  struct KeyPlace {
+    Blocks<char>::Place place;
+    quint32 size;
+  };
+  Blocks<char> keys;
+  std::vector<KeyPlace> places;
+  places.reserve(kept.rows.size());
+  std::string key;
+  for (const ListedEntry& entry : kept.rows) {
+    sortKey(kept.texts, entry, key);
+    const auto place = keys.add(qsizetype(key.size()));
+    std::copy(key.begin(), key.end(), keys.at(place));
+    places.push_back({place, quint32(key.size())});
+  }
+  const auto keyOf = [&](quint32 row) { return std::string_view(keys.at(places[row].place), places[row].size); };
+  kept.order.resize(kept.rows.size());
+  std::iota(kept.order.begin(), kept.order.end(), quint32(0));
+  // Rows are by ID, so the index decides last as the ID does.
+  std::sort(kept.order.begin(), kept.order.end(), [&](quint32 a, quint32 b) {
+    const int order = keyOf(a).compare(keyOf(b));
+    return order ? order < 0 : a < b;
+  });
+}
+
+// Keeps the order of the entries whose reading, name and address stayed, and puts the few new
+// or changed ones in their places; false when too much changed to be worth it.
+bool EntryList::followChanges(Kept& fresh) const {
+  constexpr size_t kMostMoved = 64;
+  constexpr quint32 kGone = 0xFFFFFFFF;
+  const std::vector<ListedEntry>& old = kept_.rows;
+  if (old.empty()) return false;
+  std::vector<quint32> stayedAs(old.size(), kGone);  // by old index: the fresh index
+  std::vector<quint32> moved;
+  size_t before = 0;
+  for (size_t row = 0; row < fresh.rows.size(); ++row) {
+    const ListedEntry& entry = fresh.rows[row];
+    while (before < old.size() && old[before].id < entry.id) ++before;
+    const bool stayed = before < old.size() && old[before].id == entry.id &&
+                        std::ranges::all_of(kSortFields, [&](Field field) {
+                          return sameField(kept_.texts, old[before], fresh.texts, entry, field);
+                        });
+    if (stayed) {
+      stayedAs[before] = quint32(row);
+      continue;
+    }
+    moved.push_back(quint32(row));
     if (moved.size() > kMostMoved) return false;
   }
-  for (; kept < ids_.size(); ++kept) gone[size_t(positions_[kept])] = true;
-  std::vector<ListedEntry> staying;
-  staying.reserve(rows_.size());
-  for (size_t row = 0; row < rows_.size(); ++row)
-    if (!gone[row]) staying.push_back(std::move(rows_[row]));
-  rows_ = std::move(staying);
-  for (ListedEntry& entry : moved)
-    rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), entry, inReadingOrder), std::move(entry));
+  fresh.order.clear();
+  fresh.order.reserve(fresh.rows.size());
+  for (const quint32 row : kept_.order)
+    if (stayedAs[row] != kGone) fresh.order.push_back(stayedAs[row]);
+  const auto earlier = [&fresh](quint32 a, quint32 b) {
+    return inReadingOrder(fresh.texts, fresh.rows[a], fresh.rows[b]);
+  };
+  for (const quint32 row : moved)
+    fresh.order.insert(std::upper_bound(fresh.order.begin(), fresh.order.end(), row, earlier), row);
   return true;
 }
 
-void EntryList::indexIds() {
-  std::vector<qsizetype> order(rows_.size());
-  std::iota(order.begin(), order.end(), qsizetype(0));
-  std::sort(order.begin(), order.end(),
-            [this](qsizetype a, qsizetype b) { return rows_[size_t(a)].id < rows_[size_t(b)].id; });
-  ids_.clear();
-  ids_.reserve(order.size());
-  for (const qsizetype position : order) ids_.push_back(rows_[size_t(position)].id);
-  positions_ = std::move(order);
+const ListedEntry* EntryList::byId(qint64 id) const {
+  const auto found = std::ranges::lower_bound(kept_.rows, id, {}, &ListedEntry::id);
+  return found == kept_.rows.end() || found->id != id ? nullptr : &*found;
 }
 
-const ListedEntry* EntryList::byId(qint64 id) const {
-  const auto found = std::lower_bound(ids_.begin(), ids_.end(), id);
-  if (found == ids_.end() || *found != id) return nullptr;
-  return &rows_[size_t(positions_[size_t(found - ids_.begin())])];
+// The entries whose address occurs more than once, by that address and then by ID. Mail
+// addresses are compared without letter case in practice: as the engine's lower() groups and
+// orders them, ASCII letters only. A Null address is no address. Only entries whose addresses
+// hash alike are compared.
+std::vector<const ListedEntry*> EntryList::duplicates() const {
+  const auto address = [this](quint32 row) { return textOf(kept_.texts, kept_.rows[row], Field::Address); };
+  std::vector<std::pair<quint64, quint32>> hashed;
+  hashed.reserve(kept_.rows.size());
+  for (quint32 row = 0; row < kept_.rows.size(); ++row)
+    if (!isNull(kept_.rows[row], Field::Address)) hashed.push_back({loweredHash(address(row)), row});
+  std::sort(hashed.begin(), hashed.end());
+  std::vector<quint32> alike;
+  for (size_t first = 0, end; first < hashed.size(); first = end) {
+    for (end = first + 1; end < hashed.size() && hashed[end].first == hashed[first].first;) ++end;
+    if (end - first > 1)
+      for (size_t k = first; k < end; ++k) alike.push_back(hashed[k].second);
+  }
+  std::sort(alike.begin(), alike.end(), [&](quint32 a, quint32 b) {
+    const int order = compareLowered(address(a), address(b));
+    return order ? order < 0 : a < b;
+  });
+  std::vector<const ListedEntry*> found;
+  for (size_t first = 0, end; first < alike.size(); first = end) {
+    for (end = first + 1; end < alike.size() && compareLowered(address(alike[first]), address(alike[end])) == 0;) ++end;
+    if (end - first > 1)
+      for (size_t k = first; k < end; ++k) found.push_back(&kept_.rows[alike[k]]);
+  }
+  return found;
 }
 
 // False when the engine names an entry the kept rows lack.
 bool EntryList::pick(Database& db, const Filter& filter) {
+  matched_ = filter;
+  matches_.clear();
+  listing_ = filter.group != address_query::kDuplicates;
+  if (!listing_) {
+    matches_ = duplicates();
+    return true;
+  }
+  if (filter.group.isEmpty() && filter.search.isEmpty()) {
+    // No filter: every kept entry, as the engine would name them.
+    matches_.reserve(kept_.order.size());
+    for (const quint32 row : kept_.order) matches_.push_back(&kept_.rows[row]);
+    return true;
+  }
   const address_query::Query query = address_query::build(filter.group, filter.search);
   const Recordset ids = db.openRecordset(query.sql, query.values);
-  matches_.clear();
   matches_.reserve(size_t(ids.RecordCount()));
   for (qsizetype row = 0; row < ids.RecordCount(); ++row)
     if (const ListedEntry* entry = byId(ids.at(row, 0).toLongLong())) matches_.push_back(entry);
-  if (query.listing) std::sort(matches_.begin(), matches_.end());  // rows_ is in reading order
-  listing_ = query.listing;
-  matched_ = filter;
-  return matches_.size() == size_t(ids.RecordCount());
+  const bool complete = matches_.size() == size_t(ids.RecordCount());
+  // In reading order: the picked ones marked, then the kept order walked.
+  std::vector<bool> picked(kept_.rows.size(), false);
+  for (const ListedEntry* entry : matches_) picked[size_t(entry - kept_.rows.data())] = true;
+  matches_.clear();
+  for (const quint32 row : kept_.order)
+    if (picked[row]) matches_.push_back(&kept_.rows[row]);
+  return complete;
 }
 
 std::vector<const ListedEntry*> EntryList::listed(Database& db, const QString& group, const QString& search) {

@@ -1,9 +1,12 @@
 #pragma once
-// The address list's entries, kept in memory in reading order between refills: a refill asks
-// the engine only which entries to show, and a book whose entries did not change is neither
-// read nor sorted again.
+// The address list's entries, kept in memory between refills: a refill asks the engine only which
+// entries to show, and a book whose entries did not change is neither read nor sorted again. The
+// texts share a few large blocks, so that a book of a million entries stays small.
 #include <QString>
+#include <QStringView>
 #include <QVariant>
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,21 +14,47 @@
 
 namespace entries {
 
+enum class Field { Name, Address, Reading, Record };  // Record: the apostrophe record (予備２)
+
+// One kept entry; its texts are read through the list that gave it.
 struct ListedEntry {
+  static constexpr quint32 kNull = 0xFFFFFFFF;
   qint64 id;
-  QVariant name;  // Null as stored
-  QVariant address;
-  QVariant reading;
-  QVariant record;  // apostrophe record (予備２)
+  quint32 block;
+  quint32 offset;                  // of its texts in the block, one after another in field order
+  std::array<quint32, 4> lengths;  // by Field; kNull for a Null
+};
+
+// Units side by side in large blocks: no allocation per text, and no copy when more are added.
+template <class Unit>
+class Blocks {
+ public:
+  struct Place {
+    quint32 block;
+    quint32 offset;
+  };
+  // Room for count units, all in one block.
+  Place add(qsizetype count);
+  Unit* at(Place place) { return blocks_[place.block].get() + place.offset; }
+  const Unit* at(Place place) const { return blocks_[place.block].get() + place.offset; }
+
+ private:
+  static constexpr qsizetype kBlockUnits = qsizetype(1) << 20;
+  std::vector<std::unique_ptr<Unit[]>> blocks_;
+  qsizetype used_ = 0;  // of the last block
+  qsizetype size_ = 0;  // of the last block
 };
 
 class EntryList {
  public:
-  // The entries address_query::build picks for group and search, in its order: reading order
-  // without the selection's, or the duplicate check's. The pointers stay valid until the next
-  // call. The entries a filter picks are kept too, so that a change of the selection alone
-  // costs no search.
+  // The entries address_query::build picks for group and search, in reading order without the
+  // selection's; for address_query::kDuplicates every entry whose address occurs more than once,
+  // by address. The pointers stay valid until the next call. The entries a filter picks are kept
+  // too, so that a change of the selection alone costs no search.
   std::vector<const ListedEntry*> listed(Database& db, const QString& group, const QString& search);
+
+  // The field as stored: a null QVariant for a Null.
+  QVariant value(const ListedEntry& entry, Field field) const;
 
  private:
   struct Filter {
@@ -33,18 +62,21 @@ class EntryList {
     QString search;
     bool operator==(const Filter&) const = default;
   };
+  struct Kept {
+    Blocks<char16_t> texts;
+    std::vector<ListedEntry> rows;  // by ID
+    std::vector<quint32> order;     // reading order, as indices into rows
+  };
 
   void reload(Database& db);
-  bool followChanges(const Recordset& all);
-  void sortAll(Recordset& all);
-  void indexIds();
+  bool followChanges(Kept& fresh) const;
+  static void sortAll(Kept& kept);
   const ListedEntry* byId(qint64 id) const;
+  std::vector<const ListedEntry*> duplicates() const;
   bool pick(Database& db, const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;
-  std::vector<ListedEntry> rows_;            // reading order
-  std::vector<qint64> ids_;                  // ascending
-  std::vector<qsizetype> positions_;         // of ids_[k] in rows_
+  Kept kept_;
   std::optional<Filter> matched_;            // the filter matches_ holds
   std::vector<const ListedEntry*> matches_;  // in the order shown, the selection not yet left out
   bool listing_ = true;

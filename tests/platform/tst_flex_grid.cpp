@@ -31,6 +31,21 @@ void showAndWait(FlexGrid& grid) {
   QVERIFY(QTest::qWaitForWindowExposed(&grid));
 }
 
+// Rows named as fillNamed names them below one fixed row; counts the texts asked for.
+class NamedRows : public FlexGridRows {
+ public:
+  NamedRows(int count, int* asked) : count_(count), asked_(asked) {}
+  int count() const override { return count_; }
+  QString text(int row, int col) const override {
+    ++*asked_;
+    return cellName(row + 1, col);
+  }
+
+ private:
+  int count_;
+  int* asked_;
+};
+
 }  // namespace
 
 class TestFlexGrid : public QObject {
@@ -43,6 +58,8 @@ class TestFlexGrid : public QObject {
   void currentCellAndSelection_data();
   void currentCellAndSelection();
   void clearEmptiesEveryTextButKeepsCounts();
+  void shownRowsReadOnDemandAndTakenOverOnChange_data();
+  void shownRowsReadOnDemandAndTakenOverOnChange();
   void colWidth_data();
   void colWidth();
   void cellAlignmentWinsOverColumn_data();
@@ -186,6 +203,55 @@ void TestFlexGrid::clearEmptiesEveryTextButKeepsCounts() {
   }
   QVERIFY(grid.model()->headerData(0, Qt::Horizontal).toString().isEmpty());
   QVERIFY(!grid.CellBackColor().isValid());
+}
+
+void TestFlexGrid::shownRowsReadOnDemandAndTakenOverOnChange_data() {
+  QTest::addColumn<QString>("change");
+  QTest::newRow("cell written") << "write";
+  QTest::newRow("rows added") << "rows";
+  QTest::newRow("column added") << "cols";
+  QTest::newRow("cleared") << "clear";
+}
+
+void TestFlexGrid::shownRowsReadOnDemandAndTakenOverOnChange() {
+  QFETCH(QString, change);
+  FlexGrid grid;
+  grid.setCols(3);
+  grid.setRows(7);
+  fillNamed(grid);
+  grid.setRow(6);
+  grid.setCellBackColor(Qt::red);
+  int asked = 0;
+  grid.showRows(std::make_unique<NamedRows>(100000, &asked));
+  QCOMPARE(grid.Rows(), 100001);
+  QCOMPARE(grid.model()->rowCount(), 100000);
+  QCOMPARE(grid.TextMatrix(0, 1), cellName(0, 1));  // the heading stays the grid's
+  QCOMPARE(grid.TextMatrix(70000, 2), cellName(70000, 2));
+  grid.setRow(6);
+  QVERIFY(!grid.CellBackColor().isValid());  // the rows before went, formats too
+  QCOMPARE(asked, 1);
+
+  if (change == "write") {
+    grid.setTextMatrix(5, 1, QStringLiteral("new"));
+    QCOMPARE(grid.TextMatrix(5, 1), QStringLiteral("new"));
+  } else if (change == "rows") {
+    grid.setRows(grid.Rows() + 1);
+    QVERIFY(grid.TextMatrix(100001, 0).isEmpty());
+  } else if (change == "cols") {
+    grid.setCols(4);
+    QVERIFY(grid.TextMatrix(3, 3).isEmpty());
+  } else {
+    grid.Clear();
+    QCOMPARE(grid.Rows(), 100001);
+    QVERIFY(grid.TextMatrix(3, 1).isEmpty());
+    QVERIFY(grid.TextMatrix(0, 1).isEmpty());
+    return;
+  }
+  // Taken over once: the texts are the grid's from now on.
+  asked = 0;
+  QCOMPARE(grid.TextMatrix(99999, 0), cellName(99999, 0));
+  QCOMPARE(grid.TextMatrix(4, 1), cellName(4, 1));
+  QCOMPARE(asked, 0);
 }
 
 void TestFlexGrid::colWidth_data() {

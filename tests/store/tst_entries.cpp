@@ -29,9 +29,9 @@ QStringList idsOf(const std::vector<const entries::ListedEntry*>& listed) {
   return ids;
 }
 
-QStringList namesOf(const std::vector<const entries::ListedEntry*>& listed) {
+QStringList namesOf(const entries::EntryList& list, const std::vector<const entries::ListedEntry*>& listed) {
   QStringList names;
-  for (const entries::ListedEntry* entry : listed) names << entry->name.toString();
+  for (const entries::ListedEntry* entry : listed) names << list.value(*entry, entries::Field::Name).toString();
   return names;
 }
 
@@ -85,7 +85,7 @@ class TestEntries : public QObject {
     QCOMPARE(mine.open(path, bookFilePassword()), Database::OpenError::None);
     QCOMPARE(other.open(path, bookFilePassword()), Database::OpenError::None);
     entries::EntryList list;
-    const auto shown = [&] { return namesOf(list.listed(mine, QString(), QString())); };
+    const auto shown = [&] { return namesOf(list, list.listed(mine, QString(), QString())); };
     const qint64 b = entries::insert(mine, named(QStringLiteral("b"), QStringLiteral("い")));
     entries::insert(mine, named(QStringLiteral("a"), QStringLiteral("あ")));
     QCOMPARE(shown(), (QStringList{"a", "b"}));
@@ -103,9 +103,9 @@ class TestEntries : public QObject {
 
     selection::add(mine, 0, b);
     QCOMPARE(shown(), (QStringList{"a", "d"}));
-    QCOMPARE(namesOf(list.listed(mine, QString(), QStringLiteral("d"))), QStringList{"d"});
+    QCOMPARE(namesOf(list, list.listed(mine, QString(), QStringLiteral("d"))), QStringList{"d"});
     other.execute(QStringLiteral("UPDATE メール SET 名前 = 'dd' WHERE 名前 = 'a'"));
-    QCOMPARE(namesOf(list.listed(mine, QString(), QStringLiteral("d"))), (QStringList{"d", "dd"}));
+    QCOMPARE(namesOf(list, list.listed(mine, QString(), QStringLiteral("d"))), (QStringList{"d", "dd"}));
     selection::clear(mine);
     QCOMPARE(shown(), (QStringList{"b", "d", "dd"}));
 
@@ -119,8 +119,36 @@ class TestEntries : public QObject {
     QCOMPARE(shown(), QStringList{"e"});
   }
 
+  // The duplicate check mirrors the engine's lower(): ASCII letters only, its order of texts
+  // (the stored UTF-16LE bytes), IDs within an address, no Null address, the selection not left out.
+  void duplicatesAreTheEnginesOwn() {
+    const QString path = home.file(QStringLiteral("duplicates.mdb"));
+    book::create(path, bookFilePassword());
+    Database book;
+    QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
+    const QVariantList addresses = {"a@x.jp", "A@X.JP", "a@x.jp ", "É@x.jp", "é@x.jp", "𠮷@x", "￥@x", "",
+                                    " ",      QVariant(), "b@x.jp", "Ｂ@x.jp", "only@x.jp"};
+    QRandomGenerator random(7);
+    for (int n = 0; n < 120; ++n)
+      book.execute(QStringLiteral("INSERT INTO メール (名前, アドレス) VALUES ('n', ?)"),
+                   {n == 0 ? QVariant("only@x.jp") : addresses[int(random.bounded(addresses.size() - 1))]});
+    selection::add(book, 0, 2);
+    entries::EntryList list;
+    QList<qint64> ids;
+    for (const entries::ListedEntry* entry : list.listed(book, address_query::kDuplicates, QString())) ids << entry->id;
+    QList<qint64> engine;
+    Recordset rs = book.openRecordset(QStringLiteral(
+        "SELECT ID FROM メール WHERE lower(アドレス) IN (SELECT lower(アドレス) FROM メール GROUP BY lower(アドレス) "
+        "HAVING count(*) > 1) ORDER BY lower(アドレス), ID"));
+    for (; !rs.Eof(); rs.MoveNext()) engine << rs.Fields(0).toLongLong();
+    QCOMPARE(ids, engine);
+    QVERIFY(ids.contains(2));
+    QVERIFY(!ids.contains(1));
+  }
+
   // A few changes are put in place in the kept order, many make it sort again: either way the
-  // list is the one a fresh read gives, ties, Nulls, kana and width variants included.
+  // list is the one a fresh read gives, and the engine's order by the READING collation, ties,
+  // Nulls, kana and width variants, NUL and characters beyond the BMP included.
   void followedListEqualsAFreshOne_data() {
     QTest::addColumn<int>("changesPerRound");
     QTest::newRow("a few changes") << 5;
@@ -132,7 +160,9 @@ class TestEntries : public QObject {
     book::create(path, bookFilePassword());
     Database book;
     QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
-    const QStringList readings = {"あ", "ア", "ｱ", "か", "カ", "が", "A", "ａ", "a", " ", ""};
+    const QStringList readings = {"あ", "ア",  "ｱ",  "か", "カ", "が",     "ｶﾞ",
+                                  "A",  "ａ",  "a",  " ",  "",   "\u00e9", "\uffe5",
+                                  "𠮷", QStringView(u"a\0b", 3).toString(), QStringView(u"a\0", 2).toString()};
     QRandomGenerator random(changesPerRound);
     const auto someText = [&](const QStringList& choices) { return choices[int(random.bounded(choices.size()))]; };
     const auto write = [&](std::optional<qint64> id) {
@@ -167,7 +197,13 @@ class TestEntries : public QObject {
         }
       }
       entries::EntryList fresh;
-      QCOMPARE(idsInOrder(kept), idsInOrder(fresh));
+      const QList<qint64> ids = idsInOrder(kept);
+      QCOMPARE(ids, idsInOrder(fresh));
+      QList<qint64> engine;
+      Recordset rs = book.openRecordset(QStringLiteral(
+          "SELECT ID FROM メール ORDER BY ふりがな COLLATE READING, 名前 COLLATE READING, アドレス COLLATE READING, ID"));
+      for (; !rs.Eof(); rs.MoveNext()) engine << rs.Fields(0).toLongLong();
+      QCOMPARE(ids, engine);
     }
   }
 };
