@@ -6,14 +6,9 @@ QString memberOf(const QString& key) { return QStringLiteral("instr('/' || %1, '
 
 QString noGroup(const QString& key) { return QStringLiteral("(%1 IS NULL OR trim(%1) = '')").arg(key); }
 
-Query build(const QString& group, const QString& search) {
+Query build(const QString& group) {
   Query query{QStringLiteral("SELECT メール.ID FROM メール"), {}};
-  if (!search.isEmpty()) {
-    query.sql += QStringLiteral(
-        " WHERE jet_like('*' || ?1 || '*', メール.名前) OR jet_like('*' || ?1 || '*', メール.アドレス)"
-        " OR jet_like('*' || ?1 || '*', メール.ふりがな)");
-    query.values << search;
-  } else if (group == kNoGroup) {
+  if (group == kNoGroup) {
     query.sql += QStringLiteral(" WHERE ") + noGroup(QStringLiteral("メール.キー"));
   } else if (!group.isEmpty()) {
     query.sql += QStringLiteral(" WHERE ") + memberOf(QStringLiteral("メール.キー"));

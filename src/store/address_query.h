@@ -19,11 +19,10 @@ QString memberOf(const QString& key);
 // A condition on a membership key column: no group at all (" ", empty or Null).
 QString noGroup(const QString& key);
 
-// The IDs of the entries filtered by the search text when there is one, else by the group
-// choice (to be shown in reading order without the selection's). Pattern characters in a search
-// text keep their meaning; a group is matched by its whole name. Both are bound. kDuplicates is
-// no group here: the kept entries are checked in memory (entries::EntryList).
+// The IDs of the entries of the group choice (to be shown in reading order without the
+// selection's); a group is matched by its whole name, bound. A search and kDuplicates are no
+// statement: the kept entries are checked in memory (entries::EntryList).
 // Fields: 0 ID.
-Query build(const QString& group, const QString& search);
+Query build(const QString& group);
 
 }  // namespace address_query

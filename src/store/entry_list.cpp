@@ -28,8 +28,8 @@ namespace {
 
 const QString kTable = QStringLiteral("メール");
 // Read a slice at a time, so that no result of the whole book is held beside the kept entries.
-const QString kReadFrom = QStringLiteral(
-    "SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;");
+const QString kReadFrom =
+    QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;");
 constexpr int kRowsPerRead = 20000;
 constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field::Record};
 constexpr Field kSortFields[] = {Field::Reading, Field::Name, Field::Address};
@@ -196,10 +196,10 @@ bool EntryList::followChanges(Kept& fresh) const {
   for (size_t row = 0; row < fresh.rows.size(); ++row) {
     const ListedEntry& entry = fresh.rows[row];
     while (before < old.size() && old[before].id < entry.id) ++before;
-    const bool stayed = before < old.size() && old[before].id == entry.id &&
-                        std::ranges::all_of(kSortFields, [&](Field field) {
-                          return sameField(kept_.texts, old[before], fresh.texts, entry, field);
-                        });
+    const bool stayed =
+        before < old.size() && old[before].id == entry.id && std::ranges::all_of(kSortFields, [&](Field field) {
+          return sameField(kept_.texts, old[before], fresh.texts, entry, field);
+        });
     if (stayed) {
       stayedAs[before] = quint32(row);
       continue;
@@ -254,6 +254,24 @@ std::vector<const ListedEntry*> EntryList::duplicates() const {
   return found;
 }
 
+// The entries whose name, address or reading holds the search text, pattern characters keeping
+// their meaning, in reading order. Matched here rather than by the engine, so that a book file
+// and a server book answer alike; a Null matches nothing.
+std::vector<const ListedEntry*> EntryList::searched(const QString& search) const {
+  const jet::Pattern pattern(QLatin1Char('*') + search + QLatin1Char('*'));
+  std::vector<const ListedEntry*> found;
+  for (const quint32 row : kept_.order) {
+    const ListedEntry& entry = kept_.rows[row];
+    for (const Field field : {Field::Name, Field::Address, Field::Reading}) {
+      if (!isNull(entry, field) && pattern.matches(textOf(kept_.texts, entry, field))) {
+        found.push_back(&entry);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 // False when the engine names an entry the kept rows lack.
 bool EntryList::pick(Database& db, const Filter& filter) {
   matched_ = filter;
@@ -263,13 +281,17 @@ bool EntryList::pick(Database& db, const Filter& filter) {
     matches_ = duplicates();
     return true;
   }
-  if (filter.group.isEmpty() && filter.search.isEmpty()) {
+  if (!filter.search.isEmpty()) {
+    matches_ = searched(filter.search);
+    return true;
+  }
+  if (filter.group.isEmpty()) {
     // No filter: every kept entry, as the engine would name them.
     matches_.reserve(kept_.order.size());
     for (const quint32 row : kept_.order) matches_.push_back(&kept_.rows[row]);
     return true;
   }
-  const address_query::Query query = address_query::build(filter.group, filter.search);
+  const address_query::Query query = address_query::build(filter.group);
   const Recordset ids = db.openRecordset(query.sql, query.values);
   matches_.reserve(size_t(ids.RecordCount()));
   for (qsizetype row = 0; row < ids.RecordCount(); ++row)

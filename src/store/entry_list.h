@@ -47,10 +47,11 @@ class Blocks {
 
 class EntryList {
  public:
-  // The entries address_query::build picks for group and search, in reading order without the
-  // selection's; for address_query::kDuplicates every entry whose address occurs more than once,
-  // by address. The pointers stay valid until the next call. The entries a filter picks are kept
-  // too, so that a change of the selection alone costs no search.
+  // The entries of the search text when there is one (name, address or reading holding it,
+  // pattern characters keeping their meaning), else of the group choice (address_query::build),
+  // in reading order without the selection's; for address_query::kDuplicates every entry whose address occurs more than
+  // once, by address. The pointers stay valid until the next call. The entries a filter picks are kept too, so that a
+  // change of the selection alone costs no search.
   std::vector<const ListedEntry*> listed(Database& db, const QString& group, const QString& search);
 
   // The field as stored: a null QVariant for a Null.
@@ -73,6 +74,7 @@ class EntryList {
   static void sortAll(Kept& kept);
   const ListedEntry* byId(qint64 id) const;
   std::vector<const ListedEntry*> duplicates() const;
+  std::vector<const ListedEntry*> searched(const QString& search) const;
   bool pick(Database& db, const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;

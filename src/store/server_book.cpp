@@ -24,8 +24,8 @@ constexpr int kRowsPerInsert = 200;
 QString serverType(const QString& localType) {
   static const std::map<QString, QString> kTypes = {
       {QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
-       QStringLiteral("integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
-      {QStringLiteral("INTEGER"), QStringLiteral("integer")},
+       QStringLiteral("bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
+      {QStringLiteral("INTEGER"), QStringLiteral("bigint")},
       {QStringLiteral("TEXT"), QStringLiteral("text COLLATE \"C\"")},
       {QStringLiteral("TEXT UNIQUE"), QStringLiteral("text COLLATE \"C\" UNIQUE")},
       {QStringLiteral("BOOLEAN DEFAULT 0"), QStringLiteral("boolean DEFAULT false")},

@@ -1,0 +1,197 @@
+#include <QtTest>
+#include <memory>
+
+#include "csv_import/import_run.h"
+#include "platform/database.h"
+#include "platform/pg_connection.h"
+#include "store/address_query.h"
+#include "store/book.h"
+#include "store/entries.h"
+#include "store/entry_list.h"
+#include "store/groups.h"
+#include "store/membership_key.h"
+#include "store/roster.h"
+#include "store/selection.h"
+#include "store/server_book.h"
+#include "test_home.h"
+
+// The store's answers from a book file and from a server book made from it must be the same.
+// Runs under tests/server/with_server.sh, which starts a throwaway cluster.
+namespace {
+
+const QString kDatabase = QStringLiteral("engines");
+const QString kWriterPassword = QStringLiteral("書く");
+
+// Texts that fold alike or nearly: letter case, width, kana type, voiced half-width kana, a
+// pattern character, Nulls and blanks.
+const QStringList kReadings = {
+    QStringLiteral("やまだ"), QStringLiteral("ヤマダ"),   QStringLiteral("ﾔﾏﾀﾞ"),     QStringLiteral("やまた"),
+    QStringLiteral("Yamada"), QStringLiteral("ｙａｍａ"), QStringLiteral("がっこう"), QStringLiteral("ｶﾞｯｺｳ"),
+    QStringLiteral(" "),      QStringLiteral(""),         QStringLiteral("[1]"),      QStringLiteral("ゔぁ"),
+};
+const QStringList kNames = {
+    QStringLiteral("山田 太郎"), QStringLiteral("TARO"), QStringLiteral("ｔａｒｏ"), QStringLiteral("学校"),
+    QStringLiteral("O'Brien"),   QStringLiteral("#7"),   QStringLiteral("Ülker"),    QStringLiteral("斎藤*"),
+};
+const QStringList kKeys = {QStringLiteral("友人/"), QStringLiteral("仕事/友人/"), QStringLiteral(" "),
+                           QStringLiteral("仕事/"), QStringLiteral("友人2/"),     QStringLiteral("")};
+
+QVariant sometimesNull(const QString& text, int i, int every) { return i % every == 0 ? QVariant() : QVariant(text); }
+
+// Addresses repeat in other letter cases so the duplicate check has work.
+QString address(int i) {
+  const QString local = QStringLiteral("user%1").arg(i % 97);
+  return (i % 3 == 0 ? local.toUpper() : local) +
+         (i % 5 == 0 ? QStringLiteral("@Example.JP") : QStringLiteral("@example.jp"));
+}
+
+void fill(Database& db) {
+  Database::Transaction transaction(db);
+  for (int i = 0; i < 400; ++i) {
+    db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES (?,?,?,?,?)"),
+               {kNames[i % kNames.size()], sometimesNull(address(i), i, 37),
+                sometimesNull(kReadings[i % kReadings.size()], i, 11), sometimesNull(kKeys[i % kKeys.size()], i, 13),
+                QVariant()});
+  }
+  for (int i = 0; i < 60; ++i) {
+    db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,住所１,ＴＥＬ,ふりがな,メール) VALUES (?,?,?,?,?,?)"),
+               {kNames[i % kNames.size()], sometimesNull(QStringLiteral("花子"), i, 4),
+                QStringLiteral("東京都%1丁目").arg(i % 9), QStringLiteral("03-1234-%1").arg(i, 4, 10, QLatin1Char('0')),
+                sometimesNull(kReadings[i % kReadings.size()], i, 7), QString::number(i + 1)});
+  }
+  for (const QString& group : {QStringLiteral("友人"), QStringLiteral("仕事"), QStringLiteral("友人2")})
+    groups::add(db, group);
+  selection::add(db, 1, 5);
+  selection::add(db, 2, 17);
+  transaction.commit();
+}
+
+QStringList ids(const std::vector<const entries::ListedEntry*>& listed) {
+  QStringList result;
+  for (const entries::ListedEntry* entry : listed) result << QString::number(entry->id);
+  return result;
+}
+
+QStringList rows(Recordset rs) {
+  QStringList result;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    QStringList cells;
+    for (int i = 0; i < rs.FieldCount(); ++i) cells << (rs.Fields(i).isNull() ? QStringLiteral("NULL") : rs.text(i));
+    result << cells.join(QLatin1Char('|'));
+  }
+  return result;
+}
+
+QStringList table(Database& db, const QString& name) {
+  for (const book::Table& table : book::tables()) {
+    if (QString::fromUtf8(table.name) != name) continue;
+    QStringList columns;
+    for (const char* column : table.columns) columns << book::columnName(column);
+    return rows(db.openRecordset(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), name, columns.front())));
+  }
+  return {};
+}
+
+}  // namespace
+
+class TestStoreEngines : public QObject {
+  Q_OBJECT
+
+  TestHome home;
+  Database local;
+  Database server;
+
+  void bothListAlike(const QString& group, const QString& search) {
+    entries::EntryList fromFile, fromServer;
+    const QStringList expected = ids(fromFile.listed(local, group, search));
+    QCOMPARE(ids(fromServer.listed(server, group, search)), expected);
+  }
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariable("PGHOST").isEmpty())
+      QSKIP("no PostgreSQL server: run it through tests/server/with_server.sh");
+    const QString path = home.file(QStringLiteral("data.mdb"));
+    book::create(path, bookFilePassword());
+    QCOMPARE(local.open(path, bookFilePassword()), Database::OpenError::None);
+    fill(local);
+    const pg::ServerAddress cluster{qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"),
+                                    QStringLiteral("postgres")};
+    pg::Connection(cluster, QString(), QString()).execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
+    pg::ServerAddress book = cluster;
+    book.database = kDatabase;
+    pg::Connection admin(book, QString(), QString());
+    server_book::create(admin, local, QStringLiteral("読む"), kWriterPassword);
+    server.openServer(std::make_unique<pg::Connection>(book, server_book::roles(kDatabase).writer, kWriterPassword));
+  }
+
+  void listsAlike_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("search");
+    QTest::newRow("all") << ""
+                         << "";
+    QTest::newRow("group") << "友人"
+                           << "";
+    QTest::newRow("no group") << address_query::kNoGroup << "";
+    QTest::newRow("duplicates") << address_query::kDuplicates << "";
+    for (const char* search : {"やま", "ﾔﾏ", "ヤマダ", "taro", "ＴＡＲＯ", "example.JP", "[a-c]", "[!a-z]", "#", "?",
+                               "*", "[1]", "ｶﾞ", "が", "u", "ü", "'", "[z-a]", "[]"})
+      QTest::newRow(search) << "" << QString::fromUtf8(search);
+  }
+  void listsAlike() {
+    QFETCH(QString, group);
+    QFETCH(QString, search);
+    bothListAlike(group, search);
+  }
+
+  void detailSearchesAlike_data() {
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"", "花子", "東京都3", "03-1234-001#", "taro", "[!0-9]"})
+      QTest::newRow(text) << QString::fromUtf8(text);
+  }
+  void detailSearchesAlike() {
+    QFETCH(QString, text);
+    const QStringList expected = rows(roster::search(local, text));
+    QCOMPARE(rows(roster::search(server, text)), expected);
+  }
+
+  // Changes made the same way leave the same rows, and a kept list follows them on both.
+  void changesAlike() {
+    entries::EntryList fromFile, fromServer;
+    QCOMPARE(ids(fromServer.listed(server, QString(), QString())), ids(fromFile.listed(local, QString(), QString())));
+    for (Database* db : {&local, &server}) {
+      // A group rename as the settings window applies it.
+      Database::Transaction transaction(*db);
+      for (Recordset holding = entries::keysHolding(*db, QStringLiteral("友人")); !holding.Eof(); holding.MoveNext())
+        entries::setKey(*db, holding.Fields(0),
+                        membership_key::rewrite(holding.text(1), QStringLiteral("友人"), QStringLiteral("親友")));
+      transaction.commit();
+
+      std::vector<import_run::NewEntry> imported;
+      for (int i = 0; i < 30; ++i)
+        imported.push_back({i + 1,
+                            QStringLiteral("取込%1").arg(i),
+                            address(i),
+                            kReadings[i % kReadings.size()],
+                            {QStringLiteral("新規")},
+                            membership_key::build({QStringLiteral("新規")})});
+      QCOMPARE(import_run::store(*db, imported, 7).stored, 30);
+
+      entries::update(
+          *db, 3,
+          {QStringLiteral("あ"), QStringLiteral("A@x.jp"), QStringLiteral("ア"), QString(), QStringLiteral(" ")});
+      entries::remove(*db, 4);
+      selection::remove(*db, 5);
+      selection::add(*db, 3, 6);
+    }
+    for (const char* name : {"メール", "コード", "クローン"})
+      QCOMPARE(table(server, QString::fromUtf8(name)), table(local, QString::fromUtf8(name)));
+    QCOMPARE(ids(fromServer.listed(server, QString(), QString())), ids(fromFile.listed(local, QString(), QString())));
+    QCOMPARE(ids(fromServer.listed(server, QStringLiteral("親友"), QString())),
+             ids(fromFile.listed(local, QStringLiteral("親友"), QString())));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestStoreEngines)
+#include "tst_store_engines.moc"
