@@ -118,12 +118,17 @@ Recordset Connection::openRecordset(const QString& sql, const QVariantList& valu
     texts.push_back(value.toString().toUtf8());
     parameters.push_back(texts.back().constData());
   }
+  if (!reconnectIfCut(sql)) return Recordset();
   // Parameter types are left to the server, which takes them from where each $n stands.
   const Result result(PQexecParams(handle_, sql.toUtf8().constData(), int(parameters.size()), nullptr,
                                    parameters.data(), nullptr, nullptr, 0));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-    throw DbError(result ? trimmed(PQresultErrorMessage(result.get())) : failure());
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const QString reason = result ? trimmed(PQresultErrorMessage(result.get())) : failure();
+    if (PQstatus(handle_) == CONNECTION_BAD) throw DbError(cutMessage() + QLatin1Char('\n') + reason);
+    throw DbError(reason);
+  }
+  transactionOpen_ = inTransaction();
   Recordset rows;
   rows.columns_ = PQnfields(result.get());
   rows.rows_ = PQntuples(result.get());
@@ -168,7 +173,28 @@ QString Connection::url() const {
   return url.toString();
 }
 
-bool Connection::inTransaction() const { return PQtransactionStatus(handle_) != PQTRANS_IDLE; }
+QString Connection::cutMessage() {
+  return QStringLiteral(
+      "サーバーとの接続が切れました。途中の変更は保存されていません。もう一度操作すると接続し直します。");
+}
+
+bool Connection::reconnectIfCut(const QString& sql) {
+  if (PQstatus(handle_) != CONNECTION_BAD) return true;
+  // The server rolled back the transaction that was open when the connection went. Its other
+  // statements must not run on a new connection, each on its own: they fail until the rollback.
+  const bool rollback = sql == QLatin1String("ROLLBACK");
+  if (transactionOpen_ && !rollback) throw DbError(cutMessage());
+  transactionOpen_ = false;
+  PQreset(handle_);
+  if (PQstatus(handle_) != CONNECTION_OK) throw DbError(QStringLiteral("サーバーに接続できません。\n") + failure());
+  return !rollback;
+}
+
+bool Connection::inTransaction() const {
+  // A cut connection holds no transaction any more.
+  const PGTransactionStatusType status = PQtransactionStatus(handle_);
+  return status == PQTRANS_ACTIVE || status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
 
 void Connection::beginExclusive() {
   // Advisory locks are kept per database, so one number serves every book.

@@ -51,8 +51,9 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Both throw DbError when the server refuses the statement. Values are bound as $1, $2 …;
-  // a null QVariant is SQL NULL.
+  // Both throw DbError when the server refuses the statement or cannot be reached. Values are
+  // bound as $1, $2 …; a null QVariant is SQL NULL. A connection that was cut is made again
+  // first; the statement that met the cut fails, with a message that says so.
   void execute(const QString& sql, const QVariantList& values = {});
   Recordset openRecordset(const QString& sql, const QVariantList& values = {});
 
@@ -93,9 +94,14 @@ class Connection {
   };
 
  private:
+  // A connection the server or the network cut is made again before the next statement; false
+  // when that statement is the rollback of the transaction the cut ended, which is done already.
+  bool reconnectIfCut(const QString& sql);
+  static QString cutMessage();
   QString failure() const;
   QString quoted(char* (*escape)(pg_conn*, const char*, size_t), const QString& text) const;
   pg_conn* handle_ = nullptr;
+  bool transactionOpen_ = false;  // after the last statement that reached the server
 };
 
 }  // namespace pg

@@ -107,6 +107,8 @@ void grantRights(pg::Connection& admin, const Roles& roles) {
     admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(name, writer));
   }
   admin.execute(QStringLiteral("GRANT SELECT ON nubrelo_changes TO %1, %2").arg(reader, writer));
+  // The writer asks for the number its last row was given.
+  admin.execute(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(writer));
   admin.execute(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON クローン TO %1").arg(reader));
   // Only the value may change, so a row's code stays what the policy checked.
   admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));

@@ -101,6 +101,11 @@ class TestStoreEngines : public QObject {
   TestHome home;
   Database local;
   Database server;
+  std::unique_ptr<pg::Connection> admin;
+
+  qint64 entryCount(Database& db) {
+    return db.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toLongLong();
+  }
 
   void bothListAlike(const QString& group, const QString& search) {
     entries::EntryList fromFile, fromServer;
@@ -121,8 +126,8 @@ class TestStoreEngines : public QObject {
     pg::Connection(cluster, QString(), QString()).execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
     pg::ServerAddress book = cluster;
     book.database = kDatabase;
-    pg::Connection admin(book, QString(), QString());
-    server_book::create(admin, local, QStringLiteral("読む"), kWriterPassword);
+    admin = std::make_unique<pg::Connection>(book, QString(), QString());
+    server_book::create(*admin, local, QStringLiteral("読む"), kWriterPassword);
     server.openServer(std::make_unique<pg::Connection>(book, server_book::roles(kDatabase).writer, kWriterPassword));
   }
 
@@ -190,6 +195,28 @@ class TestStoreEngines : public QObject {
     QCOMPARE(ids(fromServer.listed(server, QString(), QString())), ids(fromFile.listed(local, QString(), QString())));
     QCOMPARE(ids(fromServer.listed(server, QStringLiteral("親友"), QString())),
              ids(fromFile.listed(local, QStringLiteral("親友"), QString())));
+  }
+
+  // The connection cut in the middle of a change: nothing of it is stored, every later statement
+  // of that change fails too, and the next action connects again.
+  void cutConnectionKeepsAllOrNothing() {
+    const qint64 before = entryCount(server);
+    const QVariant backend = server.openRecordset(QStringLiteral("SELECT pg_backend_pid()")).Fields(0);
+    {
+      Database::Transaction transaction(server);
+      entries::insert(server, {QStringLiteral("途中"), QStringLiteral("a@x.jp"), QString(), QString(), QString()});
+      admin->execute(QStringLiteral("SELECT pg_terminate_backend($1)"), {backend});
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+          entries::insert(server, {QStringLiteral("途中"), QStringLiteral("b@x.jp"), QString(), QString(), QString()});
+          QFAIL("a statement after the cut was stored");
+        } catch (const DbError& error) {
+          QVERIFY2(error.message().contains(QStringLiteral("接続が切れました")), qPrintable(error.message()));
+        }
+      }
+    }
+    QCOMPARE(entryCount(server), before);
+    QVERIFY(server.openRecordset(QStringLiteral("SELECT pg_backend_pid()")).Fields(0) != backend);
   }
 };
 
