@@ -3,8 +3,12 @@
 // own. Afterwards every entry is there exactly once with its details and its renamed group, and
 // no writer was shown an error.
 //
-//   nubrelo_concurrency_harness [writers (4)] [entries per writer (500)]
+//   nubrelo_concurrency_harness [--server] [writers (4)] [entries per writer (500)]
 //   nubrelo_concurrency_harness --writer <k> <entries> <folder>   (run by the harness itself)
+//
+// With --server the shared book is a server book made from the first book, on the PostgreSQL
+// server that PGHOST, PGPORT, PGUSER and PGPASSWORD name for its administrator (as
+// tests/server/with_server.sh sets them).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +25,7 @@
 #include "main_window/form1.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
+#include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
@@ -28,12 +33,32 @@
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
+#include "store/server_book.h"
 #include "store/settings.h"
 #include "shown_window.h"
 
 namespace {
 
 const QString kUpdatePassword = QStringLiteral("update-pw");
+const QString kServerBook = QStringLiteral("harness");
+
+pg::ServerAddress administrated(const QString& database) {
+  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
+}
+
+QString serverUrl() {
+  return QStringLiteral("postgresql://%1:%2/%3")
+      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kServerBook);
+}
+
+// The first book, made into a server book; the URL names it from then on.
+QString putOnServer(Database& first) {
+  pg::Connection(administrated(QStringLiteral("postgres")), QString(), QString())
+      .execute(QStringLiteral("CREATE DATABASE ") + kServerBook);
+  pg::Connection admin(administrated(kServerBook), QString(), QString());
+  server_book::create(admin, first, QStringLiteral("access-pw"), kUpdatePassword);
+  return serverUrl();
+}
 
 QString group(int writer) { return QStringLiteral("G%1").arg(writer); }
 QString renamed(int writer) { return QStringLiteral("H%1").arg(writer); }
@@ -96,35 +121,41 @@ int runWriter(int writer, int entries) {
   return int(ui.told.size());
 }
 
-void prepare(const QString& shared, const std::vector<QString>& folders) {
+// Returns the shared path the writers are given.
+QString prepare(const QString& shared, const std::vector<QString>& folders, bool onServer) {
   book::create(shared, bookFilePassword());
   Database db;
   db.open(shared, bookFilePassword());
   settings::insert(db, settings::kUpdatePassword, secrets::hashPassword(kUpdatePassword));
   for (int k = 0; k < int(folders.size()); ++k)
     db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {group(k)});
+  const QString path = onServer ? putOnServer(db) : shared;
   for (const QString& folder : folders) {
     QDir().mkpath(folder);
     const QString local = folder + QStringLiteral("/data.mdb");
     book::create(local, bookFilePassword());
     Database own;
     own.open(local, bookFilePassword());
-    settings::insert(own, settings::kSharedPath, shared);
+    settings::insert(own, settings::kSharedPath, path);
     settings::insert(own, settings::kSharedUpdatePassword, presented_passwords::sealed(kUpdatePassword));
   }
+  return path;
 }
 
-QStringList problemsIn(const QString& shared, int writers, int entries) {
+QStringList problemsIn(const QString& path, int writers, int entries) {
   QStringList problems;
   Database db;
-  db.open(shared, bookFilePassword());
+  if (pg::isServerUrl(path))
+    db.openServer(std::make_unique<pg::Connection>(administrated(kServerBook), QString(), QString()));
+  else
+    db.open(path, bookFilePassword());
   const int total = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM メール")).Fields(0).toInt();
   if (total != writers * entries)
     problems << QStringLiteral("%1 entries instead of %2").arg(total).arg(writers * entries);
   for (int k = 0; k < writers; ++k) {
     for (int i = 0; i < entries; ++i) {
       Recordset rs = db.openRecordset(QStringLiteral("SELECT メール.キー, 名簿.郵便番号 FROM メール LEFT JOIN 名簿 ON "
-                                                     "名簿.ID = CAST(メール.予備１ AS INTEGER) "
+                                                     "CAST(名簿.ID AS TEXT) = メール.予備１ "
                                                      "WHERE メール.名前 = ?"),
                                       {name(k, i)});
       if (rs.RecordCount() != 1) {
@@ -141,13 +172,13 @@ QStringList problemsIn(const QString& shared, int writers, int entries) {
   for (int k = 0; k < writers; ++k)
     if (groups.count(renamed(k)) != 1 || groups.contains(group(k)))
       problems << QStringLiteral("group list %1").arg(groups.join(QLatin1Char(',')));
-  if (db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) != QLatin1String("ok"))
+  if (!db.isServer() && db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) != QLatin1String("ok"))
     problems << QStringLiteral("integrity");
   problems.removeDuplicates();
   return problems;
 }
 
-int runParent(int writers, int entries) {
+int runParent(int writers, int entries, bool onServer) {
   QTemporaryDir work;
   // The writers open their presented password with the key it was sealed under, the harness's
   // own: no real keyring is reached.
@@ -156,7 +187,7 @@ int runParent(int writers, int entries) {
   const QString shared = work.filePath(QStringLiteral("shared.mdb"));
   std::vector<QString> folders;
   for (int k = 0; k < writers; ++k) folders.push_back(work.filePath(QStringLiteral("writer%1").arg(k)));
-  prepare(shared, folders);
+  const QString path = prepare(shared, folders, onServer);
   QElapsedTimer clock;
   clock.start();
   std::vector<std::unique_ptr<QProcess>> processes;
@@ -176,9 +207,10 @@ int runParent(int writers, int entries) {
     process->waitForFinished(-1);
     told += process->exitCode();
   }
-  const QStringList problems = problemsIn(shared, writers, entries);
-  std::printf("%d writers, %d entries written in %.1f s, %d messages shown, %lld problems\n", writers,
-              writers * entries, double(clock.elapsed()) / 1000, told, qlonglong(problems.size()));
+  const QStringList problems = problemsIn(path, writers, entries);
+  std::printf("%s: %d writers, %d entries written in %.1f s, %d messages shown, %lld problems\n",
+              onServer ? "server book" : "book file", writers, writers * entries, double(clock.elapsed()) / 1000, told,
+              qlonglong(problems.size()));
   for (const QString& problem : problems.mid(0, 10)) std::printf("  %s\n", qPrintable(problem));
   const bool passed = told == 0 && problems.isEmpty();
   std::printf("%d passed, %d failed\n", passed ? 1 : 0, passed ? 0 : 1);
@@ -193,7 +225,9 @@ int main(int argc, char* argv[]) {
     return runWriter(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
   }
   QCoreApplication app(argc, argv);
-  const int writers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4;
-  const int entries = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 500;
-  return runParent(writers > 0 ? writers : 4, entries > 0 ? entries : 500);
+  QStringList arguments = app.arguments().mid(1);
+  const bool onServer = arguments.removeAll(QStringLiteral("--server")) > 0;
+  const int writers = arguments.value(0).toInt();
+  const int entries = arguments.value(1).toInt();
+  return runParent(writers > 0 ? writers : 4, entries > 0 ? entries : 500, onServer);
 }
