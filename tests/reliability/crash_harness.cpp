@@ -2,8 +2,12 @@
 // survives each time: an import, a group rename confirmed with "Ｏ Ｋ", a register with details
 // and the backup at shut-down. Seeded, so a failing run can be repeated.
 //
-//   nubrelo_crash_harness [kills per operation (20)] [seed (1)]
+//   nubrelo_crash_harness [--server] [kills per operation (20)] [seed (1)]
 //   nubrelo_crash_harness --child <operation> <folder>   (run by the harness itself)
+//
+// With --server each run works on a server book made from the run's book (the backup, which is
+// of the book file, is left out), on the PostgreSQL server that PGHOST, PGPORT, PGUSER and
+// PGPASSWORD name for its administrator (as tests/server/with_server.sh sets them).
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,12 +27,16 @@
 #include "main_window/form1.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
+#include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "settings_window/form6.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/presented_passwords.h"
+#include "store/server_book.h"
+#include "store/settings.h"
 #include "book_rows.h"
 #include "shown_window.h"
 #include "store/backup.h"
@@ -38,6 +46,18 @@ namespace {
 constexpr int kImportLines = 20000;
 constexpr int kRenamedEntries = 20000;
 constexpr int kRegisterBase = 10;
+const QString kUpdatePassword = QStringLiteral("update-pw");
+
+bool onServer = false;
+
+pg::ServerAddress administrated(const QString& database) {
+  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
+}
+
+// A run's server book is named after its folder.
+QString serverBookOf(const QString& folder) {
+  return QStringLiteral("crash_") + QFileInfo(folder).fileName().replace(QLatin1Char('-'), QLatin1Char('_'));
+}
 
 QByteArray bytesOf(const QString& path) {
   QFile f(path);
@@ -152,8 +172,8 @@ QString checkRegister(Database& db) {
   const int roster = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM 名簿")).Fields(0).toInt();
   if (entries == kRegisterBase && roster == 0) return QString();
   Recordset entry =
-      db.openRecordset(QStringLiteral("SELECT メール.名前, 名簿.郵便番号 FROM メール JOIN 名簿 ON 名簿.ID = "
-                                      "CAST(メール.予備１ AS INTEGER) WHERE メール.アドレス = 'new@x.jp'"));
+      db.openRecordset(QStringLiteral("SELECT メール.名前, 名簿.郵便番号 FROM メール JOIN 名簿 ON "
+                                      "CAST(名簿.ID AS TEXT) = メール.予備１ WHERE メール.アドレス = 'new@x.jp'"));
   if (entries == kRegisterBase + 1 && roster == 1 && !entry.Eof() && entry.text(0) == QStringLiteral("新しい人") &&
       entry.text(1) == QLatin1String("100-0001"))
     return QString();
@@ -184,6 +204,11 @@ QString checkBackup(const QString& folder) {
 
 QString checkBook(const QString& folder, const std::function<QString(Database&)>& check) {
   try {
+    if (onServer) {
+      Database db;
+      db.openServer(std::make_unique<pg::Connection>(administrated(serverBookOf(folder)), QString(), QString()));
+      return check(db);
+    }
     QString problem;
     inBook(folder + QStringLiteral("/data.mdb"), [&](Database& db) {
       const QString integrity = db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0);
@@ -207,7 +232,7 @@ std::map<QString, Operation> operations() {
       std::fflush(stdout);
     };
   };
-  return {
+  std::map<QString, Operation> all = {
       {QStringLiteral("import"),
        {prepareImport, run(runImport), [](const QString& f) { return checkBook(f, checkImport); }}},
       {QStringLiteral("rename"),
@@ -221,14 +246,30 @@ std::map<QString, Operation> operations() {
           return book.isEmpty() ? checkBackup(f) : book;
         }}},
   };
+  if (onServer) all.erase(QStringLiteral("backup"));
+  return all;
 }
 
 // ---- the parent: copies, starts, kills, checks --------------------------------------------
 
+// The run's own copy of the template; with --server its book goes onto the server and the copy
+// becomes the installation that works on it.
 void copyFolder(const QString& from, const QString& to) {
   QDir().mkpath(to);
   for (const QString& name : QDir(from).entryList(QDir::Files))
     QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+  if (!onServer) return;
+  const QString database = serverBookOf(to);
+  pg::Connection(administrated(QStringLiteral("postgres")), QString(), QString())
+      .execute(QStringLiteral("CREATE DATABASE ") + database);
+  pg::Connection admin(administrated(database), QString(), QString());
+  inBook(to + QStringLiteral("/data.mdb"), [&](Database& local) {
+    server_book::create(admin, local, QStringLiteral("access-pw"), kUpdatePassword);
+    settings::insert(local, settings::kSharedPath,
+                     QStringLiteral("postgresql://%1:%2/%3")
+                         .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database));
+    settings::insert(local, settings::kSharedUpdatePassword, presented_passwords::sealed(kUpdatePassword));
+  });
 }
 
 struct ChildRun {
@@ -270,6 +311,9 @@ int runParent(int kills, quint32 seed) {
   int failures = 0;
   int passed = 0;
   QTemporaryDir work;
+  // The runs open their presented password with the harness's own key: no keyring is reached.
+  qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   for (const auto& [name, operation] : operations()) {
     const QString templateFolder = work.filePath(name + QStringLiteral("-template"));
     QDir().mkpath(templateFolder);
@@ -325,7 +369,9 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   QCoreApplication app(argc, argv);
-  const int kills = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
-  const quint32 seed = argc > 2 ? QString::fromLocal8Bit(argv[2]).toUInt() : 1;
+  QStringList arguments = app.arguments().mid(1);
+  onServer = arguments.removeAll(QStringLiteral("--server")) > 0;
+  const int kills = arguments.value(0).toInt();
+  const quint32 seed = arguments.value(1, QStringLiteral("1")).toUInt();
   return runParent(kills > 0 ? kills : 20, seed);
 }
