@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <libpq-fe.h>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,22 +23,22 @@ constexpr Oid kNumeric = 1700;
 
 ParsedUrl refused(const QString& reason) { return {{}, reason}; }
 
-QVariant cell(const PGresult* result, int row, int column) {
+QVariant cell(const PGresult* result, int row, int column, Oid type) {
   if (PQgetisnull(result, row, column)) return QVariant();
   const char* value = PQgetvalue(result, row, column);
-  switch (PQftype(result, column)) {
+  switch (type) {
     case kBool:  // a number, as the local engine gives a flag
       return QVariant(qlonglong(value[0] == 't'));
     case kInt2:
     case kInt4:
     case kInt8:
-      return QVariant(QByteArray(value).toLongLong());
+      return QVariant(qlonglong(std::strtoll(value, nullptr, 10)));
     case kFloat4:
     case kFloat8:
     case kNumeric:
-      return QVariant(QByteArray(value).toDouble());
+      return QVariant(std::strtod(value, nullptr));
     default:
-      return QVariant(QString::fromUtf8(value));
+      return QVariant(QString::fromUtf8(value, PQgetlength(result, row, column)));
   }
 }
 
@@ -133,8 +134,11 @@ Recordset Connection::openRecordset(const QString& sql, const QVariantList& valu
   rows.columns_ = PQnfields(result.get());
   rows.rows_ = PQntuples(result.get());
   rows.cells_.reserve(size_t(rows.rows_ * rows.columns_));
+  std::vector<Oid> types;
+  for (int column = 0; column < rows.columns_; ++column) types.push_back(PQftype(result.get(), column));
   for (int row = 0; row < rows.rows_; ++row)
-    for (int column = 0; column < rows.columns_; ++column) rows.cells_.push_back(cell(result.get(), row, column));
+    for (int column = 0; column < rows.columns_; ++column)
+      rows.cells_.push_back(cell(result.get(), row, column, types[size_t(column)]));
   return rows;
 }
 
