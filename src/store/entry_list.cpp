@@ -28,8 +28,6 @@ namespace {
 
 const QString kTable = QStringLiteral("メール");
 // Read a slice at a time, so that no result of the whole book is held beside the kept entries.
-const QString kReadFrom =
-    QStringLiteral("SELECT ID, 名前, アドレス, ふりがな, 予備２ FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;");
 constexpr int kRowsPerRead = 20000;
 constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field::Record};
 constexpr Field kSortFields[] = {Field::Reading, Field::Name, Field::Address};
@@ -121,6 +119,12 @@ quint64 loweredHash(QStringView text) {
   return hash;
 }
 
+// The columns a kept row is read from; on a server also the row's version.
+QString rowColumns(const Database& db) {
+  return db.isServer() ? QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２, CAST(CAST(xmin AS text) AS bigint)")
+                       : QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２");
+}
+
 }  // namespace
 
 QVariant EntryList::value(const ListedEntry& entry, Field field) const {
@@ -132,30 +136,109 @@ void EntryList::reload(Database& db) {
   loaded_ = db.changeMark(kTable);
   matched_.reset();
   Kept fresh;
+  if (!db.isServer() || !readChanged(db, fresh)) readAll(db, fresh);
+  if (!followChanges(fresh)) sortAll(fresh);
+  kept_ = std::move(fresh);
+}
+
+void EntryList::append(Kept& kept, qint64 id, const std::array<QStringView, 4>& texts,
+                       const std::array<bool, 4>& nulls) {
+  ListedEntry entry{id, 0, 0, {}};
+  qsizetype units = 0;
+  for (size_t field = 0; field < texts.size(); ++field) {
+    entry.lengths[field] = nulls[field] ? ListedEntry::kNull : quint32(texts[field].size());
+    units += texts[field].size();
+  }
+  const auto place = kept.texts.add(units);
+  entry.block = place.block;
+  entry.offset = place.offset;
+  char16_t* at = kept.texts.at(place);
+  for (const QStringView text : texts) at = std::copy_n(text.utf16(), text.size(), at);
+  kept.rows.push_back(entry);
+}
+
+// Row of a statement that reads rowColumns(): ID, the four texts, on a server its version.
+void EntryList::appendRead(Kept& kept, const Recordset& rows, qsizetype row, bool versions) {
+  std::array<QString, 4> texts;
+  std::array<QStringView, 4> views;
+  std::array<bool, 4> nulls;
+  for (size_t field = 0; field < texts.size(); ++field) {
+    const QVariant cell = rows.at(row, int(field) + 1);
+    texts[field] = cell.toString();
+    views[field] = texts[field];
+    nulls[field] = cell.isNull();
+  }
+  append(kept, rows.at(row, 0).toLongLong(), views, nulls);
+  if (versions) kept.versions.push_back(rows.at(row, 5).toUInt());
+}
+
+void EntryList::readAll(Database& db, Kept& fresh) {
+  const bool versions = db.isServer();
+  const QString sql = QStringLiteral("SELECT %1 FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;").arg(rowColumns(db));
   for (qint64 after = std::numeric_limits<qint64>::min();;) {
-    const Recordset slice = db.openRecordset(kReadFrom, {after, kRowsPerRead});
-    for (qsizetype row = 0; row < slice.RecordCount(); ++row) {
-      ListedEntry entry{slice.at(row, 0).toLongLong(), 0, 0, {}};
-      std::array<QString, 4> texts;
-      qsizetype units = 0;
-      for (size_t field = 0; field < texts.size(); ++field) {
-        const QVariant cell = slice.at(row, int(field) + 1);
-        texts[field] = cell.toString();
-        entry.lengths[field] = cell.isNull() ? ListedEntry::kNull : quint32(texts[field].size());
-        units += texts[field].size();
-      }
-      const auto place = fresh.texts.add(units);
-      entry.block = place.block;
-      entry.offset = place.offset;
-      char16_t* at = fresh.texts.at(place);
-      for (const QString& text : texts) at = std::copy_n(text.utf16(), text.size(), at);
-      fresh.rows.push_back(entry);
-    }
+    const Recordset slice = db.openRecordset(sql, {after, kRowsPerRead});
+    for (qsizetype row = 0; row < slice.RecordCount(); ++row) appendRead(fresh, slice, row, versions);
     if (slice.RecordCount() < kRowsPerRead) break;
     after = fresh.rows.back().id;
   }
-  if (!followChanges(fresh)) sortAll(fresh);
-  kept_ = std::move(fresh);
+}
+
+// A server keeps with each row the transaction that wrote it last (xmin), so after another
+// program's change only the IDs and versions are read, and whole rows only where they differ;
+// false when too much changed to be worth it.
+bool EntryList::readChanged(Database& db, Kept& fresh) const {
+  constexpr size_t kMostRead = 64;
+  constexpr quint32 kRead = 0xFFFFFFFF;
+  const std::vector<ListedEntry>& old = kept_.rows;
+  if (old.empty() || kept_.versions.size() != old.size()) return false;
+  const Recordset current =
+      db.openRecordset(QStringLiteral("SELECT ID, CAST(CAST(xmin AS text) AS bigint) FROM メール ORDER BY ID ;"));
+  std::vector<quint32> keptAs(size_t(current.RecordCount()), kRead);  // by current row: the kept index
+  QVariantList changedIds;
+  size_t before = 0;
+  for (qsizetype row = 0; row < current.RecordCount(); ++row) {
+    const qint64 id = current.at(row, 0).toLongLong();
+    while (before < old.size() && old[before].id < id) ++before;
+    if (before < old.size() && old[before].id == id && kept_.versions[before] == current.at(row, 1).toUInt()) {
+      keptAs[size_t(row)] = quint32(before);
+      continue;
+    }
+    changedIds << id;
+    if (size_t(changedIds.size()) > kMostRead) return false;
+  }
+  Kept changed;
+  if (!changedIds.isEmpty()) {
+    const QStringList marks(changedIds.size(), QStringLiteral("?"));
+    const Recordset rows = db.openRecordset(
+        QStringLiteral("SELECT %1 FROM メール WHERE ID IN (%2) ORDER BY ID ;").arg(rowColumns(db), marks.join(u',')),
+        changedIds);
+    for (qsizetype row = 0; row < rows.RecordCount(); ++row) appendRead(changed, rows, row, true);
+  }
+  // In ID order again: the rows that stayed as kept, the changed ones as read now; one deleted
+  // between the two reads is left out.
+  size_t next = 0;
+  for (qsizetype row = 0; row < current.RecordCount(); ++row) {
+    if (keptAs[size_t(row)] != kRead) {
+      copyRow(fresh, kept_, keptAs[size_t(row)]);
+      continue;
+    }
+    const qint64 id = current.at(row, 0).toLongLong();
+    while (next < changed.rows.size() && changed.rows[next].id < id) ++next;
+    if (next < changed.rows.size() && changed.rows[next].id == id) copyRow(fresh, changed, next);
+  }
+  return true;
+}
+
+void EntryList::copyRow(Kept& to, const Kept& from, size_t row) {
+  const ListedEntry& entry = from.rows[row];
+  std::array<QStringView, 4> texts;
+  std::array<bool, 4> nulls;
+  for (const Field field : kFields) {
+    texts[size_t(field)] = textOf(from.texts, entry, field);
+    nulls[size_t(field)] = isNull(entry, field);
+  }
+  append(to, entry.id, texts, nulls);
+  to.versions.push_back(from.versions[row]);
 }
 
 void EntryList::sortAll(Kept& kept) {

@@ -67,9 +67,15 @@ class EntryList {
     Blocks<char16_t> texts;
     std::vector<ListedEntry> rows;  // by ID
     std::vector<quint32> order;     // reading order, as indices into rows
+    std::vector<quint32> versions;  // on a server book: each row's version, as rows
   };
 
   void reload(Database& db);
+  static void readAll(Database& db, Kept& fresh);
+  bool readChanged(Database& db, Kept& fresh) const;
+  static void append(Kept& kept, qint64 id, const std::array<QStringView, 4>& texts, const std::array<bool, 4>& nulls);
+  static void appendRead(Kept& kept, const Recordset& rows, qsizetype row, bool versions);
+  static void copyRow(Kept& to, const Kept& from, size_t row);
   bool followChanges(Kept& fresh) const;
   static void sortAll(Kept& kept);
   const ListedEntry* byId(qint64 id) const;
