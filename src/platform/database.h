@@ -77,6 +77,8 @@ class Database {
   void close();
   bool isOpen() const { return handle_ != nullptr || server_ != nullptr; }
   bool isServer() const { return server_ != nullptr; }
+  // The server book's connection; null for a book file.
+  pg::Connection* server() const { return server_.get(); }
   QString path() const { return path_; }
 
   // Both throw DbError when the engine refuses the statement.

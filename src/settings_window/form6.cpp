@@ -19,6 +19,7 @@
 #include "platform/ui_seams.h"
 #include "store/groups.h"
 #include "store/module1.h"
+#include "store/server_book.h"
 #include "store/settings.h"
 
 using Module1::db;
@@ -195,7 +196,9 @@ void Form6::opening() {
 // A stored password never reaches the window: "********" only says that one is stored.
 void Form6::showStoredSecrets() {
   const auto mark = [](QLineEdit* edit, const QString& code) {
-    if (settings::read(db, code)) edit->setText(kStoredMark);
+    const bool stored = server_book::demandedByRole(db, code) ? server_book::rolePasswordGiven(db, code)
+                                                              : settings::read(db, code).has_value();
+    if (stored) edit->setText(kStoredMark);
   };
   mark(Text2, settings::kStartPassword);
   mark(Text3, settings::kAccessPassword);

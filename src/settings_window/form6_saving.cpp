@@ -1,6 +1,7 @@
 // "Ｏ Ｋ": passwords and sharing, the pending renames carried into the keys, the group list.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <functional>
 #include <optional>
 
 #include "main_window/main_window_link.h"
@@ -13,6 +14,7 @@
 #include "store/membership_key.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
+#include "store/server_book.h"
 #include "store/settings.h"
 
 using Module1::db;
@@ -29,13 +31,19 @@ struct SettingChange {
 };
 
 std::optional<SettingChange> passwordChange(const QString& code, const QString& typed,
-                                            QString (*storedForm)(const QString&)) {
+                                            const std::function<QString(const QString&)>& storedForm) {
   if (typed == kStoredMark) return std::nullopt;
   return SettingChange{code, typed.isEmpty() ? QString() : storedForm(typed)};
 }
 
-// Passwords this book demands: only their hash is kept.
-QString demanded(const QString& typed) { return secrets::hashPassword(typed); }
+// Passwords this book demands: only their hash is kept; a server book keeps the two that its
+// roles log in with as those roles' passwords.
+std::optional<SettingChange> demandedChange(const QString& code, const QString& typed) {
+  if (server_book::demandedByRole(db, code))
+    return passwordChange(code, typed,
+                          [&code](const QString& text) { return server_book::rolePasswordForm(db, code, text); });
+  return passwordChange(code, typed, secrets::hashPassword);
+}
 // Passwords presented to a shared book must be recoverable: sealed.
 QString presented(const QString& typed) { return presented_passwords::sealed(typed); }
 QString asTyped(const QString& typed) { return typed; }
@@ -43,10 +51,10 @@ QString asTyped(const QString& typed) { return typed; }
 // The rows the password and sharing pages replace, each with its stored form already made.
 std::vector<SettingChange> secretChanges(const Form6& form) {
   std::vector<std::optional<SettingChange>> changes;
-  changes.push_back(passwordChange(settings::kStartPassword, form.Text2->text(), demanded));
+  changes.push_back(demandedChange(settings::kStartPassword, form.Text2->text()));
   if (form.Check1->isChecked()) {
-    changes.push_back(passwordChange(settings::kAccessPassword, form.Text3->text(), demanded));
-    changes.push_back(passwordChange(settings::kUpdatePassword, form.Text4->text(), demanded));
+    changes.push_back(demandedChange(settings::kAccessPassword, form.Text3->text()));
+    changes.push_back(demandedChange(settings::kUpdatePassword, form.Text4->text()));
   } else {
     changes.push_back(SettingChange{settings::kAccessPassword, QString()});
     changes.push_back(SettingChange{settings::kUpdatePassword, QString()});
@@ -106,7 +114,12 @@ void Form6::Command3_Click() {
     // All or nothing: keys are never left renamed without the group list, nor the list deleted
     // without being written again.
     Database::Transaction transaction(db);
-    for (const SettingChange& change : passwords) settings::replace(db, change.code, change.stored);
+    for (const SettingChange& change : passwords) {
+      if (server_book::demandedByRole(db, change.code))
+        server_book::setRolePassword(db, change.code, change.stored);
+      else
+        settings::replace(db, change.code, change.stored);
+    }
     applyRenames(*renames);
     storeGroupList();
     transaction.commit();

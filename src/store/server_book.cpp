@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <map>
+#include <optional>
 
 #include "platform/database.h"
 #include "platform/pg_connection.h"
@@ -92,6 +93,33 @@ void createRole(pg::Connection& admin, const QString& role, const QString& passw
   const QString stored =
       password.isEmpty() ? QStringLiteral("NULL") : admin.literal(admin.encryptedPassword(password, role));
   admin.execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(admin.identifier(role), stored));
+}
+
+// The owner's settings window gives the roles new passwords through one function that runs with
+// the book owner's rights, may change these two roles only, and takes only a password's stored
+// form; nubrelo_passwords tells the window whether each role has one.
+void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool readerHasOne, bool writerHasOne) {
+  admin.execute(
+      QStringLiteral("CREATE TABLE nubrelo_passwords (role text COLLATE \"C\" PRIMARY KEY, "
+                     "given boolean NOT NULL)"));
+  admin.execute(QStringLiteral("INSERT INTO nubrelo_passwords (role, given) VALUES ('reader', $1), ('writer', $2)"),
+                {readerHasOne ? QStringLiteral("true") : QStringLiteral("false"),
+                 writerHasOne ? QStringLiteral("true") : QStringLiteral("false")});
+  admin.execute(
+      QStringLiteral("CREATE FUNCTION nubrelo_set_password(which text, stored text) RETURNS void LANGUAGE plpgsql "
+                     "SECURITY DEFINER SET search_path = pg_catalog, public AS $body$ DECLARE target text; BEGIN "
+                     "target := CASE which WHEN 'reader' THEN %1 WHEN 'writer' THEN %2 END; "
+                     "IF target IS NULL THEN RAISE EXCEPTION 'no such role of the book: %', which; END IF; "
+                     "IF stored IS NOT NULL AND stored NOT LIKE 'SCRAM-SHA-256$%' AND stored NOT LIKE 'md5%' THEN "
+                     "RAISE EXCEPTION 'only the stored form of a password is taken'; END IF; "
+                     "EXECUTE format('ALTER ROLE %I PASSWORD %L', target, stored); "
+                     "UPDATE public.nubrelo_passwords SET given = stored IS NOT NULL WHERE role = which; END $body$")
+          .arg(admin.literal(roles.reader), admin.literal(roles.writer)));
+  admin.execute(QStringLiteral("REVOKE ALL ON FUNCTION nubrelo_set_password(text, text) FROM PUBLIC"));
+  admin.execute(QStringLiteral("GRANT EXECUTE ON FUNCTION nubrelo_set_password(text, text) TO %1")
+                    .arg(admin.identifier(roles.writer)));
+  admin.execute(QStringLiteral("GRANT SELECT ON nubrelo_passwords TO %1, %2")
+                    .arg(admin.identifier(roles.reader), admin.identifier(roles.writer)));
 }
 
 // The reading role changes what the read-only mode may change and nothing else: the selection
@@ -194,6 +222,7 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
   createRole(admin, names.reader, readerPassword);
   createRole(admin, names.writer, writerPassword);
   grantRights(admin, names);
+  letWriterSetPasswords(admin, names, !readerPassword.isEmpty(), !writerPassword.isEmpty());
   copyRows(admin, local);
   transaction.commit();
 }
@@ -201,12 +230,48 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
 QString missingPart(pg::Connection& connection) {
   QStringList names;
   for (const book::Table& table : book::tables()) names << QString::fromUtf8(table.name);
-  names << QStringLiteral("nubrelo_changes");
+  names << QStringLiteral("nubrelo_changes") << QStringLiteral("nubrelo_passwords");
   for (const QString& name : names) {
     if (connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {name}).Fields(0).isNull())
       return QStringLiteral("表「%1」がありません。").arg(name);
   }
   return QString();
+}
+
+namespace {
+
+// The role that logs in with the password the setting names, as nubrelo_passwords calls it.
+std::optional<QString> roleOf(const QString& code) {
+  if (code == settings::kAccessPassword) return QStringLiteral("reader");
+  if (code == settings::kUpdatePassword) return QStringLiteral("writer");
+  return std::nullopt;
+}
+
+pg::Connection& serverOf(Database& db) {
+  if (!db.server()) throw DbError(QStringLiteral("no server book is open"));
+  return *db.server();
+}
+
+}  // namespace
+
+bool demandedByRole(const Database& db, const QString& code) { return db.isServer() && roleOf(code).has_value(); }
+
+bool rolePasswordGiven(Database& db, const QString& code) {
+  const Recordset given =
+      db.openRecordset(QStringLiteral("SELECT given FROM nubrelo_passwords WHERE role = ?"), {roleOf(code).value()});
+  return !given.Eof() && given.Fields(0).toBool();
+}
+
+QString rolePasswordForm(Database& db, const QString& code, const QString& password) {
+  pg::Connection& server = serverOf(db);
+  const Roles names = roles(server.database());
+  return server.encryptedPassword(password,
+                                  roleOf(code).value() == QLatin1String("reader") ? names.reader : names.writer);
+}
+
+void setRolePassword(Database& db, const QString& code, const QString& storedForm) {
+  db.execute(QStringLiteral("SELECT nubrelo_set_password(?, ?)"),
+             {roleOf(code).value(), storedForm.isEmpty() ? QVariant() : QVariant(storedForm)});
 }
 
 }  // namespace server_book

@@ -29,4 +29,16 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
 // it has them all.
 QString missingPart(pg::Connection& connection);
 
+// On a server book the two passwords the book demands (ａｃｃｐａｓｓ１ and ａｃｃｐａｓｓ２) are its
+// roles' passwords; true for those two settings there.
+bool demandedByRole(const Database& db, const QString& code);
+// Whether the role of that setting has a password.
+bool rolePasswordGiven(Database& db, const QString& code);
+// The stored form of a new password for the role of that setting, made here so that the clear
+// text never reaches the server; slow, so made before any lock is taken.
+QString rolePasswordForm(Database& db, const QString& code, const QString& password);
+// Gives the role the password of that stored form; an empty one takes its password away, so
+// that nobody logs in as that role.
+void setRolePassword(Database& db, const QString& code, const QString& storedForm);
+
 }  // namespace server_book

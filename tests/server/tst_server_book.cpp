@@ -241,6 +241,44 @@ class TestServerBook : public QObject {
                  .toInt(),
              4);
   }
+
+  // The settings window of an updating installation gives the roles new passwords; the server
+  // takes them from no one else, and never a password in the clear.
+  void writerGivesTheRolesNewPasswords() {
+    Database book;
+    book.openServer(writer());
+    for (const QString& code : {settings::kAccessPassword, settings::kUpdatePassword}) {
+      QVERIFY(server_book::demandedByRole(book, code));
+      QVERIFY(server_book::rolePasswordGiven(book, code));
+    }
+    QVERIFY(!server_book::demandedByRole(book, settings::kStartPassword));
+    const QString fresh = QStringLiteral("新しい'読む");
+    server_book::setRolePassword(book, settings::kAccessPassword,
+                                 server_book::rolePasswordForm(book, settings::kAccessPassword, fresh));
+    QVERIFY_THROWS_EXCEPTION(DbError, reader());
+    QCOMPARE(as(server_book::roles(kDatabase).reader, fresh)->user(), server_book::roles(kDatabase).reader);
+
+    const auto refused = [&](Database& db, const QVariantList& values, const QString& refusal) {
+      try {
+        db.execute(QStringLiteral("SELECT nubrelo_set_password(?, ?)"), values);
+        QFAIL("the server took it");
+      } catch (const DbError& error) {
+        QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
+      }
+    };
+    refused(book, {QStringLiteral("writer"), QStringLiteral("clear text")}, QStringLiteral("only the stored form"));
+    refused(book, {QStringLiteral("postgres"), QVariant()}, QStringLiteral("no such role"));
+    Database asReader;
+    asReader.openServer(as(server_book::roles(kDatabase).reader, fresh));
+    refused(asReader, {QStringLiteral("reader"), QVariant()}, QStringLiteral("permission denied"));
+
+    // No password: nobody logs in as that role any more.
+    server_book::setRolePassword(book, settings::kAccessPassword, QString());
+    QVERIFY(!server_book::rolePasswordGiven(book, settings::kAccessPassword));
+    QVERIFY_THROWS_EXCEPTION(DbError, as(server_book::roles(kDatabase).reader, fresh));
+    server_book::setRolePassword(book, settings::kAccessPassword,
+                                 server_book::rolePasswordForm(book, settings::kAccessPassword, kReaderPassword));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestServerBook)
