@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   vcard::isVCard(bytes);
   const std::vector<vcard::Card> cards = vcard::read(bytes);
-  vcard::records(cards);
+  vcard::preview(cards);
   for (const vcard::Card& card : cards) {
     // The writer's own forms: a text without line breaks, surrogates whole, no blank values.
     const auto plain = [](const QString& text) {

@@ -184,9 +184,11 @@ bool Form4::showRecords() {
   lineCount_ = 0;
   for (QComboBox* box : Combo1) box->clear();
 
+  vcard::Preview cards;
+  if (vcard_) cards = vcard::preview(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())));
   std::vector<csv_records::Record> records =
-      vcard_ ? vcard::records(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())))
-             : csv_records::read(text_, Combo3->currentData().toChar());
+      vcard_ ? std::move(cards.records) : csv_records::read(text_, Combo3->currentData().toChar());
+  details_ = std::move(cards.details);
   if (records.empty()) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
@@ -296,6 +298,7 @@ void Form4::Command1_Click() {
                                            listColumns_));
     entries.back().line = lines_[size_t(row)];
     entries.back().readable = rowReadable(*MSFlexGrid1, row);
+    if (!details_.empty()) entries.back().details = details_[size_t(row)];
   }
   const qsizetype duplicates =
       Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;

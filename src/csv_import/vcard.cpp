@@ -175,6 +175,49 @@ QString folded(const QString& line) {
 
 bool blank(const QString& text) { return text.isEmpty() || text == u" "; }
 
+// One line of an address: a line break inside a piece becomes a space.
+QString oneLine(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+  return text.trimmed();
+}
+
+// Pieces joined from the largest place to the smallest, as Japanese addresses are written: no
+// space between two pieces unless both sides are ASCII, as in a romanised address.
+QString largestFirst(const QStringList& pieces) {
+  QString result;
+  for (const QString& piece : pieces) {
+    const QString part = oneLine(piece);
+    if (part.isEmpty()) continue;
+    if (!result.isEmpty() && result.back().unicode() < 0x80 && part.front().unicode() < 0x80) result += u' ';
+    result += part;
+  }
+  return result;
+}
+
+// ADR's pieces: post office box, extended address, street, locality, region, postal code, country.
+void takeAddress(const QStringList& adr, QStringList& details) {
+  QString country = oneLine(adr.value(6));
+  if (country == u"日本" || country.compare(u"Japan", Qt::CaseInsensitive) == 0 ||
+      country.compare(u"JP", Qt::CaseInsensitive) == 0)
+    country.clear();
+  details[PostalCode] = oneLine(adr.value(5));
+  details[Address1] = largestFirst({country, adr.value(4), adr.value(3), adr.value(2)});
+  details[Address2] = largestFirst({adr.value(1), adr.value(0)});
+}
+
+// A telephone number, without the "tel:" of a vCard 4.0 URI.
+QString number(const QString& value) {
+  QString result = value.trimmed();
+  while (result.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive)) result = result.mid(4).trimmed();
+  return result;
+}
+
+bool hasDetail(const QStringList& details) {
+  for (const QString& detail : details)
+    if (!blank(detail)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool isVCard(const QByteArray& bytes) {
@@ -193,13 +236,16 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
   }
   std::vector<Card> cards;
   std::optional<Card> card;
-  QStringList fullName, family, phonetic(2), sortString, irmc;
+  QStringList fullName, family, phonetic(2), sortString, irmc, details;
+  bool addressTaken = false;
   for (const Property& property : properties(bytes)) {
     const QByteArray& name = property.name;
     if (name == "BEGIN" && property.value.trimmed().toUpper() == "VCARD") {
-      card = Card{property.line, {}, {}, {}, {}};
+      card = Card{property.line, {}, {}, {}, {}, {}};
       fullName.clear(), family.clear(), sortString.clear(), irmc.clear();
       phonetic = QStringList(2);
+      details = QStringList(kDetailCount);
+      addressTaken = false;
       continue;
     }
     if (!card) continue;
@@ -211,6 +257,11 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
       card->reading = !phoneticName.isEmpty() ? phoneticName
                       : !sortString.isEmpty() ? sortString.first().trimmed()
                                               : nameFrom(irmc);
+      if (hasDetail(details)) {
+        details[Family] = family.value(0).trimmed();
+        details[Given] = family.value(1).trimmed();
+        card->details = details;
+      }
       cards.push_back(*card);
       card.reset();
     } else if (name == "FN") {
@@ -230,21 +281,31 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
     } else if (name == "CATEGORIES") {
       for (const QString& group : pieces(value, u','))
         if (!group.trimmed().isEmpty()) card->groups << group.trimmed();
+    } else if (name == "TEL") {
+      const Detail kind = hasParameter(property, "CELL") ? Mobile : hasParameter(property, "FAX") ? Fax : Phone;
+      if (details[kind].isEmpty()) details[kind] = number(unescaped(value));
+    } else if (name == "ADR" && !addressTaken) {
+      takeAddress(pieces(value, u';'), details);
+      addressTaken = hasDetail(details.mid(PostalCode, Address2 - PostalCode + 1));
+    } else if (name == "NOTE" && details[Note].isEmpty()) {
+      details[Note] = unescaped(value).trimmed();
     }
   }
   return cards;
 }
 
-std::vector<csv_records::Record> records(const std::vector<Card>& cards) {
+Preview preview(const std::vector<Card>& cards) {
   qsizetype groups = 0;
   for (const Card& card : cards) groups = std::max(groups, card.groups.size());
   QStringList titles{QStringLiteral("名前"), QStringLiteral("メールアドレス"), QStringLiteral("ふりがな")};
   for (qsizetype i = 0; i < groups; ++i) titles << QStringLiteral("グループ");
-  std::vector<csv_records::Record> result{{1, titles}};
+  Preview result{{{1, titles}}, {{}}};
   for (const Card& card : cards) {
     const QStringList addresses = card.addresses.isEmpty() ? QStringList{QString()} : card.addresses;
-    for (const QString& address : addresses)
-      result.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
+    for (const QString& address : addresses) {
+      result.records.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
+      result.details.push_back(card.details);
+    }
   }
   return result;
 }

@@ -49,7 +49,7 @@ std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool 
     const QString text =
         format == Format::Csv
             ? exportLine(name, address, rs.text(2), details, rs.text(3))
-            : vcard::write({0, name, {address}, rs.text(2), membership_key::read(rs.text(3))}).chopped(2);
+            : vcard::write({0, name, {address}, rs.text(2), membership_key::read(rs.text(3)), {}}).chopped(2);
     result.push_back({text, name, address});
     if (progress && !progress(qsizetype(result.size()), rs.RecordCount())) return std::nullopt;
   }

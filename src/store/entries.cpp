@@ -13,8 +13,8 @@ QVariantList values(const Fields& fields) {
 
 // One INSERT of several rows.
 QString importStatement(qsizetype rows) {
-  QString sql = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)");
-  for (qsizetype i = 1; i < rows; ++i) sql += QStringLiteral(",(?,?,?,?)");
+  QString sql = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)");
+  for (qsizetype i = 1; i < rows; ++i) sql += QStringLiteral(",(?,?,?,?,?)");
   return sql + QStringLiteral(" ;");
 }
 
@@ -55,7 +55,7 @@ void setKey(Database& db, const QVariant& id, const QString& key) {
 }
 
 void insertImported(Database& db, const QVariantList& values) {
-  db.execute(importStatement(values.size() / 4), values);
+  db.execute(importStatement(values.size() / 5), values);
 }
 
 QSet<QString> addressNameKeys(Database& db) {

@@ -35,8 +35,8 @@ Recordset keys(Database& db);
 Recordset keysHolding(Database& db, const QString& text);
 void setKey(Database& db, const QVariant& id, const QString& key);
 
-// Imported entries, several to one statement (the engine's work per statement is shared): four
-// values per entry, name, address, reading and key.
+// Imported entries, several to one statement (the engine's work per statement is shared): five
+// values per entry, name, address, reading, key and roster link (予備１, Null for none).
 void insertImported(Database& db, const QVariantList& values);
 
 // What makes an entry the same as another for the import: its address in any letter case and its

@@ -14,7 +14,7 @@ using import_run::NewEntry;
 namespace {
 
 NewEntry entry(qsizetype line, const QString& name, const QStringList& groups = {}) {
-  return {line, name, QStringLiteral("a@x.jp"), QStringLiteral(" "), groups, membership_key::build(groups)};
+  return {line, name, QStringLiteral("a@x.jp"), QStringLiteral(" "), groups, membership_key::build(groups), true, {}};
 }
 
 QStringList column(Database& db, const QString& sql) {
@@ -66,6 +66,33 @@ class TestImportRun : public QObject {
     // The apostrophe is stored as typed, without a record.
     QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール UNION ALL SELECT 予備２ FROM メール")),
              QStringList(8, QStringLiteral("<null>")));
+  }
+
+  // A line's details make one roster row, shared by the line's entries through their 予備１; the
+  // blanks stored as the editor stores them. A batch that fails takes its roster rows with it.
+  void detailsLinkedFromTheEntries() {
+    const QStringList details{"山田", "", "090", "", "", "", "", "東京都", ""};
+    std::vector<NewEntry> entries{entry(1, QStringLiteral("a")), entry(1, QStringLiteral("a")),
+                                  entry(5, QStringLiteral("b")), entry(9, QStringLiteral("c"))};
+    entries[0].details = entries[1].details = details;
+    entries[3].details = QStringList{"", "", "", "メモ", "", "", "", "", ""};
+    QVERIFY(!import_run::store(*db, entries, 2).failure);
+    QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール ORDER BY ID")),
+             QStringList({"1", "1", "<null>", "2"}));
+    QCOMPARE(column(*db, QStringLiteral(
+                             "SELECT 姓||'|'||名||'|'||携帯電話||'|'||サークルネーム||'|'||郵便番号||'|'||ＴＥＬ||'|'||"
+                             "ＦＡＸ||'|'||住所１||'|'||住所２ FROM 名簿 ORDER BY ID")),
+             QStringList({"山田| |090| | | | |東京都| ", " | | |メモ| | | | | "}));
+
+    // The second line is refused by the book: its batch, roster row too, is not stored.
+    db->execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::vector<NewEntry> failing{entry(1, QStringLiteral("d")), entry(2, QStringLiteral("bad"))};
+    failing[0].details = failing[1].details = details;
+    QCOMPARE(import_run::store(*db, failing, 5).failure->line, 2);
+    QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール WHERE 名前 = 'd'")), QStringList{"3"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT count(*) FROM 名簿")), QStringList{"3"});
   }
 
   void failingLineKeepsTheLinesBefore_data() {
