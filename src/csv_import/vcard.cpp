@@ -312,9 +312,13 @@ Preview preview(const std::vector<Card>& cards) {
 
 QString write(const Card& card) {
   const auto value = [](const QString& text) { return blank(text) ? QString() : escaped(text); };
+  const auto detail = [&card, &value](Detail which) { return value(card.details.value(which)); };
   QString result = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n");
   result += folded(QStringLiteral("FN:") + value(card.name));
-  result += folded(QStringLiteral("N:") + value(card.name) + QStringLiteral(";;;;"));
+  // With details N is the roster's own family and given name, which the reader takes back.
+  result += folded(QStringLiteral("N:") + (hasDetail(card.details)
+                                               ? detail(Family) + u';' + detail(Given) + QStringLiteral(";;;")
+                                               : value(card.name) + QStringLiteral(";;;;")));
   for (const QString& address : card.addresses)
     if (!blank(address)) result += folded(QStringLiteral("EMAIL;TYPE=INTERNET:") + escaped(address));
   if (!blank(card.reading)) {
@@ -324,6 +328,13 @@ QString write(const Card& card) {
   QStringList groups;
   for (const QString& group : card.groups) groups << escaped(group);
   if (!groups.isEmpty()) result += folded(QStringLiteral("CATEGORIES:") + groups.join(u','));
+  const std::pair<Detail, QLatin1StringView> phones[] = {
+      {Mobile, QLatin1StringView("CELL")}, {Phone, QLatin1StringView("VOICE")}, {Fax, QLatin1StringView("FAX")}};
+  for (const auto& [which, type] : phones)
+    if (!detail(which).isEmpty()) result += folded(QStringLiteral("TEL;TYPE=%1:").arg(type) + detail(which));
+  if (!detail(PostalCode).isEmpty() || !detail(Address1).isEmpty() || !detail(Address2).isEmpty())
+    result += folded(QStringLiteral("ADR:;%1;%2;;;%3;").arg(detail(Address2), detail(Address1), detail(PostalCode)));
+  if (!detail(Note).isEmpty()) result += folded(QStringLiteral("NOTE:") + detail(Note));
   return result + QStringLiteral("END:VCARD\r\n");
 }
 

@@ -46,7 +46,8 @@ struct Preview {
 Preview preview(const std::vector<Card>& cards);
 
 // One card of version 3.0, lines ended by CR LF and folded at 75 bytes. Blank texts (empty or
-// one space, the book's blank) are left out.
+// one space, the book's blank) are left out. With details, N holds the family and given name, and
+// TEL, ADR (住所１ as the street, 住所２ as the extended address) and NOTE follow.
 QString write(const Card& card);
 
 }  // namespace vcard

@@ -67,7 +67,8 @@ QSet<QString> addressNameKeys(Database& db) {
 }
 
 Recordset forExport(Database& db, const QString& group) {
-  const QString sql = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID FROM メール %1 ORDER BY ID ;");
+  const QString sql =
+      QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール %1 ORDER BY ID ;");
   if (group.isEmpty()) return db.openRecordset(sql.arg(QString()));
   return db.openRecordset(sql.arg(QStringLiteral("WHERE ") + address_query::memberOf(QStringLiteral("キー"))), {group});
 }

@@ -48,7 +48,7 @@ inline QString addressNameKey(const QString& address, const QString& name) {
 QSet<QString> addressNameKeys(Database& db);
 
 // In ID order, all or the members of group. Fields: 0 名前, 1 アドレス, 2 ふりがな,
-// 3 キー, 4 roster link, 5 ID.
+// 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
 Recordset forExport(Database& db, const QString& group);
 
 }  // namespace entries

@@ -11,6 +11,7 @@
 #include "settings_window/address_export.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/roster.h"
 #include "test_home.h"
 
 namespace {
@@ -50,6 +51,17 @@ struct Session {
       rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
     return rows;
   }
+  // The name as the lists show it and the details of each entry, "-" for none.
+  QStringList shownWithDetails() {
+    const roster::DetailsIndex index(Module1::db);
+    QStringList rows;
+    for (Recordset rs =
+             Module1::db.openRecordset(QStringLiteral("SELECT 名前,予備２,予備１,ID FROM メール ORDER BY ID"));
+         !rs.Eof(); rs.MoveNext())
+      rows << Module1::shown(rs.Fields(0), rs.Fields(1), 0) + u':' +
+                  index.detailsFor(rs.Fields(2), rs.Fields(3).toLongLong()).value_or(QStringList{"-"}).join(u'/');
+    return rows;
+  }
 };
 
 }  // namespace
@@ -83,6 +95,7 @@ class TestCsvRoundTrip : public QObject {
     QTest::newRow("without details") << false << "book.csv";
     QTest::newRow("with details") << true << "book.csv";
     QTest::newRow("vCard") << false << "book.vcf";
+    QTest::newRow("vCard with details") << true << "book.vcf";
   }
   void bookExportedAndImportedIntoAnEmptyBook() {
     QFETCH(bool, withDetails);
@@ -92,9 +105,10 @@ class TestCsvRoundTrip : public QObject {
         "髙橋①|t@x.jp|たかはし|㈱表ソ能/",     "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/",
         "佐藤, 花子|s@x.jp|\"さとう\"|友,人/", "上\n下|l@x.jp|し|x/",
     };
+    const bool vcards = file.endsWith(QStringLiteral(".vcf"));
     QTemporaryDir files;
     const QString path = files.filePath(file);
-    QStringList exported;
+    QStringList exported, shown;
     {
       Session first;
       for (const QString& entry : stored) {
@@ -103,17 +117,39 @@ class TestCsvRoundTrip : public QObject {
             QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,'1')"),
             QVariantList(fields.begin(), fields.end()));
       }
-      Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名) VALUES ('山','田')"));
+      Module1::db.execute(
+          QStringLiteral("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２) "
+                         "VALUES ('山','田','090-1','メモ;a,b\nc',' ','03-1',NULL,'東京都千代田区','ビル 2F')"));
+      // Registered by the editor: the apostrophe kept in the record. Its details are named from
+      // the roster's side.
+      Module1::db.execute(
+          QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) "
+                         "VALUES ('OBrien','o@x.jp','おぶらいえん',' ','N2')"));
+      Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,ＦＡＸ,メール) VALUES (' ',' ','06-1','7')"));
       ui->paths.push_back(path);
       QVERIFY(exportAddresses(nullptr, QString(), withDetails));
       exported = first.entries();
+      shown = first.shownWithDetails();
     }
-    QCOMPARE(exported, stored);
-    if (file.endsWith(QStringLiteral(".vcf")))
-      QVERIFY(fileBytes(path).startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\n"));
+    QCOMPARE(exported, QStringList(stored) << "OBrien|o@x.jp|おぶらいえん| ");
+    if (vcards) QVERIFY(fileBytes(path).startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\n"));
     Session second;
-    second.import(path, withDetails ? 12 : 3);
-    QCOMPARE(second.entries(), stored);
+    second.import(path, withDetails && !vcards ? 12 : 3);
+    // A CSV file holds the texts as stored, without the apostrophes; a vCard as shown.
+    QStringList imported = QStringList(stored)
+                           << (vcards ? "O'Brien" : "OBrien") + QStringLiteral("|o@x.jp|おぶらいえん| ");
+    // A card's N names a nameless entry, as it does in any card without FN.
+    if (vcards && withDetails) {
+      imported[1] = QStringLiteral("山 田|blank@x.jp| | ");
+      shown[1] = QStringLiteral("山 田") + shown[1].mid(1);
+    }
+    QCOMPARE(second.entries(), imported);
+    // Only a vCard brings the details in.
+    for (QString& row : shown) {
+      if (!vcards || !withDetails) row = row.section(u':', 0, 0) + QStringLiteral(":-");
+      if (!vcards) row.remove(u'\'');
+    }
+    QCOMPARE(second.shownWithDetails(), shown);
   }
 };
 

@@ -110,6 +110,13 @@ class TestVCard : public QObject {
         {8, "上\n下", {"u@x.jp"}, "", {}, {}},
         {13, QStringLiteral("長").repeated(60) + "😀", {"long@x.jp"}, QStringLiteral("な").repeated(40), {"g"}, {}},
         {22, "", {"blank@x.jp"}, "", {}, {}},
+        {28,
+         "山田 太郎",
+         {"y@x.jp"},
+         "",
+         {},
+         {"山田", "太郎", "090", "メモ;a,b\nc", "100-0005", "03", "04", "東京都千代田区丸の内1-1", "丸ビル"}},
+        {40, "", {"n@x.jp"}, "", {}, {"", "", "", "", "", "", "", "", "ビル"}},
     };
     QByteArray bytes;
     for (const vcard::Card& card : cards) {
