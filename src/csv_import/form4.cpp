@@ -189,6 +189,7 @@ bool Form4::showRecords() {
   std::vector<csv_records::Record> records =
       vcard_ ? std::move(cards.records) : csv_records::read(text_, Combo3->currentData().toChar());
   details_ = std::move(cards.details);
+  withoutAddress_ = std::move(cards.withoutAddress);
   if (records.empty()) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
@@ -302,7 +303,7 @@ void Form4::Command1_Click() {
   }
   const qsizetype duplicates =
       Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;
-  const QString dropped = duplicates ? QStringLiteral("（重複 %1件を除きました）").arg(duplicates) : QString();
+  const QString dropped = import_run::leftOut(duplicates, withoutAddress_);
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
@@ -317,7 +318,7 @@ void Form4::Command1_Click() {
   else if (outcome.cancelled)
     seams::messages().tell(
         this, QStringLiteral("インポートを中止しました。%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
-  else if (duplicates)
+  else if (!dropped.isEmpty())
     seams::messages().tell(this, QStringLiteral("%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
 
   // The lines before a failure are stored, so the windows close and the lists show them.

@@ -71,4 +71,5 @@ class Form4 : public QWidget {
   bool previewed_ = false;
   // A vCard's roster details for each preview row.
   std::vector<QStringList> details_;
+  QStringList withoutAddress_;  // the vCards left out of the preview
 };

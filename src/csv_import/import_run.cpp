@@ -118,6 +118,16 @@ qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known) {
   }));
 }
 
+QString leftOut(qsizetype duplicates, const QStringList& withoutAddress) {
+  constexpr qsizetype kNamed = 3;
+  QString text = duplicates ? QStringLiteral("（重複 %1件を除きました）").arg(duplicates) : QString();
+  if (withoutAddress.isEmpty()) return text;
+  QString names = withoutAddress.mid(0, kNamed).join(u'、');
+  if (withoutAddress.size() > kNamed) names += QStringLiteral(" ほか");
+  return text +
+         QStringLiteral("（メールアドレスのないカード %1件を除きました：%2）").arg(withoutAddress.size()).arg(names);
+}
+
 Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize,
               const std::function<bool(qsizetype)>& progress) {
   Storer storer(db, entries);

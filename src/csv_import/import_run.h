@@ -42,6 +42,10 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
 // of the list has; returns how many. Entries whose line did not decode stay, to stop the run.
 qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known);
 
+// What the final message adds about lines left out: the duplicates dropped, and the cards without
+// an address, the first three named. Empty when nothing was left out.
+QString leftOut(qsizetype duplicates, const QStringList& withoutAddress);
+
 struct Failure {
   qsizetype line;
   QString reason;

@@ -299,10 +299,11 @@ Preview preview(const std::vector<Card>& cards) {
   for (const Card& card : cards) groups = std::max(groups, card.groups.size());
   QStringList titles{QStringLiteral("名前"), QStringLiteral("メールアドレス"), QStringLiteral("ふりがな")};
   for (qsizetype i = 0; i < groups; ++i) titles << QStringLiteral("グループ");
-  Preview result{{{1, titles}}, {{}}};
+  Preview result{{{1, titles}}, {{}}, {}};
   for (const Card& card : cards) {
-    const QStringList addresses = card.addresses.isEmpty() ? QStringList{QString()} : card.addresses;
-    for (const QString& address : addresses) {
+    if (card.addresses.isEmpty())
+      result.withoutAddress << (card.name.isEmpty() ? QStringLiteral("%1行目").arg(card.line) : card.name);
+    for (const QString& address : card.addresses) {
       result.records.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
       result.details.push_back(card.details);
     }

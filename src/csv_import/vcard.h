@@ -37,11 +37,13 @@ bool isVCard(const QByteArray& bytes);
 std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding = csv_text::Encoding::Automatic);
 
 struct Preview {
-  // A title row, then one row per address of each card (a card without one gives one row with an
-  // empty address), each with the card's line.
+  // A title row, then one row per address of each card, each with the card's line.
   std::vector<csv_records::Record> records;
   // Each record's card details (Card::details); none for the title row.
   std::vector<QStringList> details;
+  // A card without an address is no entry of an address book: the names of those left out, or
+  // their line as "n行目" when they have none.
+  QStringList withoutAddress;
 };
 Preview preview(const std::vector<Card>& cards);
 

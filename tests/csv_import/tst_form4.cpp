@@ -311,11 +311,11 @@ class TestForm4 : public QObject {
                                << QStringList{};
     QTest::newRow("vCard 4.0") << "contacts_4_0.vcf" << QList<int>{}
                                << QStringList{"佐藤, 花子|sato@example.jp| |仕事/"} << "" << QStringList{};
-    QTest::newRow("vCard 3.0 with TEL, ADR, NOTE: one roster row for both addresses")
+    QTest::newRow("vCard 3.0 with TEL, ADR, NOTE: one roster row for both addresses; a card without EMAIL left out")
         << "contacts_3_0_details.vcf" << QList<int>{}
         << QStringList{"高橋 一郎|ichiro@example.jp|たかはし いちろう|友人/",
                        "高橋 一郎|takahashi@example.co.jp|たかはし いちろう|友人/"}
-        << ""
+        << "2件を登録しました。（メールアドレスのないカード 1件を除きました：鈴木 次郎）"
         << QStringList(2,
                        "高橋 一郎|1|高橋|一郎|090-1234-5678|大学の友人|154-0000|03-1234-5678|03-8765-4321|"
                        "東京都世田谷区桜町1-2-3|コーポ桜 201");

@@ -185,6 +185,24 @@ class TestImportRun : public QObject {
     QTEST(kept, "kept");
   }
 
+  void leftOut_data() {
+    QTest::addColumn<qsizetype>("duplicates");
+    QTest::addColumn<QStringList>("withoutAddress");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << qsizetype(0) << QStringList{} << "";
+    QTest::newRow("duplicates") << qsizetype(2) << QStringList{} << "（重複 2件を除きました）";
+    QTest::newRow("both, three named")
+        << qsizetype(1) << QStringList{"a", "b", "3行目"}
+        << "（重複 1件を除きました）（メールアドレスのないカード 3件を除きました：a、b、3行目）";
+    QTest::newRow("four cards") << qsizetype(0) << QStringList{"a", "b", "c", "d"}
+                                << "（メールアドレスのないカード 4件を除きました：a、b、c ほか）";
+  }
+  void leftOut() {
+    QFETCH(qsizetype, duplicates);
+    QFETCH(QStringList, withoutAddress);
+    QTEST(import_run::leftOut(duplicates, withoutAddress), "text");
+  }
+
   // A cancel stops after the batch in hand: whole batches stored, and their count told.
   void cancelKeepsWholeBatches() {
     std::vector<NewEntry> entries;

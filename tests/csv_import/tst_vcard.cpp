@@ -134,17 +134,20 @@ class TestVCard : public QObject {
     QVERIFY(!vcard::write({0, " ", {"a@x.jp"}, " ", {}, {}}).contains(QStringLiteral("SORT-STRING")));
   }
 
-  // One row per address, each with its card's details.
+  // One row per address, each with its card's details; a card without an address is named.
   void preview() {
     const QStringList details{"姓", "", "090", "", "", "", "", "", ""};
-    const vcard::Preview preview =
-        vcard::preview({{1, "a", {"a@x.jp", "b@x.jp"}, "え", {"g"}, details}, {7, "c", {}, "", {"g", "h"}, {}}});
+    const vcard::Preview preview = vcard::preview({{1, "a", {"a@x.jp", "b@x.jp"}, "え", {"g"}, details},
+                                                   {7, "c", {}, "", {"g", "h"}, details},
+                                                   {12, "", {}, "", {}, {}},
+                                                   {15, "", {"d@x.jp"}, "", {}, {}}});
     QStringList texts;
     for (size_t i = 0; i < preview.records.size(); ++i)
       texts << QString::number(preview.records[i].line) + u':' + preview.records[i].fields.join(u'|') + u':' +
                    preview.details[i].join(u'/');
     QCOMPARE(texts, QStringList({"1:名前|メールアドレス|ふりがな|グループ|グループ:", "1:a|a@x.jp|え|g:姓//090//////",
-                                 "1:a|b@x.jp|え|g:姓//090//////", "7:c|||g|h:"}));
+                                 "1:a|b@x.jp|え|g:姓//090//////", "15:|d@x.jp|:"}));
+    QCOMPARE(preview.withoutAddress, QStringList({"c", "12行目"}));
   }
 };
 
