@@ -98,8 +98,9 @@ std::vector<Property> properties(const QByteArray& bytes) {
   return result;
 }
 
-QString text(const Property& property, csv_text::Encoding fileEncoding) {
-  const QByteArray charset = parameter(property, "CHARSET");
+// The value as text. In a file read as text (UTF-16) only quoted-printable bytes follow a CHARSET.
+QString text(const Property& property, csv_text::Encoding fileEncoding, bool fileIsText) {
+  const QByteArray charset = fileIsText && !quotedPrintable(property) ? QByteArray() : parameter(property, "CHARSET");
   csv_text::Encoding encoding = fileEncoding;
   if (charset == "UTF-8")
     encoding = csv_text::Encoding::Utf8;
@@ -221,24 +222,32 @@ bool hasDetail(const QStringList& details) {
 }  // namespace
 
 bool isVCard(const QByteArray& bytes) {
-  QByteArray start = bytes.left(256);
-  if (start.startsWith("\xEF\xBB\xBF")) start = start.mid(3);
-  return start.trimmed().toUpper().startsWith("BEGIN:VCARD");
+  const QByteArray start = bytes.left(512);
+  const bool utf16 = csv_text::detect(start) == csv_text::Encoding::Utf16;
+  return csv_text::decode(start, utf16 ? csv_text::Encoding::Utf16 : csv_text::Encoding::Utf8)
+      .trimmed()
+      .toUpper()
+      .startsWith(QStringLiteral("BEGIN:VCARD"));
 }
 
 std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
-  // The property names are ASCII, so a vCard is never UTF-16; ASCII reads as itself in UTF-8 (the
-  // CP932 decoder swaps some control characters).
+  // A UTF-16 file is read as its text; the parsing below is of bytes, so the text goes in as UTF-8.
+  const bool fileIsText =
+      encoding == csv_text::Encoding::Utf16 ||
+      (encoding == csv_text::Encoding::Automatic && csv_text::detect(bytes) == csv_text::Encoding::Utf16);
+  const QByteArray source = fileIsText ? csv_text::decode(bytes, csv_text::Encoding::Utf16).toUtf8() : bytes;
+  if (fileIsText) encoding = csv_text::Encoding::Utf8;
+  // ASCII reads as itself in UTF-8 (the CP932 decoder swaps some control characters).
   if (encoding == csv_text::Encoding::Automatic) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString ignored = utf8(bytes);
+    const QString ignored = utf8(source);
     encoding = utf8.hasError() ? csv_text::Encoding::Cp932 : csv_text::Encoding::Utf8;
   }
   std::vector<Card> cards;
   std::optional<Card> card;
   QStringList fullName, family, phonetic(2), sortString, irmc, details;
   bool addressTaken = false;
-  for (const Property& property : properties(bytes)) {
+  for (const Property& property : properties(source)) {
     const QByteArray& name = property.name;
     if (name == "BEGIN" && property.value.trimmed().toUpper() == "VCARD") {
       card = Card{property.line, {}, {}, {}, {}, {}};
@@ -249,7 +258,7 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
       continue;
     }
     if (!card) continue;
-    const QString value = text(property, encoding);
+    const QString value = text(property, encoding, fileIsText);
     if (name == "END") {
       card->name =
           !fullName.isEmpty() && !fullName.first().trimmed().isEmpty() ? fullName.first().trimmed() : nameFrom(family);

@@ -29,11 +29,13 @@ struct Card {
   QStringList details;
 };
 
-// True when the file starts (after a byte-order mark and blank lines) with BEGIN:VCARD.
+// True when the file starts (after a byte-order mark and blank lines) with BEGIN:VCARD, in UTF-16
+// when csv_text::detect finds it, else in bytes.
 bool isVCard(const QByteArray& bytes);
 
-// The cards of the file. A value without a CHARSET is text in encoding (Automatic: UTF-8 when
-// the file is valid UTF-8, else CP932).
+// The cards of the file. A UTF-16 file (a byte-order mark, its NULs, or encoding Utf16) is read as
+// its text, where a CHARSET only tells how quoted-printable bytes decode. Otherwise a value
+// without a CHARSET is text in encoding (Automatic: UTF-8 when the file is valid UTF-8, else CP932).
 std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding = csv_text::Encoding::Automatic);
 
 struct Preview {

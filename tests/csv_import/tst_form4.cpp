@@ -311,6 +311,9 @@ class TestForm4 : public QObject {
                                << QStringList{};
     QTest::newRow("vCard 4.0") << "contacts_4_0.vcf" << QList<int>{}
                                << QStringList{"佐藤, 花子|sato@example.jp| |仕事/"} << "" << QStringList{};
+    QTest::newRow("vCard in UTF-16 LE with its mark")
+        << "contacts_utf16le.vcf" << QList<int>{} << QStringList{"吉田 花子|yoshida@example.jp|よしだ はなこ|仕事/"}
+        << "" << QStringList{"吉田 花子|1|吉田|花子| | | |06-1234-5678| | | "};
     QTest::newRow("vCard 3.0 with TEL, ADR, NOTE: one roster row for both addresses; a card without EMAIL left out")
         << "contacts_3_0_details.vcf" << QList<int>{}
         << QStringList{"高橋 一郎|ichiro@example.jp|たかはし いちろう|友人/",

@@ -19,6 +19,16 @@ QStringList shown(const std::vector<vcard::Card>& cards) {
   return texts;
 }
 
+// The text in UTF-16, with or without its byte-order mark.
+QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
+  QByteArray bytes;
+  for (const QChar c : (mark ? QStringLiteral("\uFEFF") : QString()) + text) {
+    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 class TestVCard : public QObject {
@@ -86,6 +96,15 @@ class TestVCard : public QObject {
                "5678\n"
                "ADR;TYPE=work:;Suite 5;1 Main St;Springfield;IL;62701;USA\nEND:VCARD\n")
         << QStringList{"1|Ann|ann@x.jp|||//+81-90-1234-5678//62701///USA IL Springfield 1 Main St/Suite 5"};
+    // As Windows programs write "Unicode" files. A CHARSET tells nothing about text that is
+    // already characters, only how quoted-printable bytes decode.
+    const QString utf16Card = QStringLiteral(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:吉田 😀\r\nEMAIL:y@x.jp\r\n"
+        "NOTE;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=97=46=90=6C\r\nEND:VCARD\r\n");
+    const QStringList utf16Read{"1|吉田 😀|y@x.jp|||///友人/////"};
+    QTest::newRow("UTF-16 LE with its mark") << utf16(utf16Card, true, true) << utf16Read;
+    QTest::newRow("UTF-16 BE with its mark") << utf16(utf16Card, false, true) << utf16Read;
+    QTest::newRow("UTF-16 LE without a mark") << utf16(utf16Card, true, false) << utf16Read;
     QTest::newRow("text outside cards is skipped, lower case names")
         << QByteArray("junk\r\nbegin:vcard\r\nfn:a\r\nemail:a@x.jp\r\nend:vcard\r\n") << QStringList{"2|a|a@x.jp||"};
   }
