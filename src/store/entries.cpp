@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "store/address_query.h"
+#include "store/apostrophe.h"
 
 namespace entries {
 
@@ -60,9 +61,15 @@ void insertImported(Database& db, const QVariantList& values) {
 
 QSet<QString> addressNameKeys(Database& db) {
   QSet<QString> keys;
-  Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス,名前 FROM メール ;"));
+  Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス,名前,予備２ FROM メール ;"));
   keys.reserve(rs.RecordCount());
-  for (; !rs.Eof(); rs.MoveNext()) keys.insert(addressNameKey(rs.text(0), rs.text(1)));
+  for (; !rs.Eof(); rs.MoveNext()) {
+    keys.insert(addressNameKey(rs.text(0), rs.text(1)));
+    // An entry the editor registered has its apostrophes in the record: a file holds it as stored
+    // (our CSV export) or as the lists show it (a vCard, other programs).
+    if (const QString record = rs.text(2); !rs.Fields(2).isNull() && record != u" ")
+      keys.insert(addressNameKey(apostrophe::aprest(rs.text(0), record, 1), apostrophe::aprest(rs.text(1), record, 0)));
+  }
   return keys;
 }
 

@@ -45,6 +45,7 @@ inline QString addressNameKey(const QString& address, const QString& name) {
   return address.toLower() + QChar(0x1F) + name;
 }
 // The addressNameKey of every entry, read at once: an import of many lines asks no question per line.
+// An entry with apostrophes in its record gives two: as stored, and with them put back.
 QSet<QString> addressNameKeys(Database& db);
 
 // In ID order, all or the members of group. Fields: 0 名前, 1 アドレス, 2 ふりがな,

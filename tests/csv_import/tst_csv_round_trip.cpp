@@ -89,6 +89,31 @@ class TestCsvRoundTrip : public QObject {
     QCOMPARE(fileBytes(written), fileBytes(fixture));
   }
 
+  // The book's own export read back adds nothing, however often: entries the editor registered
+  // with apostrophes are known as stored (CSV) and as shown (vCard).
+  void exportImportedIntoTheSameBookAddsNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("CSV") << "book.csv";
+    QTest::newRow("vCard") << "book.vcf";
+  }
+  void exportImportedIntoTheSameBookAddsNothing() {
+    QFETCH(QString, file);
+    Session session;
+    Module1::db.execute(
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES "
+                       "('OBrien','ob@x.jp','おぶらいえん','友人/','N2A2'),('山田','y@x.jp',' ',' ',' ')"));
+    const QStringList before = session.entries();
+    const QString path = session.home.file(file);
+    ui->paths.push_back(path);
+    QVERIFY(exportAddresses(nullptr, QString(), false));
+    for (int run = 0; run < 2; ++run) {
+      ui->told.clear();
+      session.import(path, 3);
+      QCOMPARE(ui->told, QStringList{QStringLiteral("0件を登録しました。（重複 2件を除きました）")});
+      QCOMPARE(session.entries(), before);
+    }
+  }
+
   void bookExportedAndImportedIntoAnEmptyBook_data() {
     QTest::addColumn<bool>("withDetails");
     QTest::addColumn<QString>("file");

@@ -164,6 +164,9 @@ class TestImportRun : public QObject {
         << qsizetype(0);
     QTest::newRow("twice in the file") << QStringList{"鈴木|s@x.jp", "鈴木|S@x.jp", "佐藤|s@x.jp"}
                                        << QStringList{"鈴木|s@x.jp", "佐藤|s@x.jp"} << qsizetype(1);
+    QTest::newRow("registered with apostrophes: as shown or as stored")
+        << QStringList{"O'Brien|o'b@x.jp", "OBrien|ob@x.jp", "O'Brien|ob@x.jp"} << QStringList{"O'Brien|ob@x.jp"}
+        << qsizetype(2);
     QTest::newRow("an unreadable line stays to stop the run")
         << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"}
         << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"} << qsizetype(0);
@@ -178,6 +181,8 @@ class TestImportRun : public QObject {
       entries.back().readable = !line.startsWith(u'!');
     }
     db->execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('山田','y@x.jp',' ',' ')"));
+    db->execute(QStringLiteral(
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES ('OBrien','ob@x.jp',' ',' ','N2A2')"));
     QTEST(import_run::dropKnown(entries, entries::addressNameKeys(*db)), "dropped");
     QStringList kept;
     for (const NewEntry& e : entries)
