@@ -219,22 +219,26 @@ bool hasDetail(const QStringList& details) {
   return false;
 }
 
+bool startsWithCard(const QString& text) { return text.trimmed().toUpper().startsWith(QStringLiteral("BEGIN:VCARD")); }
+
+// UTF-16 as the CSV import finds it, unless the bytes themselves begin a card: NULs in the values
+// of damaged cards do not make a file of bytes UTF-16.
+bool utf16(const QByteArray& bytes) {
+  return csv_text::detect(bytes) == csv_text::Encoding::Utf16 &&
+         !startsWithCard(csv_text::decode(bytes.left(512), csv_text::Encoding::Utf8));
+}
+
 }  // namespace
 
 bool isVCard(const QByteArray& bytes) {
   const QByteArray start = bytes.left(512);
-  const bool utf16 = csv_text::detect(start) == csv_text::Encoding::Utf16;
-  return csv_text::decode(start, utf16 ? csv_text::Encoding::Utf16 : csv_text::Encoding::Utf8)
-      .trimmed()
-      .toUpper()
-      .startsWith(QStringLiteral("BEGIN:VCARD"));
+  return startsWithCard(csv_text::decode(start, utf16(start) ? csv_text::Encoding::Utf16 : csv_text::Encoding::Utf8));
 }
 
 std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
   // A UTF-16 file is read as its text; the parsing below is of bytes, so the text goes in as UTF-8.
   const bool fileIsText =
-      encoding == csv_text::Encoding::Utf16 ||
-      (encoding == csv_text::Encoding::Automatic && csv_text::detect(bytes) == csv_text::Encoding::Utf16);
+      encoding == csv_text::Encoding::Utf16 || (encoding == csv_text::Encoding::Automatic && utf16(bytes));
   const QByteArray source = fileIsText ? csv_text::decode(bytes, csv_text::Encoding::Utf16).toUtf8() : bytes;
   if (fileIsText) encoding = csv_text::Encoding::Utf8;
   // ASCII reads as itself in UTF-8 (the CP932 decoder swaps some control characters).

@@ -105,6 +105,10 @@ class TestVCard : public QObject {
     QTest::newRow("UTF-16 LE with its mark") << utf16(utf16Card, true, true) << utf16Read;
     QTest::newRow("UTF-16 BE with its mark") << utf16(utf16Card, false, true) << utf16Read;
     QTest::newRow("UTF-16 LE without a mark") << utf16(utf16Card, true, false) << utf16Read;
+    // Damaged values full of NULs look like UTF-16 to the CSV import, but the bytes begin a card.
+    QTest::newRow("NULs in a value of a file of bytes")
+        << QByteArray("BEGIN:VCARD\r\nFN:") + QByteArray("a\0", 2).repeated(40) + "\r\nEMAIL:a@x.jp\r\nEND:VCARD\r\n"
+        << QStringList{"1|" + QString(QLatin1StringView("a\0", 2)).repeated(40) + "|a@x.jp||"};
     QTest::newRow("text outside cards is skipped, lower case names")
         << QByteArray("junk\r\nbegin:vcard\r\nfn:a\r\nemail:a@x.jp\r\nend:vcard\r\n") << QStringList{"2|a|a@x.jp||"};
   }
