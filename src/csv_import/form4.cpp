@@ -298,8 +298,10 @@ void Form4::Command1_Click() {
     entries.push_back(import_run::entryFor([this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping,
                                            listColumns_));
     entries.back().line = lines_[size_t(row)];
-    entries.back().readable = rowReadable(*MSFlexGrid1, row);
     if (!details_.empty()) entries.back().details = details_[size_t(row)];
+    // A vCard's details are not in the grid; they are judged with its row.
+    entries.back().readable =
+        rowReadable(*MSFlexGrid1, row) && csv_text::readable(entries.back().details.join(QString()));
   }
   const qsizetype duplicates =
       Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;

@@ -481,6 +481,11 @@ class TestForm4 : public QObject {
     QTest::newRow("0x1A byte") << QByteArray("a,a@x.jp\x1A\r\n" + cp932) << 1 << QStringList{};
     QTest::newRow("0x1A end-of-file mark")
         << QByteArray(cp932 + "\x1A") << 3 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("vCard note in no character of its CHARSET")
+        << QByteArray(
+               "BEGIN:VCARD\r\nFN:a\r\nEMAIL:a@x.jp\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:b\r\nEMAIL:b@x.jp\r\n"
+               "NOTE;CHARSET=UTF-8:\x97\xE9\r\nEND:VCARD\r\n")
+        << 5 << QStringList{"a|a@x.jp| | "};
     QTest::newRow("clean CP932, tab kept")
         << text_codec::encodeCp932(QStringLiteral("髙橋①㈱,t@x.jp\r\nｶﾀｶﾅ,k\t@x.jp\r\n波〜,w@x.jp")) << 0
         << QStringList{"髙橋①㈱|t@x.jp| | ", "ｶﾀｶﾅ|k\t@x.jp| | ", "波～|w@x.jp| | "};
