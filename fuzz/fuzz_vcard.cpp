@@ -1,5 +1,5 @@
 // Any file's bytes as a vCard: the reader never crashes, and every card it finds, written again,
-// reads back with the same name, addresses, reading and groups.
+// reads back with the same name, addresses, reading, groups and details.
 #include <cstdlib>
 
 #include "csv_import/vcard.h"
@@ -9,20 +9,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   vcard::isVCard(bytes);
   const std::vector<vcard::Card> cards = vcard::read(bytes);
-  vcard::records(cards);
+  vcard::preview(cards);
   for (const vcard::Card& card : cards) {
-    // The writer's own forms: a text without line breaks, surrogates whole, no blank values.
-    const auto plain = [](const QString& text) {
-      return !text.contains(u'\r') && !text.contains(u'\n') && QString::fromUtf8(text.toUtf8()) == text &&
+    // The writer's own forms: a text without CR, surrogates whole, no blank values; only a note
+    // keeps its line breaks, the other texts have none.
+    const auto plain = [](const QString& text, bool lines) {
+      return !text.contains(u'\r') && (lines || !text.contains(u'\n')) && QString::fromUtf8(text.toUtf8()) == text &&
              text.trimmed() == text && text != u" ";
     };
-    bool writable = plain(card.name) && plain(card.reading);
-    for (const QString& address : card.addresses) writable = writable && plain(address) && !address.isEmpty();
-    for (const QString& group : card.groups) writable = writable && plain(group) && !group.isEmpty();
+    bool writable = plain(card.name, false) && plain(card.reading, false);
+    for (const QString& address : card.addresses) writable = writable && plain(address, false) && !address.isEmpty();
+    for (const QString& group : card.groups) writable = writable && plain(group, false) && !group.isEmpty();
+    for (qsizetype i = 0; i < card.details.size(); ++i) writable = writable && plain(card.details[i], i == vcard::Note);
     if (!writable) continue;
     const std::vector<vcard::Card> again = vcard::read(vcard::write(card).toUtf8());
     if (again.size() != 1 || again[0].name != card.name || again[0].addresses != card.addresses ||
-        again[0].reading != card.reading || again[0].groups != card.groups)
+        again[0].reading != card.reading || again[0].groups != card.groups || again[0].details != card.details)
       abort();
   }
   return 0;

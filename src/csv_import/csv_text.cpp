@@ -58,6 +58,8 @@ bool validUtf8(const QByteArray& bytes) {
   return !utf8.hasError();
 }
 
+}  // namespace
+
 Encoding detect(const QByteArray& bytes) {
   if (bytes.startsWith(kUtf8Bom)) return Encoding::Utf8;
   if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom) || nulPattern(bytes) != Utf16::No)
@@ -65,8 +67,6 @@ Encoding detect(const QByteArray& bytes) {
   if (!isAscii(bytes) && validUtf8(bytes)) return Encoding::Utf8;
   return Encoding::Cp932;
 }
-
-}  // namespace
 
 QString decode(const QByteArray& bytes, Encoding encoding) {
   if (encoding == Encoding::Automatic) encoding = detect(bytes);

@@ -20,6 +20,9 @@ enum class Encoding { Automatic, Utf8, Cp932, Utf16 };
 // back as replacement characters, which readable() refuses.
 QString decode(const QByteArray& bytes, Encoding encoding = Encoding::Automatic);
 
+// The encoding Automatic takes for the file, as decode describes it.
+Encoding detect(const QByteArray& bytes);
+
 // Why a line is refused whose text did not decode, for messages.
 inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");
 

@@ -184,9 +184,12 @@ bool Form4::showRecords() {
   lineCount_ = 0;
   for (QComboBox* box : Combo1) box->clear();
 
+  vcard::Preview cards;
+  if (vcard_) cards = vcard::preview(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())));
   std::vector<csv_records::Record> records =
-      vcard_ ? vcard::records(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())))
-             : csv_records::read(text_, Combo3->currentData().toChar());
+      vcard_ ? std::move(cards.records) : csv_records::read(text_, Combo3->currentData().toChar());
+  details_ = std::move(cards.details);
+  withoutAddress_ = std::move(cards.withoutAddress);
   if (records.empty()) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
@@ -295,11 +298,14 @@ void Form4::Command1_Click() {
     entries.push_back(import_run::entryFor([this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping,
                                            listColumns_));
     entries.back().line = lines_[size_t(row)];
-    entries.back().readable = rowReadable(*MSFlexGrid1, row);
+    if (!details_.empty()) entries.back().details = details_[size_t(row)];
+    // A vCard's details are not in the grid; they are judged with its row.
+    entries.back().readable =
+        rowReadable(*MSFlexGrid1, row) && csv_text::readable(entries.back().details.join(QString()));
   }
   const qsizetype duplicates =
       Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;
-  const QString dropped = duplicates ? QStringLiteral("（重複 %1件を除きました）").arg(duplicates) : QString();
+  const QString dropped = import_run::leftOut(duplicates, withoutAddress_);
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
@@ -314,7 +320,7 @@ void Form4::Command1_Click() {
   else if (outcome.cancelled)
     seams::messages().tell(
         this, QStringLiteral("インポートを中止しました。%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
-  else if (duplicates)
+  else if (!dropped.isEmpty())
     seams::messages().tell(this, QStringLiteral("%1件を登録しました。%2").arg(outcome.stored).arg(dropped));
 
   // The lines before a failure are stored, so the windows close and the lists show them.

@@ -69,4 +69,7 @@ class Form4 : public QWidget {
   QSet<int> listColumns_;         // columns whose cells list several groups
   qsizetype lineCount_ = 0;
   bool previewed_ = false;
+  // A vCard's roster details for each preview row.
+  std::vector<QStringList> details_;
+  QStringList withoutAddress_;  // the vCards left out of the preview
 };

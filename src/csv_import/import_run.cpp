@@ -1,5 +1,6 @@
 #include "csv_import/import_run.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "csv_import/csv_text.h"
@@ -8,6 +9,7 @@
 #include "store/entries.h"
 #include "store/groups.h"
 #include "store/membership_key.h"
+#include "store/roster.h"
 
 namespace import_run {
 
@@ -37,6 +39,7 @@ class Storer {
   // them is stored, and the failure names the first line of the statement that failed.
   std::optional<RangeFailure> storeRange(qsizetype from, qsizetype to, qsizetype rowsPerStatement) {
     const QSet<QString> knownBefore = known_;
+    const QHash<qsizetype, QString> rostersBefore = rosters_;
     qsizetype current = from;
     try {
       Database::Transaction transaction(db_);
@@ -46,6 +49,7 @@ class Storer {
       return std::nullopt;
     } catch (const DbError& error) {
       known_ = knownBefore;
+      rosters_ = rostersBefore;
       return RangeFailure{current, error.message()};
     }
   }
@@ -53,7 +57,7 @@ class Storer {
  private:
   void storeRows(qsizetype from, qsizetype to) {
     QVariantList values;
-    values.reserve(4 * (to - from));
+    values.reserve(5 * (to - from));
     for (qsizetype i = from; i < to; ++i) {
       const NewEntry& entry = entries_[size_t(i)];
       for (const QString& group : entry.groups) {
@@ -61,14 +65,26 @@ class Storer {
         groups::add(db_, group);
         known_.insert(group);
       }
-      values << entry.name << entry.address << entry.reading << entry.key;
+      values << entry.name << entry.address << entry.reading << entry.key << rosterLink(entry);
     }
     entries::insertImported(db_, values);
+  }
+
+  // The roster row of the entry's line, made by its first entry; Null without details.
+  QVariant rosterLink(const NewEntry& entry) {
+    if (entry.details.isEmpty()) return {};
+    auto found = rosters_.constFind(entry.line);
+    if (found != rosters_.cend()) return *found;
+    // A person's blank details are stored as the editor stores them: one space.
+    roster::Details details;
+    for (const QString& detail : entry.details) details << (detail.isEmpty() ? kBlank : detail);
+    return *rosters_.insert(entry.line, roster::insert(db_, details));
   }
 
   Database& db_;
   const std::vector<NewEntry>& entries_;
   QSet<QString> known_;
+  QHash<qsizetype, QString> rosters_;  // by line
 };
 
 }  // namespace
@@ -100,6 +116,16 @@ qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known) {
     known.insert(key);
     return false;
   }));
+}
+
+QString leftOut(qsizetype duplicates, const QStringList& withoutAddress) {
+  constexpr qsizetype kNamed = 3;
+  QString text = duplicates ? QStringLiteral("（重複 %1件を除きました）").arg(duplicates) : QString();
+  if (withoutAddress.isEmpty()) return text;
+  QString names = withoutAddress.mid(0, kNamed).join(u'、');
+  if (withoutAddress.size() > kNamed) names += QStringLiteral(" ほか");
+  return text +
+         QStringLiteral("（メールアドレスのないカード %1件を除きました：%2）").arg(withoutAddress.size()).arg(names);
 }
 
 Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize,

@@ -29,6 +29,9 @@ struct NewEntry {
   QStringList groups;    // non-empty group cells in box order, "/" made "／"
   QString key;           // the membership key of groups
   bool readable = true;  // false when the line's text did not decode; such a line is never stored
+  // The nine roster details (姓 … 住所２), blanks empty, or none. Entries of one line with details
+  // (the addresses of one vCard) share one roster row, each linked to it by its 予備１.
+  QStringList details;
 };
 
 // The entry for one line; cell(column) gives the preview's text in that column. A group cell in
@@ -38,6 +41,10 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
 // Drops the entries whose address (in any letter case) and name known holds, or an earlier entry
 // of the list has; returns how many. Entries whose line did not decode stay, to stop the run.
 qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known);
+
+// What the final message adds about lines left out: the duplicates dropped, and the cards without
+// an address, the first three named. Empty when nothing was left out.
+QString leftOut(qsizetype duplicates, const QStringList& withoutAddress);
 
 struct Failure {
   qsizetype line;
@@ -51,7 +58,8 @@ struct Outcome {
 };
 
 // Adds the entries to the book, batchSize to a transaction; a group not yet in the list is added
-// once, after all the others, when the first line that carries it is stored. progress(stored) is
+// once, after all the others, when the first line that carries it is stored, and so is a line's
+// roster row. progress(stored) is
 // called after each batch; when it returns false the run stops there, whole batches stored. On a
 // failure the lines before the failing one stay stored; the first line that is not readable
 // fails that way without reaching the book.

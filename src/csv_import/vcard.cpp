@@ -98,8 +98,9 @@ std::vector<Property> properties(const QByteArray& bytes) {
   return result;
 }
 
-QString text(const Property& property, csv_text::Encoding fileEncoding) {
-  const QByteArray charset = parameter(property, "CHARSET");
+// The value as text. In a file read as text (UTF-16) only quoted-printable bytes follow a CHARSET.
+QString text(const Property& property, csv_text::Encoding fileEncoding, bool fileIsText) {
+  const QByteArray charset = fileIsText && !quotedPrintable(property) ? QByteArray() : parameter(property, "CHARSET");
   csv_text::Encoding encoding = fileEncoding;
   if (charset == "UTF-8")
     encoding = csv_text::Encoding::Utf8;
@@ -175,35 +176,93 @@ QString folded(const QString& line) {
 
 bool blank(const QString& text) { return text.isEmpty() || text == u" "; }
 
+// One line of an address: a line break inside a piece becomes a space.
+QString oneLine(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+  return text.trimmed();
+}
+
+// Pieces joined from the largest place to the smallest, as Japanese addresses are written: no
+// space between two pieces unless both sides are ASCII, as in a romanised address.
+QString largestFirst(const QStringList& pieces) {
+  QString result;
+  for (const QString& piece : pieces) {
+    const QString part = oneLine(piece);
+    if (part.isEmpty()) continue;
+    if (!result.isEmpty() && result.back().unicode() < 0x80 && part.front().unicode() < 0x80) result += u' ';
+    result += part;
+  }
+  return result;
+}
+
+// ADR's pieces: post office box, extended address, street, locality, region, postal code, country.
+void takeAddress(const QStringList& adr, QStringList& details) {
+  QString country = oneLine(adr.value(6));
+  if (country == u"日本" || country.compare(u"Japan", Qt::CaseInsensitive) == 0 ||
+      country.compare(u"JP", Qt::CaseInsensitive) == 0)
+    country.clear();
+  details[PostalCode] = oneLine(adr.value(5));
+  details[Address1] = largestFirst({country, adr.value(4), adr.value(3), adr.value(2)});
+  details[Address2] = largestFirst({adr.value(1), adr.value(0)});
+}
+
+// A telephone number, without the "tel:" of a vCard 4.0 URI.
+QString number(const QString& value) {
+  QString result = value.trimmed();
+  while (result.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive)) result = result.mid(4).trimmed();
+  return result;
+}
+
+bool hasDetail(const QStringList& details) {
+  for (const QString& detail : details)
+    if (!blank(detail)) return true;
+  return false;
+}
+
+bool startsWithCard(const QString& text) { return text.trimmed().toUpper().startsWith(QStringLiteral("BEGIN:VCARD")); }
+
+// UTF-16 as the CSV import finds it, unless the bytes themselves begin a card: NULs in the values
+// of damaged cards do not make a file of bytes UTF-16.
+bool utf16(const QByteArray& bytes) {
+  return csv_text::detect(bytes) == csv_text::Encoding::Utf16 &&
+         !startsWithCard(csv_text::decode(bytes.left(512), csv_text::Encoding::Utf8));
+}
+
 }  // namespace
 
 bool isVCard(const QByteArray& bytes) {
-  QByteArray start = bytes.left(256);
-  if (start.startsWith("\xEF\xBB\xBF")) start = start.mid(3);
-  return start.trimmed().toUpper().startsWith("BEGIN:VCARD");
+  const QByteArray start = bytes.left(512);
+  return startsWithCard(csv_text::decode(start, utf16(start) ? csv_text::Encoding::Utf16 : csv_text::Encoding::Utf8));
 }
 
 std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
-  // The property names are ASCII, so a vCard is never UTF-16; ASCII reads as itself in UTF-8 (the
-  // CP932 decoder swaps some control characters).
+  // A UTF-16 file is read as its text; the parsing below is of bytes, so the text goes in as UTF-8.
+  const bool fileIsText =
+      encoding == csv_text::Encoding::Utf16 || (encoding == csv_text::Encoding::Automatic && utf16(bytes));
+  const QByteArray source = fileIsText ? csv_text::decode(bytes, csv_text::Encoding::Utf16).toUtf8() : bytes;
+  if (fileIsText) encoding = csv_text::Encoding::Utf8;
+  // ASCII reads as itself in UTF-8 (the CP932 decoder swaps some control characters).
   if (encoding == csv_text::Encoding::Automatic) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString ignored = utf8(bytes);
+    const QString ignored = utf8(source);
     encoding = utf8.hasError() ? csv_text::Encoding::Cp932 : csv_text::Encoding::Utf8;
   }
   std::vector<Card> cards;
   std::optional<Card> card;
-  QStringList fullName, family, phonetic(2), sortString, irmc;
-  for (const Property& property : properties(bytes)) {
+  QStringList fullName, family, phonetic(2), sortString, irmc, details;
+  bool addressTaken = false;
+  for (const Property& property : properties(source)) {
     const QByteArray& name = property.name;
     if (name == "BEGIN" && property.value.trimmed().toUpper() == "VCARD") {
-      card = Card{property.line, {}, {}, {}, {}};
+      card = Card{property.line, {}, {}, {}, {}, {}};
       fullName.clear(), family.clear(), sortString.clear(), irmc.clear();
       phonetic = QStringList(2);
+      details = QStringList(kDetailCount);
+      addressTaken = false;
       continue;
     }
     if (!card) continue;
-    const QString value = text(property, encoding);
+    const QString value = text(property, encoding, fileIsText);
     if (name == "END") {
       card->name =
           !fullName.isEmpty() && !fullName.first().trimmed().isEmpty() ? fullName.first().trimmed() : nameFrom(family);
@@ -211,6 +270,11 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
       card->reading = !phoneticName.isEmpty() ? phoneticName
                       : !sortString.isEmpty() ? sortString.first().trimmed()
                                               : nameFrom(irmc);
+      if (hasDetail(details)) {
+        details[Family] = family.value(0).trimmed();
+        details[Given] = family.value(1).trimmed();
+        card->details = details;
+      }
       cards.push_back(*card);
       card.reset();
     } else if (name == "FN") {
@@ -230,30 +294,45 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
     } else if (name == "CATEGORIES") {
       for (const QString& group : pieces(value, u','))
         if (!group.trimmed().isEmpty()) card->groups << group.trimmed();
+    } else if (name == "TEL") {
+      const Detail kind = hasParameter(property, "CELL") ? Mobile : hasParameter(property, "FAX") ? Fax : Phone;
+      if (details[kind].isEmpty()) details[kind] = number(unescaped(value));
+    } else if (name == "ADR" && !addressTaken) {
+      takeAddress(pieces(value, u';'), details);
+      addressTaken = hasDetail(details.mid(PostalCode, Address2 - PostalCode + 1));
+    } else if (name == "NOTE" && details[Note].isEmpty()) {
+      details[Note] = unescaped(value).trimmed();
     }
   }
   return cards;
 }
 
-std::vector<csv_records::Record> records(const std::vector<Card>& cards) {
+Preview preview(const std::vector<Card>& cards) {
   qsizetype groups = 0;
   for (const Card& card : cards) groups = std::max(groups, card.groups.size());
   QStringList titles{QStringLiteral("名前"), QStringLiteral("メールアドレス"), QStringLiteral("ふりがな")};
   for (qsizetype i = 0; i < groups; ++i) titles << QStringLiteral("グループ");
-  std::vector<csv_records::Record> result{{1, titles}};
+  Preview result{{{1, titles}}, {{}}, {}};
   for (const Card& card : cards) {
-    const QStringList addresses = card.addresses.isEmpty() ? QStringList{QString()} : card.addresses;
-    for (const QString& address : addresses)
-      result.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
+    if (card.addresses.isEmpty())
+      result.withoutAddress << (card.name.isEmpty() ? QStringLiteral("%1行目").arg(card.line) : card.name);
+    for (const QString& address : card.addresses) {
+      result.records.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
+      result.details.push_back(card.details);
+    }
   }
   return result;
 }
 
 QString write(const Card& card) {
   const auto value = [](const QString& text) { return blank(text) ? QString() : escaped(text); };
+  const auto detail = [&card, &value](Detail which) { return value(card.details.value(which)); };
   QString result = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n");
   result += folded(QStringLiteral("FN:") + value(card.name));
-  result += folded(QStringLiteral("N:") + value(card.name) + QStringLiteral(";;;;"));
+  // With details N is the roster's own family and given name, which the reader takes back.
+  result += folded(QStringLiteral("N:") + (hasDetail(card.details)
+                                               ? detail(Family) + u';' + detail(Given) + QStringLiteral(";;;")
+                                               : value(card.name) + QStringLiteral(";;;;")));
   for (const QString& address : card.addresses)
     if (!blank(address)) result += folded(QStringLiteral("EMAIL;TYPE=INTERNET:") + escaped(address));
   if (!blank(card.reading)) {
@@ -263,6 +342,13 @@ QString write(const Card& card) {
   QStringList groups;
   for (const QString& group : card.groups) groups << escaped(group);
   if (!groups.isEmpty()) result += folded(QStringLiteral("CATEGORIES:") + groups.join(u','));
+  const std::pair<Detail, QLatin1StringView> phones[] = {
+      {Mobile, QLatin1StringView("CELL")}, {Phone, QLatin1StringView("VOICE")}, {Fax, QLatin1StringView("FAX")}};
+  for (const auto& [which, type] : phones)
+    if (!detail(which).isEmpty()) result += folded(QStringLiteral("TEL;TYPE=%1:").arg(type) + detail(which));
+  if (!detail(PostalCode).isEmpty() || !detail(Address1).isEmpty() || !detail(Address2).isEmpty())
+    result += folded(QStringLiteral("ADR:;%1;%2;;;%3;").arg(detail(Address2), detail(Address1), detail(PostalCode)));
+  if (!detail(Note).isEmpty()) result += folded(QStringLiteral("NOTE:") + detail(Note));
   return result + QStringLiteral("END:VCARD\r\n");
 }
 

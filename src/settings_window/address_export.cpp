@@ -36,7 +36,7 @@ std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool 
                                        const std::function<bool(qsizetype, qsizetype)>& progress, Format format) {
   Recordset rs = entries::forExport(db, group);
   std::optional<roster::DetailsIndex> roster;
-  if (withDetails && format == Format::Csv) roster.emplace(db);
+  if (withDetails) roster.emplace(db);
 
   std::vector<Line> result;
   result.reserve(size_t(rs.RecordCount()));
@@ -46,10 +46,13 @@ std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool 
     const QStringList details =
         roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(QStringList(9, QString()))
                : QStringList();
+    // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
+    const auto shown = [&rs](int field, int index) { return Module1::shown(rs.Fields(field), rs.Fields(6), index); };
     const QString text =
         format == Format::Csv
             ? exportLine(name, address, rs.text(2), details, rs.text(3))
-            : vcard::write({0, name, {address}, rs.text(2), membership_key::read(rs.text(3))}).chopped(2);
+            : vcard::write({0, shown(0, 0), {shown(1, 1)}, shown(2, 2), membership_key::read(rs.text(3)), details})
+                  .chopped(2);
     result.push_back({text, name, address});
     if (progress && !progress(qsizetype(result.size()), rs.RecordCount())) return std::nullopt;
   }

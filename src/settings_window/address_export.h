@@ -28,7 +28,8 @@ struct Line {
   QString address;
 };
 
-// A CSV line for each entry, or a vCard (name, address, reading and groups; no details).
+// A CSV line for each entry, or a vCard (name, address and reading as shown, groups, and the
+// details as TEL, ADR and NOTE).
 enum class Format { Csv, VCard };
 
 // The lines of the entries in ID order: every entry when group is empty, else the group's

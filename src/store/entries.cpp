@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "store/address_query.h"
+#include "store/apostrophe.h"
 
 namespace entries {
 
@@ -13,8 +14,8 @@ QVariantList values(const Fields& fields) {
 
 // One INSERT of several rows.
 QString importStatement(qsizetype rows) {
-  QString sql = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,?)");
-  for (qsizetype i = 1; i < rows; ++i) sql += QStringLiteral(",(?,?,?,?)");
+  QString sql = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)");
+  for (qsizetype i = 1; i < rows; ++i) sql += QStringLiteral(",(?,?,?,?,?)");
   return sql + QStringLiteral(" ;");
 }
 
@@ -55,19 +56,26 @@ void setKey(Database& db, const QVariant& id, const QString& key) {
 }
 
 void insertImported(Database& db, const QVariantList& values) {
-  db.execute(importStatement(values.size() / 4), values);
+  db.execute(importStatement(values.size() / 5), values);
 }
 
 QSet<QString> addressNameKeys(Database& db) {
   QSet<QString> keys;
-  Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス,名前 FROM メール ;"));
+  Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス,名前,予備２ FROM メール ;"));
   keys.reserve(rs.RecordCount());
-  for (; !rs.Eof(); rs.MoveNext()) keys.insert(addressNameKey(rs.text(0), rs.text(1)));
+  for (; !rs.Eof(); rs.MoveNext()) {
+    keys.insert(addressNameKey(rs.text(0), rs.text(1)));
+    // An entry the editor registered has its apostrophes in the record: a file holds it as stored
+    // (our CSV export) or as the lists show it (a vCard, other programs).
+    if (const QString record = rs.text(2); !rs.Fields(2).isNull() && record != u" ")
+      keys.insert(addressNameKey(apostrophe::aprest(rs.text(0), record, 1), apostrophe::aprest(rs.text(1), record, 0)));
+  }
   return keys;
 }
 
 Recordset forExport(Database& db, const QString& group) {
-  const QString sql = QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID FROM メール %1 ORDER BY ID ;");
+  const QString sql =
+      QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール %1 ORDER BY ID ;");
   if (group.isEmpty()) return db.openRecordset(sql.arg(QString()));
   return db.openRecordset(sql.arg(QStringLiteral("WHERE ") + address_query::memberOf(QStringLiteral("キー"))), {group});
 }

@@ -35,8 +35,8 @@ Recordset keys(Database& db);
 Recordset keysHolding(Database& db, const QString& text);
 void setKey(Database& db, const QVariant& id, const QString& key);
 
-// Imported entries, several to one statement (the engine's work per statement is shared): four
-// values per entry, name, address, reading and key.
+// Imported entries, several to one statement (the engine's work per statement is shared): five
+// values per entry, name, address, reading, key and roster link (予備１, Null for none).
 void insertImported(Database& db, const QVariantList& values);
 
 // What makes an entry the same as another for the import: its address in any letter case and its
@@ -45,10 +45,11 @@ inline QString addressNameKey(const QString& address, const QString& name) {
   return address.toLower() + QChar(0x1F) + name;
 }
 // The addressNameKey of every entry, read at once: an import of many lines asks no question per line.
+// An entry with apostrophes in its record gives two: as stored, and with them put back.
 QSet<QString> addressNameKeys(Database& db);
 
 // In ID order, all or the members of group. Fields: 0 名前, 1 アドレス, 2 ふりがな,
-// 3 キー, 4 roster link, 5 ID.
+// 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
 Recordset forExport(Database& db, const QString& group);
 
 }  // namespace entries

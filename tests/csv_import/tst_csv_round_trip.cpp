@@ -11,6 +11,7 @@
 #include "settings_window/address_export.h"
 #include "store/book.h"
 #include "store/module1.h"
+#include "store/roster.h"
 #include "test_home.h"
 
 namespace {
@@ -50,6 +51,17 @@ struct Session {
       rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
     return rows;
   }
+  // The name as the lists show it and the details of each entry, "-" for none.
+  QStringList shownWithDetails() {
+    const roster::DetailsIndex index(Module1::db);
+    QStringList rows;
+    for (Recordset rs =
+             Module1::db.openRecordset(QStringLiteral("SELECT 名前,予備２,予備１,ID FROM メール ORDER BY ID"));
+         !rs.Eof(); rs.MoveNext())
+      rows << Module1::shown(rs.Fields(0), rs.Fields(1), 0) + u':' +
+                  index.detailsFor(rs.Fields(2), rs.Fields(3).toLongLong()).value_or(QStringList{"-"}).join(u'/');
+    return rows;
+  }
 };
 
 }  // namespace
@@ -77,12 +89,38 @@ class TestCsvRoundTrip : public QObject {
     QCOMPARE(fileBytes(written), fileBytes(fixture));
   }
 
+  // The book's own export read back adds nothing, however often: entries the editor registered
+  // with apostrophes are known as stored (CSV) and as shown (vCard).
+  void exportImportedIntoTheSameBookAddsNothing_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("CSV") << "book.csv";
+    QTest::newRow("vCard") << "book.vcf";
+  }
+  void exportImportedIntoTheSameBookAddsNothing() {
+    QFETCH(QString, file);
+    Session session;
+    Module1::db.execute(
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES "
+                       "('OBrien','ob@x.jp','おぶらいえん','友人/','N2A2'),('山田','y@x.jp',' ',' ',' ')"));
+    const QStringList before = session.entries();
+    const QString path = session.home.file(file);
+    ui->paths.push_back(path);
+    QVERIFY(exportAddresses(nullptr, QString(), false));
+    for (int run = 0; run < 2; ++run) {
+      ui->told.clear();
+      session.import(path, 3);
+      QCOMPARE(ui->told, QStringList{QStringLiteral("0件を登録しました。（重複 2件を除きました）")});
+      QCOMPARE(session.entries(), before);
+    }
+  }
+
   void bookExportedAndImportedIntoAnEmptyBook_data() {
     QTest::addColumn<bool>("withDetails");
     QTest::addColumn<QString>("file");
     QTest::newRow("without details") << false << "book.csv";
     QTest::newRow("with details") << true << "book.csv";
     QTest::newRow("vCard") << false << "book.vcf";
+    QTest::newRow("vCard with details") << true << "book.vcf";
   }
   void bookExportedAndImportedIntoAnEmptyBook() {
     QFETCH(bool, withDetails);
@@ -92,9 +130,10 @@ class TestCsvRoundTrip : public QObject {
         "髙橋①|t@x.jp|たかはし|㈱表ソ能/",     "多|m@x.jp|た|a/b/c/d/e/f/g/h/i/j/",
         "佐藤, 花子|s@x.jp|\"さとう\"|友,人/", "上\n下|l@x.jp|し|x/",
     };
+    const bool vcards = file.endsWith(QStringLiteral(".vcf"));
     QTemporaryDir files;
     const QString path = files.filePath(file);
-    QStringList exported;
+    QStringList exported, shown;
     {
       Session first;
       for (const QString& entry : stored) {
@@ -103,17 +142,39 @@ class TestCsvRoundTrip : public QObject {
             QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,'1')"),
             QVariantList(fields.begin(), fields.end()));
       }
-      Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名) VALUES ('山','田')"));
+      Module1::db.execute(
+          QStringLiteral("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２) "
+                         "VALUES ('山','田','090-1','メモ;a,b\nc',' ','03-1',NULL,'東京都千代田区','ビル 2F')"));
+      // Registered by the editor: the apostrophe kept in the record. Its details are named from
+      // the roster's side.
+      Module1::db.execute(
+          QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) "
+                         "VALUES ('OBrien','o@x.jp','おぶらいえん',' ','N2')"));
+      Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,ＦＡＸ,メール) VALUES (' ',' ','06-1','7')"));
       ui->paths.push_back(path);
       QVERIFY(exportAddresses(nullptr, QString(), withDetails));
       exported = first.entries();
+      shown = first.shownWithDetails();
     }
-    QCOMPARE(exported, stored);
-    if (file.endsWith(QStringLiteral(".vcf")))
-      QVERIFY(fileBytes(path).startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\n"));
+    QCOMPARE(exported, QStringList(stored) << "OBrien|o@x.jp|おぶらいえん| ");
+    if (vcards) QVERIFY(fileBytes(path).startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\n"));
     Session second;
-    second.import(path, withDetails ? 12 : 3);
-    QCOMPARE(second.entries(), stored);
+    second.import(path, withDetails && !vcards ? 12 : 3);
+    // A CSV file holds the texts as stored, without the apostrophes; a vCard as shown.
+    QStringList imported = QStringList(stored)
+                           << (vcards ? "O'Brien" : "OBrien") + QStringLiteral("|o@x.jp|おぶらいえん| ");
+    // A card's N names a nameless entry, as it does in any card without FN.
+    if (vcards && withDetails) {
+      imported[1] = QStringLiteral("山 田|blank@x.jp| | ");
+      shown[1] = QStringLiteral("山 田") + shown[1].mid(1);
+    }
+    QCOMPARE(second.entries(), imported);
+    // Only a vCard brings the details in.
+    for (QString& row : shown) {
+      if (!vcards || !withDetails) row = row.section(u':', 0, 0) + QStringLiteral(":-");
+      if (!vcards) row.remove(u'\'');
+    }
+    QCOMPARE(second.shownWithDetails(), shown);
   }
 };
 

@@ -46,6 +46,13 @@ QStringList storedEntries() {
   return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4);
 }
 QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
+// Each entry with a roster link: its name, the linked row's number and nine details.
+QStringList storedDetails() {
+  return query(
+      QStringLiteral("SELECT メール.名前,名簿.ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２ "
+                     "FROM メール INNER JOIN 名簿 ON 名簿.ID = メール.予備１ ORDER BY メール.ID"),
+      11);
+}
 
 }  // namespace
 
@@ -260,42 +267,61 @@ class TestForm4 : public QObject {
     QTest::addColumn<QList<int>>("boxes");  // pairs: box, column; set by hand
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("details");
     const QString refused =
         QStringLiteral("3行目を登録できませんでした。それより前の行は登録されています。\n") + csv_text::kUnreadable;
     QTest::newRow("web mail contacts: UTF-8, quoted, group lists")
         << "webmail_contacts.csv" << QList<int>{}
-        << QStringList{"山田 太郎|taro@example.jp|やまだ たろう|友人/仕事/", "佐藤, 花子|hanako@example.jp| | "} << "";
+        << QStringList{"山田 太郎|taro@example.jp|やまだ たろう|友人/仕事/", "佐藤, 花子|hanako@example.jp| | "} << ""
+        << QStringList{};
     QTest::newRow("mail client: comma, CP932, display name or joined, kana nickname")
         << "mail_client_comma_cp932.csv" << QList<int>{}
-        << QStringList{"山田 太郎|taro@example.jp|やまちゃん| ", "鈴木 花子|hanako@example.jp| | "} << "";
+        << QStringList{"山田 太郎|taro@example.jp|やまちゃん| ", "鈴木 花子|hanako@example.jp| | "} << ""
+        << QStringList{};
     QTest::newRow("mail client: tab, UTF-8, categories")
         << "mail_client_tab_utf8.txt" << QList<int>{}
-        << QStringList{"山田 太郎|taro@example.jp| |友人/仕事/", "鈴木 一郎, Jr.|ichiro@example.jp| | "} << "";
+        << QStringList{"山田 太郎|taro@example.jp| |友人/仕事/", "鈴木 一郎, Jr.|ichiro@example.jp| | "} << ""
+        << QStringList{};
     QTest::newRow("spreadsheet CSV: CP932, quoted comma")
         << "spreadsheet.csv" << QList<int>{} << QStringList{"髙橋, 一郎|ichiro@example.jp|たかはし いちろう|㈱表ソ能/"}
-        << "";
+        << "" << QStringList{};
     QTest::newRow("spreadsheet CSV UTF-8 with mark")
-        << "spreadsheet_utf8_bom.csv" << QList<int>{} << QStringList{"😀 絵文字|emoji@example.jp|えもじ| "} << "";
+        << "spreadsheet_utf8_bom.csv" << QList<int>{} << QStringList{"😀 絵文字|emoji@example.jp|えもじ| "} << ""
+        << QStringList{};
     QTest::newRow("spreadsheet Unicode text: UTF-16 LE, tab")
         << "unicode_text.txt" << QList<int>{}
-        << QStringList{"引用\"符|quote@example.jp|いんよう| ", "吉田|yoshida@example.jp|ヨシダ| "} << "";
+        << QStringList{"引用\"符|quote@example.jp|いんよう| ", "吉田|yoshida@example.jp|ヨシダ| "} << ""
+        << QStringList{};
     QTest::newRow("fully quoted CP932, addresses over several lines")
         << "quoted_multiline_cp932.csv" << QList<int>{}
-        << QStringList{"山田 太郎|taro@example.jp| | ", "鈴木 花子|hanako@example.jp| | "} << "";
+        << QStringList{"山田 太郎|taro@example.jp| | ", "鈴木 花子|hanako@example.jp| | "} << "" << QStringList{};
     QTest::newRow("our own export") << "../sjis.csv" << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}
                                     << QStringList{"髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/",
                                                    "ソ能～|sonou@example.jp|そのう| ",
                                                    "表計算|hyou@example.jp|ひょう|友人/㈱表ソ能/"}
-                                    << "";
+                                    << "" << QStringList{};
     QTest::newRow("CP932 with bytes of no character: refused at their line")
-        << "broken_cp932.csv" << QList<int>{} << QStringList{"山田|taro@example.jp| | "} << refused;
+        << "broken_cp932.csv" << QList<int>{} << QStringList{"山田|taro@example.jp| | "} << refused << QStringList{};
     QTest::newRow("vCard 2.1 of a phone: every address an entry")
         << "phone_2_1.vcf" << QList<int>{}
-        << QStringList{"山田 太郎|taro@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| ", "山田 太郎|taro2@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| "} << "";
+        << QStringList{"山田 太郎|taro@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| ", "山田 太郎|taro2@example.ne.jp|ﾔﾏﾀﾞ ﾀﾛｳ| "} << ""
+        << QStringList{};
     QTest::newRow("vCard 3.0") << "contacts_3_0.vcf" << QList<int>{}
-                               << QStringList{"鈴木 花子|hanako@example.jp|すずき はなこ|友人/同窓会/"} << "";
+                               << QStringList{"鈴木 花子|hanako@example.jp|すずき はなこ|友人/同窓会/"} << ""
+                               << QStringList{};
     QTest::newRow("vCard 4.0") << "contacts_4_0.vcf" << QList<int>{}
-                               << QStringList{"佐藤, 花子|sato@example.jp| |仕事/"} << "";
+                               << QStringList{"佐藤, 花子|sato@example.jp| |仕事/"} << "" << QStringList{};
+    QTest::newRow("vCard in UTF-16 LE with its mark")
+        << "contacts_utf16le.vcf" << QList<int>{} << QStringList{"吉田 花子|yoshida@example.jp|よしだ はなこ|仕事/"}
+        << "" << QStringList{"吉田 花子|1|吉田|花子| | | |06-1234-5678| | | "};
+    QTest::newRow("vCard 3.0 with TEL, ADR, NOTE: one roster row for both addresses; a card without EMAIL left out")
+        << "contacts_3_0_details.vcf" << QList<int>{}
+        << QStringList{"高橋 一郎|ichiro@example.jp|たかはし いちろう|友人/",
+                       "高橋 一郎|takahashi@example.co.jp|たかはし いちろう|友人/"}
+        << "2件を登録しました。（メールアドレスのないカード 1件を除きました：鈴木 次郎）"
+        << QStringList(2,
+                       "高橋 一郎|1|高橋|一郎|090-1234-5678|大学の友人|154-0000|03-1234-5678|03-8765-4321|"
+                       "東京都世田谷区桜町1-2-3|コーポ桜 201");
   }
   void fileShapes() {
     QFETCH(QString, fixture);
@@ -309,6 +335,7 @@ class TestForm4 : public QObject {
     form->Command1->click();
     QCOMPARE(ui->told, message.isEmpty() ? QStringList{} : QStringList{message});
     QTEST(storedEntries(), "entries");
+    QTEST(storedDetails(), "details");
   }
 
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
@@ -454,6 +481,11 @@ class TestForm4 : public QObject {
     QTest::newRow("0x1A byte") << QByteArray("a,a@x.jp\x1A\r\n" + cp932) << 1 << QStringList{};
     QTest::newRow("0x1A end-of-file mark")
         << QByteArray(cp932 + "\x1A") << 3 << QStringList{"山田|y@x.jp| | ", "鈴木|s@x.jp| | "};
+    QTest::newRow("vCard note in no character of its CHARSET")
+        << QByteArray(
+               "BEGIN:VCARD\r\nFN:a\r\nEMAIL:a@x.jp\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:b\r\nEMAIL:b@x.jp\r\n"
+               "NOTE;CHARSET=UTF-8:\x97\xE9\r\nEND:VCARD\r\n")
+        << 5 << QStringList{"a|a@x.jp| | "};
     QTest::newRow("clean CP932, tab kept")
         << text_codec::encodeCp932(QStringLiteral("髙橋①㈱,t@x.jp\r\nｶﾀｶﾅ,k\t@x.jp\r\n波〜,w@x.jp")) << 0
         << QStringList{"髙橋①㈱|t@x.jp| | ", "ｶﾀｶﾅ|k\t@x.jp| | ", "波～|w@x.jp| | "};

@@ -14,7 +14,7 @@ using import_run::NewEntry;
 namespace {
 
 NewEntry entry(qsizetype line, const QString& name, const QStringList& groups = {}) {
-  return {line, name, QStringLiteral("a@x.jp"), QStringLiteral(" "), groups, membership_key::build(groups)};
+  return {line, name, QStringLiteral("a@x.jp"), QStringLiteral(" "), groups, membership_key::build(groups), true, {}};
 }
 
 QStringList column(Database& db, const QString& sql) {
@@ -66,6 +66,33 @@ class TestImportRun : public QObject {
     // The apostrophe is stored as typed, without a record.
     QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール UNION ALL SELECT 予備２ FROM メール")),
              QStringList(8, QStringLiteral("<null>")));
+  }
+
+  // A line's details make one roster row, shared by the line's entries through their 予備１; the
+  // blanks stored as the editor stores them. A batch that fails takes its roster rows with it.
+  void detailsLinkedFromTheEntries() {
+    const QStringList details{"山田", "", "090", "", "", "", "", "東京都", ""};
+    std::vector<NewEntry> entries{entry(1, QStringLiteral("a")), entry(1, QStringLiteral("a")),
+                                  entry(5, QStringLiteral("b")), entry(9, QStringLiteral("c"))};
+    entries[0].details = entries[1].details = details;
+    entries[3].details = QStringList{"", "", "", "メモ", "", "", "", "", ""};
+    QVERIFY(!import_run::store(*db, entries, 2).failure);
+    QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール ORDER BY ID")),
+             QStringList({"1", "1", "<null>", "2"}));
+    QCOMPARE(column(*db, QStringLiteral(
+                             "SELECT 姓||'|'||名||'|'||携帯電話||'|'||サークルネーム||'|'||郵便番号||'|'||ＴＥＬ||'|'||"
+                             "ＦＡＸ||'|'||住所１||'|'||住所２ FROM 名簿 ORDER BY ID")),
+             QStringList({"山田| |090| | | | |東京都| ", " | | |メモ| | | | | "}));
+
+    // The second line is refused by the book: its batch, roster row too, is not stored.
+    db->execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::vector<NewEntry> failing{entry(1, QStringLiteral("d")), entry(2, QStringLiteral("bad"))};
+    failing[0].details = failing[1].details = details;
+    QCOMPARE(import_run::store(*db, failing, 5).failure->line, 2);
+    QCOMPARE(column(*db, QStringLiteral("SELECT 予備１ FROM メール WHERE 名前 = 'd'")), QStringList{"3"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT count(*) FROM 名簿")), QStringList{"3"});
   }
 
   void failingLineKeepsTheLinesBefore_data() {
@@ -137,6 +164,9 @@ class TestImportRun : public QObject {
         << qsizetype(0);
     QTest::newRow("twice in the file") << QStringList{"鈴木|s@x.jp", "鈴木|S@x.jp", "佐藤|s@x.jp"}
                                        << QStringList{"鈴木|s@x.jp", "佐藤|s@x.jp"} << qsizetype(1);
+    QTest::newRow("registered with apostrophes: as shown or as stored")
+        << QStringList{"O'Brien|o'b@x.jp", "OBrien|ob@x.jp", "O'Brien|ob@x.jp"} << QStringList{"O'Brien|ob@x.jp"}
+        << qsizetype(2);
     QTest::newRow("an unreadable line stays to stop the run")
         << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"}
         << QStringList{"!山田|y@x.jp", "!鈴木|s@x.jp", "鈴木|s@x.jp"} << qsizetype(0);
@@ -151,11 +181,31 @@ class TestImportRun : public QObject {
       entries.back().readable = !line.startsWith(u'!');
     }
     db->execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('山田','y@x.jp',' ',' ')"));
+    db->execute(QStringLiteral(
+        "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES ('OBrien','ob@x.jp',' ',' ','N2A2')"));
     QTEST(import_run::dropKnown(entries, entries::addressNameKeys(*db)), "dropped");
     QStringList kept;
     for (const NewEntry& e : entries)
       kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
     QTEST(kept, "kept");
+  }
+
+  void leftOut_data() {
+    QTest::addColumn<qsizetype>("duplicates");
+    QTest::addColumn<QStringList>("withoutAddress");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << qsizetype(0) << QStringList{} << "";
+    QTest::newRow("duplicates") << qsizetype(2) << QStringList{} << "（重複 2件を除きました）";
+    QTest::newRow("both, three named")
+        << qsizetype(1) << QStringList{"a", "b", "3行目"}
+        << "（重複 1件を除きました）（メールアドレスのないカード 3件を除きました：a、b、3行目）";
+    QTest::newRow("four cards") << qsizetype(0) << QStringList{"a", "b", "c", "d"}
+                                << "（メールアドレスのないカード 4件を除きました：a、b、c ほか）";
+  }
+  void leftOut() {
+    QFETCH(qsizetype, duplicates);
+    QFETCH(QStringList, withoutAddress);
+    QTEST(import_run::leftOut(duplicates, withoutAddress), "text");
   }
 
   // A cancel stops after the batch in hand: whole batches stored, and their count told.

@@ -4,17 +4,29 @@
 
 namespace {
 
-// A card as "line|name|addresses joined by ,|reading|groups joined by ,".
+// A card as "line|name|addresses joined by ,|reading|groups joined by ,", then "|details joined by /"
+// when it has details.
 QString shown(const vcard::Card& card) {
-  return QStringList{QString::number(card.line), card.name, card.addresses.join(u','), card.reading,
-                     card.groups.join(u',')}
-      .join(u'|');
+  QStringList texts{QString::number(card.line), card.name, card.addresses.join(u','), card.reading,
+                    card.groups.join(u',')};
+  if (!card.details.isEmpty()) texts << card.details.join(u'/');
+  return texts.join(u'|');
 }
 
 QStringList shown(const std::vector<vcard::Card>& cards) {
   QStringList texts;
   for (const vcard::Card& card : cards) texts << shown(card);
   return texts;
+}
+
+// The text in UTF-16, with or without its byte-order mark.
+QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
+  QByteArray bytes;
+  for (const QChar c : (mark ? QStringLiteral("\uFEFF") : QString()) + text) {
+    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -33,14 +45,14 @@ class TestVCard : public QObject {
                "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:たろう\r\nCATEGORIES:友人,仕事\r\n"
                "TEL:03-0000-0000\r\nEND:VCARD\r\n")
                .toUtf8()
-        << QStringList{"1|山田 太郎|t@x.jp,T.Yamada@x.jp|やまだ たろう|友人,仕事"};
+        << QStringList{"1|山田 太郎|t@x.jp,T.Yamada@x.jp|やまだ たろう|友人,仕事|山田/太郎////03-0000-0000///"};
     QTest::newRow("4.0: escapes, folding, LF line ends")
         << QStringLiteral(
                "BEGIN:VCARD\nVERSION:4.0\nFN:佐藤\\, 花子\\;\\\\\nEMAIL;TYPE=\"work,home\":h@x.jp\n"
                "CATEGORIES:a\\,b,c\nNOTE:長い\n  文\nEND:VCARD\nBEGIN:VCARD\nVERSION:4.0\nFN:鈴\n 木\n"
                "EMAIL:s@x.jp\nEND:VCARD\n")
                .toUtf8()
-        << QStringList{"1|佐藤, 花子;\\|h@x.jp||a,b,c", "9|鈴木|s@x.jp||"};
+        << QStringList{"1|佐藤, 花子;\\|h@x.jp||a,b,c|///長い 文/////", "9|鈴木|s@x.jp||"};
     QTest::newRow("name from N, reading from SORT-STRING, no address")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nFN:\r\nSORT-STRING:sumisu\r\nEND:VCARD\r\n")
         << QStringList{"1|Smith John||sumisu|"};
@@ -57,6 +69,46 @@ class TestVCard : public QObject {
     QTest::newRow("2.1: raw Shift_JIS without CHARSET")
         << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:\x97\xE9\x96\xD8\r\nEMAIL:s@x.jp\r\nEND:VCARD\r\n")
         << QStringList{"1|鈴木|s@x.jp||"};
+    // Details go where the roster has a field: the first telephone of each kind, the first
+    // address with the largest place first, the first note; N's names only beside them.
+    QTest::newRow("3.0 details: TEL kinds, ADR in Japanese order, NOTE")
+        << QStringLiteral(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\nEMAIL:t@x.jp\r\n"
+               "TEL;TYPE=HOME,VOICE:03-1111-2222\r\nTEL;type=CELL;type=VOICE;type=pref:090-1111-2222\r\n"
+               "TEL;TYPE=WORK:03-9999-9999\r\nTEL;TYPE=HOME,FAX:03-1111-3333\r\nTEL;TYPE=CELL:080-0000-0000\r\n"
+               "ADR;TYPE=HOME:;丸ビル 10F;丸の内1-1\\n2番地;千代田区;東京都;100-0005;日本\r\n"
+               "ADR;TYPE=WORK:;;別;;;;\r\nNOTE:小学校の\\n同級生\r\nNOTE:二つ目\r\nEND:VCARD\r\n")
+               .toUtf8()
+        << QStringList{
+               "1|山田 太郎|t@x.jp|||山田/太郎/090-1111-2222/小学校の\n同級生/100-0005/03-1111-2222/"
+               "03-1111-3333/東京都千代田区丸の内1-1 2番地/丸ビル 10F"};
+    QTest::newRow("2.1 details: bare CELL, Shift_JIS quoted-printable ADR")
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=SHIFT_JIS:\x8E\x52\x93\x63;\x91\xBE\x98\x59\r\n"
+               "EMAIL;INTERNET:taro@x.ne.jp\r\nTEL;PREF;CELL;VOICE:090-2222-3333\r\n"
+               "ADR;HOME;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:;=94=7E=93=63=83=72=83=8B;=91=E5=8D=E3=8E=\r\n"
+               "=73=96=6B=8B=E6=94=7E=93=63=31=2D=31;;=91=E5=8D=E3=95=7B;530-0001;\r\nEND:VCARD\r\n")
+        << QStringList{
+               "1|山田 太郎|taro@x.ne.jp|||山田/太郎/090-2222-3333//530-0001///大阪府大阪市北区梅田1-1/梅田ビル"};
+    QTest::newRow("4.0 details: tel URI, a romanised address, no N")
+        << QByteArray(
+               "BEGIN:VCARD\nVERSION:4.0\nFN:Ann\nEMAIL:ann@x.jp\nTEL;VALUE=uri;TYPE=\"cell,voice\":tel:+81-90-1234-"
+               "5678\n"
+               "ADR;TYPE=work:;Suite 5;1 Main St;Springfield;IL;62701;USA\nEND:VCARD\n")
+        << QStringList{"1|Ann|ann@x.jp|||//+81-90-1234-5678//62701///USA IL Springfield 1 Main St/Suite 5"};
+    // As Windows programs write "Unicode" files. A CHARSET tells nothing about text that is
+    // already characters, only how quoted-printable bytes decode.
+    const QString utf16Card = QStringLiteral(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=SHIFT_JIS:吉田 😀\r\nEMAIL:y@x.jp\r\n"
+        "NOTE;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=97=46=90=6C\r\nEND:VCARD\r\n");
+    const QStringList utf16Read{"1|吉田 😀|y@x.jp|||///友人/////"};
+    QTest::newRow("UTF-16 LE with its mark") << utf16(utf16Card, true, true) << utf16Read;
+    QTest::newRow("UTF-16 BE with its mark") << utf16(utf16Card, false, true) << utf16Read;
+    QTest::newRow("UTF-16 LE without a mark") << utf16(utf16Card, true, false) << utf16Read;
+    // Damaged values full of NULs look like UTF-16 to the CSV import, but the bytes begin a card.
+    QTest::newRow("NULs in a value of a file of bytes")
+        << QByteArray("BEGIN:VCARD\r\nFN:") + QByteArray("a\0", 2).repeated(40) + "\r\nEMAIL:a@x.jp\r\nEND:VCARD\r\n"
+        << QStringList{"1|" + QString(QLatin1StringView("a\0", 2)).repeated(40) + "|a@x.jp||"};
     QTest::newRow("text outside cards is skipped, lower case names")
         << QByteArray("junk\r\nbegin:vcard\r\nfn:a\r\nemail:a@x.jp\r\nend:vcard\r\n") << QStringList{"2|a|a@x.jp||"};
   }
@@ -77,10 +129,17 @@ class TestVCard : public QObject {
   // What the writer writes, the reader gives back: escapes, long lines folded inside no character.
   void writtenCardsReadBack() {
     const std::vector<vcard::Card> cards{
-        {1, "佐藤, 花子; \\ 様", {"h@x.jp"}, "さとう はなこ", {"友人", "a,b", "c;d"}},
-        {8, "上\n下", {"u@x.jp"}, "", {}},
-        {13, QStringLiteral("長").repeated(60) + "😀", {"long@x.jp"}, QStringLiteral("な").repeated(40), {"g"}},
-        {22, "", {"blank@x.jp"}, "", {}},
+        {1, "佐藤, 花子; \\ 様", {"h@x.jp"}, "さとう はなこ", {"友人", "a,b", "c;d"}, {}},
+        {8, "上\n下", {"u@x.jp"}, "", {}, {}},
+        {13, QStringLiteral("長").repeated(60) + "😀", {"long@x.jp"}, QStringLiteral("な").repeated(40), {"g"}, {}},
+        {22, "", {"blank@x.jp"}, "", {}, {}},
+        {28,
+         "山田 太郎",
+         {"y@x.jp"},
+         "",
+         {},
+         {"山田", "太郎", "090", "メモ;a,b\nc", "100-0005", "03", "04", "東京都千代田区丸の内1-1", "丸ビル"}},
+        {40, "", {"n@x.jp"}, "", {}, {"", "", "", "", "", "", "", "", "ビル"}},
     };
     QByteArray bytes;
     for (const vcard::Card& card : cards) {
@@ -95,16 +154,23 @@ class TestVCard : public QObject {
     for (size_t i = 0; i < read.size(); ++i) read[i].line = cards[i].line;
     QCOMPARE(shown(read), shown(cards));
     // The book's blank " " is no value.
-    QVERIFY(!vcard::write({0, " ", {"a@x.jp"}, " ", {}}).contains(QStringLiteral("SORT-STRING")));
+    QVERIFY(!vcard::write({0, " ", {"a@x.jp"}, " ", {}, {}}).contains(QStringLiteral("SORT-STRING")));
   }
 
-  void records() {
-    const std::vector<csv_records::Record> rows =
-        vcard::records({{1, "a", {"a@x.jp", "b@x.jp"}, "え", {"g"}}, {7, "c", {}, "", {"g", "h"}}});
+  // One row per address, each with its card's details; a card without an address is named.
+  void preview() {
+    const QStringList details{"姓", "", "090", "", "", "", "", "", ""};
+    const vcard::Preview preview = vcard::preview({{1, "a", {"a@x.jp", "b@x.jp"}, "え", {"g"}, details},
+                                                   {7, "c", {}, "", {"g", "h"}, details},
+                                                   {12, "", {}, "", {}, {}},
+                                                   {15, "", {"d@x.jp"}, "", {}, {}}});
     QStringList texts;
-    for (const csv_records::Record& row : rows) texts << QString::number(row.line) + u':' + row.fields.join(u'|');
-    QCOMPARE(texts, QStringList({"1:名前|メールアドレス|ふりがな|グループ|グループ", "1:a|a@x.jp|え|g",
-                                 "1:a|b@x.jp|え|g", "7:c|||g|h"}));
+    for (size_t i = 0; i < preview.records.size(); ++i)
+      texts << QString::number(preview.records[i].line) + u':' + preview.records[i].fields.join(u'|') + u':' +
+                   preview.details[i].join(u'/');
+    QCOMPARE(texts, QStringList({"1:名前|メールアドレス|ふりがな|グループ|グループ:", "1:a|a@x.jp|え|g:姓//090//////",
+                                 "1:a|b@x.jp|え|g:姓//090//////", "15:|d@x.jp|:"}));
+    QCOMPARE(preview.withoutAddress, QStringList({"c", "12行目"}));
   }
 };
 
