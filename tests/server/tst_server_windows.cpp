@@ -1,0 +1,150 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "main_window/form1.h"
+#include "platform/database.h"
+#include "platform/flex_grid.h"
+#include "platform/pg_connection.h"
+#include "platform/program_folder.h"
+#include "platform/ui_seams.h"
+#include "settings_window/form6.h"
+#include "shown_window.h"
+#include "store/book.h"
+#include "store/groups.h"
+#include "store/module1.h"
+#include "store/presented_passwords.h"
+#include "store/server_book.h"
+#include "store/settings.h"
+#include "test_home.h"
+
+// The windows on a server book, as two installations use it: one with the access password, one
+// with the update password. Runs under tests/server/with_server.sh.
+namespace {
+
+const QString kDatabase = QStringLiteral("windows");
+const QString kReaderPassword = QStringLiteral("読むだけ");
+const QString kWriterPassword = QStringLiteral("書き込む");
+constexpr int kEntries = 12;
+
+pg::ServerAddress server(const QString& database) {
+  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
+}
+
+int listedEntries(const Form1& form) {
+  const int rows = form.MSFlexGrid1->Rows() - 1;
+  return rows == 1 && form.MSFlexGrid1->TextMatrix(1, 2).isEmpty() ? 0 : rows;
+}
+
+}  // namespace
+
+class TestServerWindows : public QObject {
+  Q_OBJECT
+
+  TestHome home;
+  seams::TestSeams ui;
+
+  // This installation presents the passwords to the server book.
+  void present(const QString& access, const QString& update) {
+    Database local;
+    QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    settings::replace(local, settings::kSharedPath,
+                      QStringLiteral("postgresql://%1:%2/%3")
+                          .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase));
+    settings::replace(local, settings::kSharedAccessPassword,
+                      access.isEmpty() ? QString() : presented_passwords::sealed(access));
+    settings::replace(local, settings::kSharedUpdatePassword,
+                      update.isEmpty() ? QString() : presented_passwords::sealed(update));
+  }
+
+  std::unique_ptr<Form1> openMainWindow() {
+    auto main = std::make_unique<Form1>();
+    if (!main->Form_Load()) return nullptr;
+    return main;
+  }
+
+  // A picture for a person to look at, when NUBRELO_SHOTS names a folder.
+  static void keepPicture(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("NUBRELO_SHOTS");
+    if (!folder.isEmpty()) window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+  }
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariable("PGHOST").isEmpty())
+      QSKIP("no PostgreSQL server: run it through tests/server/with_server.sh");
+    book::create(program_folder::dataFile(), bookFilePassword());
+    Database local;
+    QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    for (int i = 0; i < kEntries; ++i)
+      local.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES (?,?,?,?,' ')"),
+                    {QStringLiteral("山田 花子%1").arg(i), QStringLiteral("hanako%1@example.jp").arg(i),
+                     QStringLiteral("やまだ はなこ%1").arg(i), i % 2 ? QStringLiteral("友人/") : QStringLiteral(" ")});
+    groups::add(local, QStringLiteral("友人"));
+    pg::Connection(server(QStringLiteral("postgres")), QString(), QString())
+        .execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
+    pg::Connection admin(server(kDatabase), QString(), QString());
+    server_book::create(admin, local, kReaderPassword, kWriterPassword);
+  }
+
+  void readerWorksReadOnly() {
+    present(kReaderPassword, QString());
+    const auto main = openMainWindow();
+    QVERIFY(main);
+    QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
+    QCOMPARE(main->Label6->text(), QStringLiteral("共有モード"));
+    QVERIFY(Module1::db.isServer());
+    QVERIFY(!main->Command2->isEnabled());
+    QVERIFY(!main->Command4->isEnabled());
+    QCOMPARE(listedEntries(*main), kEntries);
+    // The selection is this role's to change.
+    main->Text1->setText(QStringLiteral("ハナコ1"));
+    main->datdisp();
+    QCOMPARE(listedEntries(*main), 3);  // 1, 10, 11
+    main->Command7_Click();
+    QCOMPARE(main->MSFlexGrid2->Rows(), 3);
+    keepPicture(*main, QStringLiteral("server-reader"));
+    main->Command9_Click();
+    QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
+    main->close();
+  }
+
+  // The role passwords are shown as stored, so "Ｏ Ｋ" on the settings window keeps them.
+  void writerSettingsKeepTheRolePasswords() {
+    present(QString(), kWriterPassword);
+    const auto main = openMainWindow();
+    QVERIFY(main);
+    QVERIFY(main->Command4->isEnabled());
+    main->Command4_Click();
+    Form6* settingsWindow = shown<Form6>();
+    QVERIFY(settingsWindow);
+    QVERIFY(settingsWindow->Check1->isChecked());
+    QCOMPARE(settingsWindow->Text3->text(), QStringLiteral("********"));
+    QCOMPARE(settingsWindow->Text4->text(), QStringLiteral("********"));
+    settingsWindow->Command3_Click();
+    QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
+    main->close();
+    const server_book::Roles roles = server_book::roles(kDatabase);
+    QCOMPARE(pg::Connection(server(kDatabase), roles.reader, kReaderPassword).user(), roles.reader);
+    QCOMPARE(pg::Connection(server(kDatabase), roles.writer, kWriterPassword).user(), roles.writer);
+  }
+
+  void refusedLoginIsToldWithTheServersReason() {
+    present(QStringLiteral("違う"), QString());
+    const auto main = openMainWindow();
+    QVERIFY(main);
+    QCOMPARE(ui.told.size(), 1);
+    QVERIFY(ui.told.front().startsWith(QStringLiteral("共有パス名に誤りがあるため")));
+    QVERIFY2(ui.told.front().contains(QStringLiteral("password authentication failed")), qPrintable(ui.told.front()));
+    QVERIFY(!Module1::db.isServer());
+    QVERIFY(main->Label6->text() != QStringLiteral("共有モード"));
+    ui.told.clear();
+    main->close();
+  }
+};
+
+QTEST_MAIN(TestServerWindows)
+#include "tst_server_windows.moc"
