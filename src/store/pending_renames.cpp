@@ -1,6 +1,7 @@
 #include "store/pending_renames.h"
 
 #include <QUuid>
+#include <QVariant>
 
 #include "platform/database.h"
 
@@ -9,6 +10,22 @@ namespace pending_renames {
 namespace {
 
 QString tag(const QString& window, qint64 leaseEnd) { return window + QLatin1Char(' ') + QString::number(leaseEnd); }
+
+// The number a tag's lease starts with, read the way the book's first program read it: digits
+// after an optional sign, anything else ending it, none at all being 0.
+qint64 leadingNumber(QStringView text) {
+  text = text.trimmed();
+  qsizetype end = (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) ? 1 : 0;
+  while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+  return text.left(end).toLongLong();
+}
+
+bool abandoned(const QVariant& key, qint64 now) {
+  if (key.isNull()) return true;
+  const QString tagText = key.toString();
+  const qsizetype space = tagText.indexOf(QLatin1Char(' '));
+  return space >= 0 && leadingNumber(QStringView(tagText).mid(space + 1)) < now;
+}
 
 }  // namespace
 
@@ -47,9 +64,16 @@ void Owner::removeAll(Database& db) {
 }
 
 void removeAbandoned(Database& db, qint64 now) {
-  db.execute(QStringLiteral("DELETE FROM コード WHERE 区分 = '変換' AND (キー IS NULL OR (instr(キー, ' ') > 0 AND "
-                            "CAST(substr(キー, instr(キー, ' ') + 1) AS BIGINT) < ?)) ;"),
-             {now});
+  Database::Transaction transaction(db);
+  Recordset rs = db.openRecordset(QStringLiteral("SELECT ID,キー FROM コード WHERE 区分 = '変換' ;"));
+  for (; !rs.Eof(); rs.MoveNext()) {
+    if (!abandoned(rs.Fields(1), now)) continue;
+    if (rs.Fields(1).isNull())
+      db.execute(QStringLiteral("DELETE FROM コード WHERE ID = ? AND キー IS NULL ;"), {rs.Fields(0)});
+    else  // a window that renewed its lease meanwhile keeps its row
+      db.execute(QStringLiteral("DELETE FROM コード WHERE ID = ? AND キー = ? ;"), {rs.Fields(0), rs.Fields(1)});
+  }
+  transaction.commit();
 }
 
 }  // namespace pending_renames

@@ -10,6 +10,7 @@
 #include "store/entry_list.h"
 #include "store/groups.h"
 #include "store/membership_key.h"
+#include "store/pending_renames.h"
 #include "store/roster.h"
 #include "store/selection.h"
 #include "store/server_book.h"
@@ -195,6 +196,27 @@ class TestStoreEngines : public QObject {
     QCOMPARE(ids(fromServer.listed(server, QString(), QString())), ids(fromFile.listed(local, QString(), QString())));
     QCOMPARE(ids(fromServer.listed(server, QStringLiteral("親友"), QString())),
              ids(fromFile.listed(local, QStringLiteral("親友"), QString())));
+  }
+
+  // Rows left by settings windows: only those whose window is gone go, and a tag whose lease is
+  // no number (an older program's, or a damaged one) must not stop the server from finding them.
+  void abandonedRenamesAlike() {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (Database* db : {&local, &server}) {
+      pending_renames::Owner live;
+      live.record(*db, QStringLiteral("友人2"), QStringLiteral("旧友"), now);
+      for (const QVariant& tag :
+           {QVariant(QStringLiteral("去った窓 %1").arg(now - 1)), QVariant(QStringLiteral("古い窓")),
+            QVariant(QStringLiteral("壊れた 窓")), QVariant(QStringLiteral("符号 +%1").arg(now + 60)),
+            QVariant(QStringLiteral("末尾 %1秒").arg(now - 60)), QVariant()})
+        db->execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES('甲','乙','変換',?)"), {tag});
+      pending_renames::removeAbandoned(*db, now);
+      QVERIFY(live.renames(*db).has_value());
+      live.removeAll(*db);  // its name differs between the two
+    }
+    const QStringList kept = table(server, QStringLiteral("コード"));
+    QCOMPARE(kept, table(local, QStringLiteral("コード")));
+    QCOMPARE(kept.filter(QStringLiteral("|変換|")).size(), 2);  // 古い窓 and 符号 +
   }
 
   // The connection cut in the middle of a change: nothing of it is stored, every later statement
