@@ -73,11 +73,14 @@ int linesIn(const QString& path) {
 
 }  // namespace
 
-void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder) {
+CsvPeaks measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder) {
+  CsvPeaks peaks;
   giveRosterRows(bare);
+  startPeak();
   const QString exported = folder + QStringLiteral("/export.csv");
   seams.paths.push_back(exported);
   const double exportMs = millisecondsOf([] { exportAddresses(nullptr, QString(), true); });
+  peaks.exportMb = peakMegabytes();
   const int lines = linesIn(exported);
   report.add({"11 export with details", lines, exportMs, exportBare(bare, folder + QStringLiteral("/floor.csv")), 2.0,
               std::nullopt, QStringLiteral("floor: the engine's rows joined by commas, in CP932")});
@@ -85,7 +88,8 @@ void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, c
   // The import goes into a second, empty book, as a user moving a book would.
   const QString target = folder + QStringLiteral("/import.mdb");
   book::create(target, bookFilePassword());
-  if (Module1::db.open(target, bookFilePassword()) != Database::OpenError::None) return;
+  if (Module1::db.open(target, bookFilePassword()) != Database::OpenError::None) return peaks;
+  startPeak();
   const double before = residentMegabytes();
   Form4* mapping = nullptr;
   double previewHeldMb = 0;
@@ -98,12 +102,14 @@ void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, c
     mapping->Combo1[3]->setCurrentIndex(13);
     mapping->Command1_Click();
   });
+  peaks.importMb = peakMegabytes();
   const QString floorBook = folder + QStringLiteral("/floor.mdb");
   book::create(floorBook, bookFilePassword());
   report.add({"12 preview + import", lines, importMs, importBare(floorBook, exported), 2.0, std::nullopt,
               QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction")
                   .arg(previewHeldMb, 0, 'f', 0)
                   .arg(previewMs, 0, 'f', 0)});
+  return peaks;
 }
 
 }  // namespace bench

@@ -13,6 +13,12 @@ class Report;
 
 // Gives a third of the book roster rows, then measures the export of every entry with details
 // and the preview plus import of the exported file into a second, empty book.
-void measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder);
+// Each operation's own peak resident memory, in MB.
+struct CsvPeaks {
+  double exportMb = 0;
+  double importMb = 0;
+};
+
+CsvPeaks measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder);
 
 }  // namespace bench

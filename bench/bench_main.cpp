@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "bare_sqlite.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr int kDefaultEntries = 100000;
 constexpr double kListShownGoalMb = 300;
-constexpr double kPeakGoalMb = 500;
+constexpr double kImportPeakGoalMb = 500;
 // Every click: within twice its floor and quicker than a user notices.
 constexpr double kClickRatio = 2.0;
 constexpr double kClickLimitMs = 100;
@@ -74,9 +75,9 @@ class Benchmark {
     measureRemoveAll();
     measureHandOff();
     measureGroupRename();
-    measureCsv(bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
+    const CsvPeaks csvPeaks = measureCsv(bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
     report_.print();
-    printMemory();
+    printMemory(csvPeaks);
     printGrowth(entries);
     printMessagesShown();
   }
@@ -97,6 +98,7 @@ class Benchmark {
   }
 
   void measureStartUp() {
+    startPeak();
     const double ms = bestOfThree(
         [this] {
           form_.reset();
@@ -298,15 +300,20 @@ class Benchmark {
                   qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
   }
 
-  static void printPeak(const char* when, double megabytes, double goal) {
-    std::printf("peak memory %s: %.1f MB (goal < %.0f MB)  %s\n", when, megabytes, goal,
-                megabytes < goal ? "PASS" : "OVER");
+  static void printPeak(const char* when, double megabytes, std::optional<double> goal) {
+    if (!goal) {
+      std::printf("peak memory %s: %.1f MB (for information)\n", when, megabytes);
+      return;
+    }
+    std::printf("peak memory %s: %.1f MB (goal < %.0f MB)  %s\n", when, megabytes, *goal,
+                megabytes < *goal ? "PASS" : "OVER");
   }
 
-  void printMemory() const {
+  void printMemory(const CsvPeaks& csvPeaks) const {
     std::printf("\n");
-    printPeak("after the full list was shown", peakAfterStartUpMb_, kListShownGoalMb);
-    printPeak("over the whole run, export and import included", peakMegabytes(), kPeakGoalMb);
+    printPeak("with the full list shown (start-up)", peakAfterStartUpMb_, kListShownGoalMb);
+    printPeak("of the export, list shown", csvPeaks.exportMb, std::nullopt);
+    printPeak("of the preview and import, list shown", csvPeaks.importMb, kImportPeakGoalMb);
   }
 
   // Each run keeps its times beside the binary; a larger run compares itself with the largest

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <sys/resource.h>
+#include <malloc.h>
 
 namespace bench {
 
@@ -60,9 +60,17 @@ double bestOfThree(const std::function<void()>& work) {
 }
 
 double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;  // kB
+  return 0;
+}
+
+void startPeak() {
+  malloc_trim(0);
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");  // resets VmHWM
 }
 
 void Report::add(Measurement m) {

@@ -12,8 +12,11 @@ double millisecondsOf(const std::function<void()>& work);
 double bestOfThree(const std::function<void()>& prepare, const std::function<void()>& work);
 double bestOfThree(const std::function<void()>& work);
 
-// Peak resident memory of the process so far.
+// Peak resident memory of the process since the start or the last startPeak().
 double peakMegabytes();
+// Gives back the memory freed so far and starts a new peak, so that an operation's peak is its own
+// and not that of a floor or an operation timed before it.
+void startPeak();
 
 struct Measurement {
   QString label;  // ASCII, so the columns line up
@@ -23,7 +26,7 @@ struct Measurement {
   std::optional<double> goal;     // largest ratio allowed; none: for information
   std::optional<double> limitMs;  // longest time allowed, whatever the floor
   QString note;                   // printed after the result, may hold Japanese
-  double peakMb = 0;              // process peak so far, filled in by Report::add
+  double peakMb = 0;              // peakMegabytes() when added, filled in by Report::add
 };
 
 class Report {
