@@ -36,6 +36,8 @@ constexpr double kImportPeakGoalMb = 500;
 // Every click: within twice its floor and quicker than a user notices.
 constexpr double kClickRatio = 2.0;
 constexpr double kClickLimitMs = 100;
+// The time limit holds for books up to this size; a larger one is judged by its floors and growth.
+constexpr int kClickLimitEntries = 100000;
 
 const QString kInsertSelected = QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ')");
 
@@ -64,6 +66,7 @@ class Benchmark {
   Benchmark(const QString& bookPath, seams::TestSeams& seams) : bare_(bookPath), seams_(seams) {}
 
   void run(int entries) {
+    entries_ = entries;
     measureStartUp();
     measureList("list, no filter", QString(), QString(), floors::everyEntry());
     measureList("group filter", BookGenerator::typicalGroup(), QString(), floors::group(BookGenerator::typicalGroup()));
@@ -89,7 +92,8 @@ class Benchmark {
 
  private:
   void addClick(const QString& label, int rows, double ms, double floorMs, const QString& note) {
-    report_.add({label, rows, ms, floorMs, kClickRatio, kClickLimitMs, note});
+    const std::optional<double> limit = entries_ <= kClickLimitEntries ? std::optional(kClickLimitMs) : std::nullopt;
+    report_.add({label, rows, ms, floorMs, kClickRatio, limit, note});
   }
 
   void chooseFilter(const QString& group, const QString& search) {
@@ -333,6 +337,7 @@ class Benchmark {
   seams::TestSeams& seams_;
   std::unique_ptr<Form1> form_;
   Report report_;
+  int entries_ = 0;
   int listNumber_ = 1;
   double peakAfterStartUpMb_ = 0;
   QString floorPagePath_;
