@@ -76,6 +76,43 @@ std::optional<Quoted> readQuoted(QStringView text, qsizetype start, QChar delimi
   }
 }
 
+// Where the next record starts, and its line.
+struct Next {
+  qsizetype start;
+  qsizetype line;
+};
+
+qsizetype lineEndFrom(QStringView text, qsizetype start) {
+  qsizetype end = start;
+  while (end < text.size() && !lineEnd(text[end])) ++end;
+  return end;
+}
+
+// The record at next, which moves past it.
+Record readNext(QStringView text, QChar delimiter, Next& next) {
+  const qsizetype end = lineEndFrom(text, next.start);
+  const QStringView physical = text.sliced(next.start, end - next.start);
+  if (physical.contains(u'"')) {
+    if (std::optional<Quoted> quoted = readQuoted(text, next.start, delimiter)) {
+      Record record{next.line, std::move(quoted->fields)};
+      next = {quoted->end, next.line + quoted->lines};
+      return record;
+    }
+  }
+  Record record{next.line, csv_text::parm(physical, delimiter)};
+  next = {pastLineEnd(text, end), next.line + 1};
+  return record;
+}
+
+// As readNext, without keeping the fields of a line without quotes; returns how many it has.
+qsizetype skipNext(QStringView text, QChar delimiter, Next& next) {
+  const qsizetype end = lineEndFrom(text, next.start);
+  const QStringView physical = text.sliced(next.start, end - next.start);
+  if (physical.contains(u'"')) return readNext(text, delimiter, next).fields.size();
+  next = {pastLineEnd(text, end), next.line + 1};
+  return physical.count(delimiter) + 1;
+}
+
 }  // namespace
 
 QChar detectDelimiter(QStringView text) {
@@ -96,24 +133,24 @@ QChar detectDelimiter(QStringView text) {
 
 std::vector<Record> read(QStringView text, QChar delimiter) {
   std::vector<Record> records;
-  qsizetype line = 1;
-  for (qsizetype start = 0; start < text.size();) {
-    qsizetype end = start;
-    while (end < text.size() && !lineEnd(text[end])) ++end;
-    const QStringView physical = text.sliced(start, end - start);
-    if (physical.contains(u'"')) {
-      if (std::optional<Quoted> quoted = readQuoted(text, start, delimiter)) {
-        records.push_back({line, std::move(quoted->fields)});
-        line += quoted->lines;
-        start = quoted->end;
-        continue;
-      }
-    }
-    records.push_back({line, csv_text::parm(physical, delimiter)});
-    ++line;
-    start = pastLineEnd(text, end);
-  }
+  for (Next next{0, 1}; next.start < text.size();) records.push_back(readNext(text, delimiter, next));
   return records;
+}
+
+HeldRecords::HeldRecords(std::vector<Record> records) : records_(std::move(records)) {
+  for (const Record& record : records_) widest_ = std::max(widest_, record.fields.size());
+}
+
+TextRecords::TextRecords(QStringView text, QChar delimiter) : text_(text), delimiter_(delimiter) {
+  for (Next next{0, 1}; next.start < text.size();) {
+    starts_.push_back({next.start, next.line});
+    widest_ = std::max(widest_, skipNext(text, delimiter, next));
+  }
+}
+
+Record TextRecords::at(qsizetype index) const {
+  Next next{starts_[size_t(index)].offset, starts_[size_t(index)].line};
+  return readNext(text_, delimiter_, next);
 }
 
 QString quoted(const QString& field) {

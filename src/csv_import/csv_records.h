@@ -29,6 +29,48 @@ QChar detectDelimiter(QStringView text);
 // closes does not swallow the rest of the file: its line is cut as if it held no quote.
 std::vector<Record> read(QStringView text, QChar delimiter);
 
+// Records read one at a time, so that a large file never has every field in memory at once.
+class Records {
+ public:
+  virtual ~Records() = default;
+  virtual qsizetype size() const = 0;
+  virtual Record at(qsizetype index) const = 0;
+  virtual qsizetype widest() const = 0;  // the most fields a record has
+};
+
+// Records already read (a vCard's).
+class HeldRecords : public Records {
+ public:
+  explicit HeldRecords(std::vector<Record> records);
+  qsizetype size() const override { return qsizetype(records_.size()); }
+  Record at(qsizetype index) const override { return records_[size_t(index)]; }
+  qsizetype widest() const override { return widest_; }
+
+ private:
+  std::vector<Record> records_;
+  qsizetype widest_ = 0;
+};
+
+// The records of a text as read() gives them, found in one pass that keeps only where each
+// starts, and read again from there when asked for. The text must outlive it.
+class TextRecords : public Records {
+ public:
+  TextRecords(QStringView text, QChar delimiter);
+  qsizetype size() const override { return qsizetype(starts_.size()); }
+  Record at(qsizetype index) const override;
+  qsizetype widest() const override { return widest_; }
+
+ private:
+  struct Start {
+    qsizetype offset;
+    qsizetype line;
+  };
+  QStringView text_;
+  QChar delimiter_;
+  std::vector<Start> starts_;
+  qsizetype widest_ = 0;
+};
+
 // The field as other programs read it: between quotes, with every quote doubled, when it holds a
 // comma, a quote, a CR or a LF; else as it is.
 QString quoted(const QString& field);

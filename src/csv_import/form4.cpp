@@ -46,12 +46,33 @@ constexpr MappingPlace kMapping[] = {
     {16, "グループ９", false, 3840, 4170},
 };
 
-// A row is judged whole, mapped or not: bytes that did not decode anywhere in the line leave none
-// of its fields to trust.
-bool rowReadable(const FlexGrid& grid, int row) {
-  for (int col = 0; col < grid.Cols(); ++col)
-    if (!csv_text::readable(grid.TextMatrix(row, col))) return false;
-  return true;
+// The preview rows, read from the window's records where the grid shows them. The grid asks for
+// a row's cells one after another, so the last row read is kept.
+class PreviewRows : public FlexGridRows {
+ public:
+  PreviewRows(qsizetype count, std::function<QStringList(qsizetype)> fields)
+      : count_(count), fields_(std::move(fields)) {}
+  int count() const override { return int(count_); }
+  QString text(int row, int col) const override {
+    if (row != cachedRow_) {
+      cached_ = fields_(row);
+      cachedRow_ = row;
+    }
+    return cached_.value(col);
+  }
+
+ private:
+  qsizetype count_;
+  std::function<QStringList(qsizetype)> fields_;
+  mutable int cachedRow_ = -1;
+  mutable QStringList cached_;
+};
+
+// The first row's cells, as many as the preview has columns: the titles a mapping is kept under.
+QStringList firstRow(const FlexGrid& grid) {
+  QStringList cells;
+  for (int col = 0; col < grid.Cols(); ++col) cells << grid.TextMatrix(0, col);
+  return cells;
 }
 
 QLabel* label(QWidget* parent, int index, const QString& caption, double points, bool bold, int left, int top,
@@ -148,94 +169,92 @@ void Form4::createControls() {
 }
 
 // Reads the file and shows it with the delimiter its first line suggests. False when there is
-// nothing to show; the user has been told why, unless they cancelled.
+// nothing to show; the user has been told why.
 bool Form4::Preview(const QString& path) {
   Label2 = path;
-  QFile file(path);
+  return decodeText() && showRecords();
+}
+
+// Reads the file again in the chosen encoding: a vCard's cards become the records; a CSV's text
+// is kept, with the delimiter its first line suggests. False when the file cannot be read; the
+// user has been told why.
+bool Form4::decodeText() {
+  clearPreview();
+  records_.reset();
+  text_.clear();
+  QFile file(Label2);
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    seams::messages().tell(messageParent(),
-                           QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(path, file.errorString()));
+    seams::messages().tell(
+        messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(Label2, file.errorString()));
     return false;
   }
-  file.close();
-  bytes_ = std::move(bytes);
-  decodeText();
-  return showRecords();
-}
-
-// The text in the chosen encoding, and the delimiter its first line suggests.
-void Form4::decodeText() {
-  vcard_ = vcard::isVCard(bytes_);
+  const auto encoding = csv_text::Encoding(Combo2->currentData().toInt());
+  vcard_ = vcard::isVCard(bytes);
   Combo3->setEnabled(!vcard_);
-  if (vcard_) return;
-  text_ = csv_text::decode(bytes_, csv_text::Encoding(Combo2->currentData().toInt()));
+  if (vcard_) {
+    vcard::Preview cards = vcard::preview(vcard::read(bytes, encoding));
+    records_ = std::make_unique<csv_records::HeldRecords>(std::move(cards.records));
+    details_ = std::move(cards.details);
+    withoutAddress_ = std::move(cards.withoutAddress);
+    return true;
+  }
+  details_.clear();
+  withoutAddress_.clear();
+  text_ = csv_text::decode(bytes, encoding);
   Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
+  return true;
 }
 
-// The whole text into the grid, one row per record and one column per field of the widest
-// record, the mapping offered afresh. False when there is nothing to show; the user has been
-// told why, unless they cancelled.
-bool Form4::showRecords() {
+void Form4::clearPreview() {
+  MSFlexGrid1->Clear();  // lets the shown rows go before they could be copied
   MSFlexGrid1->setRows(0);
   MSFlexGrid1->setCols(0);
-  lines_.clear();
-  lineCount_ = 0;
   for (QComboBox* box : Combo1) box->clear();
+}
 
-  vcard::Preview cards;
-  if (vcard_) cards = vcard::preview(vcard::read(bytes_, csv_text::Encoding(Combo2->currentData().toInt())));
-  std::vector<csv_records::Record> records =
-      vcard_ ? std::move(cards.records) : csv_records::read(text_, Combo3->currentData().toChar());
-  details_ = std::move(cards.details);
-  withoutAddress_ = std::move(cards.withoutAddress);
-  if (records.empty()) {
+csv_records::Record Form4::row(qsizetype i) const {
+  csv_records::Record record = records_->at(i);
+  header_mapping::appendJoined(record.fields, columns_, joined_);
+  return record;
+}
+
+// Every record in the grid, one row each and one column per field of the widest record, the
+// mapping offered afresh. False when there is nothing to show; the user has been told why.
+bool Form4::showRecords() {
+  clearPreview();
+  if (!vcard_) records_ = std::make_unique<csv_records::TextRecords>(text_, Combo3->currentData().toChar());
+  if (records_->size() == 0) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
   }
   // The mapping offers the first record's fields; a file in another encoding has none to offer.
-  if (!csv_text::readable(records.front().fields.join(QString()))) {
+  if (!csv_text::readable(records_->at(0).fields.join(QString()))) {
     seams::messages().tell(
         messageParent(),
         QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2").arg(Label2, csv_text::kUnreadable));
     return false;
   }
 
-  qsizetype widest = 0;
-  for (const csv_records::Record& record : records) widest = std::max(widest, record.fields.size());
   // A name or reading in two columns is shown, and mapped, as one more column.
-  const header_mapping::Suggestion suggestion = header_mapping::suggest(records, int(widest));
-  header_mapping::appendJoined(records, int(widest), suggestion.joined);
-  widest += qsizetype(suggestion.joined.size());
+  columns_ = int(records_->widest());
+  const header_mapping::Suggestion suggestion = header_mapping::suggest(*records_, columns_);
+  joined_ = suggestion.joined;
   listColumns_ = suggestion.listColumns;
-  lineCount_ = qsizetype(records.size());
-  MSFlexGrid1->setCols(int(widest));
-  MSFlexGrid1->setRows(int(lineCount_));
-  for (int col = 0; col < MSFlexGrid1->Cols(); ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
-  fillMapping(records.front().fields, int(widest));
+  const int shownColumns = columns_ + int(joined_.size());
+  MSFlexGrid1->setCols(shownColumns);
+  for (int col = 0; col < shownColumns; ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
+  MSFlexGrid1->showRows(std::make_unique<PreviewRows>(records_->size(), [this](qsizetype i) { return row(i).fields; }));
+  fillMapping(row(0).fields, shownColumns);
   const std::optional<QString> kept =
-      settings::read(Module1::db, header_mapping::rememberedCode(records.front().fields));
-  if (const auto last = kept ? header_mapping::remembered(*kept, int(widest)) : std::nullopt) {
+      settings::read(Module1::db, header_mapping::rememberedCode(firstRow(*MSFlexGrid1)));
+  if (const auto last = kept ? header_mapping::remembered(*kept, shownColumns) : std::nullopt) {
     suggestMapping(*last);
     Check1->setChecked(true);
   } else if (suggestion.header) {
     suggestMapping(suggestion.mapping);
     Check1->setChecked(true);
-  }
-
-  LongWork work(messageParent(), QStringLiteral("ファイルを読み込んでいます…"), lineCount_, true);
-  lines_.reserve(records.size());
-  for (int row = 0; row < lineCount_; ++row) {
-    const csv_records::Record& record = records[size_t(row)];
-    for (int col = 0; col < record.fields.size(); ++col) MSFlexGrid1->setTextMatrix(row, col, record.fields[col]);
-    lines_.push_back(record.line);
-    if (work.step(row + 1)) continue;
-    // Half a file is never offered for import.
-    MSFlexGrid1->setRows(0);
-    lines_.clear();
-    lineCount_ = 0;
-    return false;
   }
   MSFlexGrid1->setRow(0);
   MSFlexGrid1->setCol(0);
@@ -275,7 +294,8 @@ void Form4::Check1_Click() {
     MSFlexGrid1->setCellBackColor(colour);
   }
   MSFlexGrid1->setCol(0);
-  Label1[15]->setText(QStringLiteral("全%1件").arg(lineCount_ - (header ? 1 : 0)));
+  const qsizetype rows = records_ ? records_->size() : 0;
+  Label1[15]->setText(QStringLiteral("全%1件").arg(rows - (header ? 1 : 0)));
 }
 
 void Form4::Command1_Click() {
@@ -286,32 +306,20 @@ void Form4::Command1_Click() {
   }
   // The next file with the same titles starts from this mapping.
   if (Check1->isChecked()) {
-    QStringList titles;
-    for (int col = 0; col < MSFlexGrid1->Cols(); ++col) titles << MSFlexGrid1->TextMatrix(0, col);
-    settings::replace(Module1::db, header_mapping::rememberedCode(titles), header_mapping::rememberedValue(mapping));
+    settings::replace(Module1::db, header_mapping::rememberedCode(firstRow(*MSFlexGrid1)),
+                      header_mapping::rememberedValue(mapping));
   }
 
-  std::vector<import_run::NewEntry> entries;
-  const int first = Check1->isChecked() ? 1 : 0;
-  entries.reserve(size_t(std::max(0, MSFlexGrid1->Rows() - first)));
-  for (int row = first; row < MSFlexGrid1->Rows(); ++row) {
-    entries.push_back(import_run::entryFor([this, row](int col) { return MSFlexGrid1->TextMatrix(row, col); }, mapping,
-                                           listColumns_));
-    entries.back().line = lines_[size_t(row)];
-    if (!details_.empty()) entries.back().details = details_[size_t(row)];
-    // A vCard's details are not in the grid; they are judged with its row.
-    entries.back().readable =
-        rowReadable(*MSFlexGrid1, row) && csv_text::readable(entries.back().details.join(QString()));
-  }
+  std::vector<import_run::NewEntry> entries = entriesOf(Check1->isChecked() ? 1 : 0, records_->size(), mapping);
   const qsizetype duplicates =
       Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;
-  const QString dropped = import_run::leftOut(duplicates, withoutAddress_);
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
     outcome = import_run::store(Module1::db, entries, kRowsPerTransaction,
                                 [&work](qsizetype stored) { return work.report(stored); });
   }
+  const QString dropped = import_run::leftOut(duplicates, withoutAddress_);
   if (outcome.failure)
     seams::messages().tell(this,
                            QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。%3\n%2")
@@ -329,6 +337,25 @@ void Form4::Command1_Click() {
   if (!mainWindow_) return;
   mainWindow_->refreshAll();
   mainWindow_->window()->setEnabled(true);
+}
+
+std::vector<import_run::NewEntry> Form4::entriesOf(qsizetype from, qsizetype to,
+                                                   const import_run::Mapping& mapping) const {
+  std::vector<import_run::NewEntry> entries;
+  entries.reserve(size_t(to - from));
+  for (qsizetype i = from; i < to; ++i) {
+    const csv_records::Record record = row(i);
+    import_run::NewEntry entry =
+        import_run::entryFor([&record](int col) { return record.fields.value(col); }, mapping, listColumns_);
+    entry.line = record.line;
+    if (!details_.empty()) entry.details = details_[size_t(i)];
+    // A row is judged whole, mapped or not, and a vCard's details with it: bytes that did not
+    // decode anywhere in the line leave none of its fields to trust.
+    entry.readable =
+        csv_text::readable(record.fields.join(QString())) && csv_text::readable(entry.details.join(QString()));
+    entries.push_back(std::move(entry));
+  }
+  return entries;
 }
 
 void Form4::setVisible(bool visible) {

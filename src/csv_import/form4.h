@@ -7,8 +7,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "csv_import/csv_records.h"
+#include "csv_import/header_mapping.h"
 #include "csv_import/import_run.h"
 
 class FlexGrid;
@@ -52,8 +55,13 @@ class Form4 : public QWidget {
  private:
   void createControls();
   bool Preview(const QString& path);
-  void decodeText();
+  bool decodeText();
   bool showRecords();
+  void clearPreview();
+  // Preview row i: the record with the joined columns after its own.
+  csv_records::Record row(qsizetype i) const;
+  // The entries of preview rows [from, to).
+  std::vector<import_run::NewEntry> entriesOf(qsizetype from, qsizetype to, const import_run::Mapping& mapping) const;
   // Before the window shows, messages stand over the settings window.
   QWidget* messageParent() { return isVisible() || !settingsWindow_ ? this : settingsWindow_.data(); }
   void fillMapping(const QStringList& firstLine, int columns);
@@ -61,13 +69,13 @@ class Form4 : public QWidget {
   import_run::Mapping mapping() const;
 
   QPointer<QWidget> settingsWindow_;
-  MainWindowLink* mainWindow_;    // outlives this window: it cannot close while disabled
-  QByteArray bytes_;              // the file, kept to read it again with other choices
-  QString text_;                  // the file's text in the chosen encoding
-  bool vcard_ = false;            // a vCard file: its cards are the records
-  std::vector<qsizetype> lines_;  // the file line of each preview row, for messages
-  QSet<int> listColumns_;         // columns whose cells list several groups
-  qsizetype lineCount_ = 0;
+  MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
+  QString text_;                // the file's text in the chosen encoding; the file is read again for another
+  bool vcard_ = false;          // a vCard file: its cards are the records
+  std::unique_ptr<csv_records::Records> records_;  // the preview's rows, read from text_ where shown
+  int columns_ = 0;                                // of the widest record
+  std::vector<header_mapping::Joined> joined_;     // columns shown after those
+  QSet<int> listColumns_;                          // columns whose cells list several groups
   bool previewed_ = false;
   // A vCard's roster details for each preview row.
   std::vector<QStringList> details_;

@@ -43,10 +43,10 @@ bool kana(QChar c) {
 }
 
 // Every non-empty cell of the column below the titles is kana, and there is one at least.
-bool kanaColumn(const std::vector<csv_records::Record>& records, int column) {
+bool kanaColumn(const csv_records::Records& records, int column) {
   bool any = false;
-  for (size_t row = 1; row < records.size(); ++row) {
-    const QString cell = records[row].fields.value(column).trimmed();
+  for (qsizetype row = 1; row < records.size(); ++row) {
+    const QString cell = records.at(row).fields.value(column).trimmed();
     if (cell.isEmpty()) continue;
     if (!std::all_of(cell.begin(), cell.end(), kana)) return false;
     any = true;
@@ -54,13 +54,20 @@ bool kanaColumn(const std::vector<csv_records::Record>& records, int column) {
   return any;
 }
 
+// Every record below the titles has the column filled.
+bool filledColumn(const csv_records::Records& records, int column) {
+  for (qsizetype row = 1; row < records.size(); ++row)
+    if (records.at(row).fields.value(column).isEmpty()) return false;
+  return true;
+}
+
 }  // namespace
 
-Suggestion suggest(const std::vector<csv_records::Record>& records, int columns) {
+Suggestion suggest(const csv_records::Records& records, int columns) {
   Suggestion suggestion;
   suggestion.mapping.fill(-1);
-  if (records.empty()) return suggestion;
-  const QStringList& titles = records.front().fields;
+  if (records.size() == 0) return suggestion;
+  const QStringList titles = records.at(0).fields;
   if (std::ranges::any_of(titles, [](const QString& field) { return field.contains(u'@'); })) return suggestion;
 
   std::array<int, Roles> first;
@@ -77,9 +84,7 @@ Suggestion suggest(const std::vector<csv_records::Record>& records, int columns)
 
   const auto joinedColumn = [&](int family, int given, int full) {
     if (family < 0 || given < 0) return full;
-    if (full >= 0 && std::all_of(records.begin() + 1, records.end(),
-                                 [full](const csv_records::Record& r) { return !r.fields.value(full).isEmpty(); }))
-      return full;
+    if (full >= 0 && filledColumn(records, full)) return full;
     suggestion.joined.push_back({family, given, full});
     return columns + int(suggestion.joined.size()) - 1;
   };
@@ -104,15 +109,12 @@ QString joinedName(const QString& family, const QString& given) {
   return family + u' ' + given;
 }
 
-void appendJoined(std::vector<csv_records::Record>& records, int columns, const std::vector<Joined>& joined) {
+void appendJoined(QStringList& fields, int columns, const std::vector<Joined>& joined) {
   if (joined.empty()) return;
-  for (csv_records::Record& record : records) {
-    QStringList& fields = record.fields;
-    while (fields.size() < columns) fields << QString();
-    for (const Joined& pair : joined)
-      fields << (pair.full >= 0 && !fields[pair.full].isEmpty() ? fields[pair.full]
-                                                                : joinedName(fields[pair.family], fields[pair.given]));
-  }
+  while (fields.size() < columns) fields << QString();
+  for (const Joined& pair : joined)
+    fields << (pair.full >= 0 && !fields[pair.full].isEmpty() ? fields[pair.full]
+                                                              : joinedName(fields[pair.family], fields[pair.given]));
 }
 
 QStringList listedGroups(const QString& cell) {

@@ -31,14 +31,14 @@ struct Suggestion {
 // titles when one of its fields is a known title and none holds "@". A full name column left
 // empty in some rows is joined with the family and given names where there are such columns. A
 // reading comes from a nickname column only when every nickname of the file is kana.
-Suggestion suggest(const std::vector<csv_records::Record>& records, int columns);
+Suggestion suggest(const csv_records::Records& records, int columns);
 
 // A name in Japanese order: family name, one half-width space, given name; either alone when
 // the other is empty.
 QString joinedName(const QString& family, const QString& given);
 
-// Pads every record to columns fields and appends the joined columns.
-void appendJoined(std::vector<csv_records::Record>& records, int columns, const std::vector<Joined>& joined);
+// Pads a record's fields to columns and appends the joined columns.
+void appendJoined(QStringList& fields, int columns, const std::vector<Joined>& joined);
 
 // The groups of a cell that lists several: the parts between " ::: " or ";", trimmed; empty
 // parts and the "* myContacts" marker of every contact dropped.

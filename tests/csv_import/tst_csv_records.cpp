@@ -58,6 +58,12 @@ class TestCsvRecords : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, delimiter);
     QTEST(shown(csv_records::read(text, delimiter.front())), "records");
+    // Read again one at a time from where each starts, the records are the same.
+    const csv_records::TextRecords indexed(text, delimiter.front());
+    std::vector<csv_records::Record> again;
+    for (qsizetype i = 0; i < indexed.size(); ++i) again.push_back(indexed.at(i));
+    QTEST(shown(again), "records");
+    QCOMPARE(indexed.widest(), csv_records::HeldRecords(csv_records::read(text, delimiter.front())).widest());
   }
 
   // Any line without a quote gives what the plain cutting gives.

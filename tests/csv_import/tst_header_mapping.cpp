@@ -12,10 +12,9 @@ std::vector<csv_records::Record> records(const QList<QStringList>& rows) {
   return result;
 }
 
-int widest(const std::vector<csv_records::Record>& rows) {
-  qsizetype columns = 0;
-  for (const csv_records::Record& row : rows) columns = std::max(columns, row.fields.size());
-  return int(columns);
+QStringList withJoined(QStringList fields, int columns, const std::vector<header_mapping::Joined>& joined) {
+  header_mapping::appendJoined(fields, columns, joined);
+  return fields;
 }
 
 }  // namespace
@@ -86,8 +85,8 @@ class TestHeaderMapping : public QObject {
     QFETCH(QStringList, data);
     QFETCH(QList<int>, main);
     QFETCH(QList<int>, groups);
-    const auto rows = records({titles, data});
-    const Suggestion suggestion = header_mapping::suggest(rows, widest(rows));
+    const csv_records::HeldRecords rows(records({titles, data}));
+    const Suggestion suggestion = header_mapping::suggest(rows, int(rows.widest()));
     QTEST(suggestion.header, "header");
     QCOMPARE((QList<int>{suggestion.mapping[0], suggestion.mapping[1], suggestion.mapping[2]}), main);
     QList<int> boxes;
@@ -104,18 +103,14 @@ class TestHeaderMapping : public QObject {
 
   // Japanese order with one half-width space; the joined columns follow the widest record.
   void appendJoined() {
-    auto rows = records({{"姓", "名", "メール"}, {"山田", "太郎"}, {"", "花子", "h@x.jp", "extra"}, {"佐藤", ""}});
-    header_mapping::appendJoined(rows, 4, {{0, 1}});
-    QCOMPARE(rows[0].fields, QStringList({"姓", "名", "メール", "", "姓 名"}));
-    QCOMPARE(rows[1].fields, QStringList({"山田", "太郎", "", "", "山田 太郎"}));
-    QCOMPARE(rows[2].fields.last(), QStringLiteral("花子"));
-    QCOMPARE(rows[3].fields.last(), QStringLiteral("佐藤"));
+    QCOMPARE(withJoined({"姓", "名", "メール"}, 4, {{0, 1}}), QStringList({"姓", "名", "メール", "", "姓 名"}));
+    QCOMPARE(withJoined({"山田", "太郎"}, 4, {{0, 1}}), QStringList({"山田", "太郎", "", "", "山田 太郎"}));
+    QCOMPARE(withJoined({"", "花子", "h@x.jp", "extra"}, 4, {{0, 1}}).last(), QStringLiteral("花子"));
+    QCOMPARE(withJoined({"佐藤", ""}, 4, {{0, 1}}).last(), QStringLiteral("佐藤"));
 
-    auto withFull = records({{"表示名", "姓", "名"}, {"", "山田", "太郎"}, {"やまちゃん", "山田", "太郎"}});
-    header_mapping::appendJoined(withFull, 3, {{1, 2, 0}});
-    QCOMPARE(withFull[0].fields.last(), QStringLiteral("表示名"));
-    QCOMPARE(withFull[1].fields.last(), QStringLiteral("山田 太郎"));
-    QCOMPARE(withFull[2].fields.last(), QStringLiteral("やまちゃん"));
+    QCOMPARE(withJoined({"表示名", "姓", "名"}, 3, {{1, 2, 0}}).last(), QStringLiteral("表示名"));
+    QCOMPARE(withJoined({"", "山田", "太郎"}, 3, {{1, 2, 0}}).last(), QStringLiteral("山田 太郎"));
+    QCOMPARE(withJoined({"やまちゃん", "山田", "太郎"}, 3, {{1, 2, 0}}).last(), QStringLiteral("やまちゃん"));
   }
 
   void listedGroups_data() {
