@@ -310,14 +310,29 @@ void Form4::Command1_Click() {
                       header_mapping::rememberedValue(mapping));
   }
 
-  std::vector<import_run::NewEntry> entries = entriesOf(Check1->isChecked() ? 1 : 0, records_->size(), mapping);
-  const qsizetype duplicates =
-      Check2->isChecked() ? import_run::dropKnown(entries, entries::addressNameKeys(Module1::db)) : 0;
+  // Read, checked and stored a batch at a time, so that a large file never has all its entries
+  // in memory at once.
+  const qsizetype first = Check1->isChecked() ? 1 : 0;
+  QSet<QString> known;
+  if (Check2->isChecked()) known = entries::addressNameKeys(Module1::db);
+  qsizetype duplicates = 0;
   import_run::Outcome outcome;
   {
-    LongWork work(this, QStringLiteral("アドレスを登録しています…"), qsizetype(entries.size()), true);
-    outcome = import_run::store(Module1::db, entries, kRowsPerTransaction,
-                                [&work](qsizetype stored) { return work.report(stored); });
+    LongWork work(this, QStringLiteral("アドレスを登録しています…"), records_->size() - first, true);
+    for (qsizetype from = first; from < records_->size();) {
+      const qsizetype to = batchEnd(from);
+      std::vector<import_run::NewEntry> batch = entriesOf(from, to, mapping);
+      if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known);
+      const import_run::Outcome part = import_run::store(Module1::db, batch, kRowsPerTransaction);
+      outcome.stored += part.stored;
+      outcome.failure = part.failure;
+      from = to;
+      if (outcome.failure) break;
+      if (!work.report(to - first)) {
+        outcome.cancelled = from < records_->size();
+        break;
+      }
+    }
   }
   const QString dropped = import_run::leftOut(duplicates, withoutAddress_);
   if (outcome.failure)
@@ -356,6 +371,13 @@ std::vector<import_run::NewEntry> Form4::entriesOf(qsizetype from, qsizetype to,
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+qsizetype Form4::batchEnd(qsizetype from) const {
+  qsizetype to = std::min(records_->size(), from + kRowsPerTransaction);
+  // The addresses of one card share its details' roster row, which one batch makes.
+  while (vcard_ && to < records_->size() && records_->at(to).line == records_->at(to - 1).line) ++to;
+  return to;
 }
 
 void Form4::setVisible(bool visible) {

@@ -108,7 +108,7 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
   return entry;
 }
 
-qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known) {
+qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString>& known) {
   return qsizetype(std::erase_if(entries, [&known](const NewEntry& entry) {
     if (!entry.readable) return false;
     const QString key = entries::addressNameKey(entry.address, entry.name);

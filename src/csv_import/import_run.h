@@ -39,8 +39,9 @@ struct NewEntry {
 NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping, const QSet<int>& listColumns = {});
 
 // Drops the entries whose address (in any letter case) and name known holds, or an earlier entry
-// of the list has; returns how many. Entries whose line did not decode stay, to stop the run.
-qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString> known);
+// of the list has, and adds the others to known; returns how many were dropped. Entries whose
+// line did not decode stay, to stop the run.
+qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString>& known);
 
 // What the final message adds about lines left out: the duplicates dropped, and the cards without
 // an address, the first three named. Empty when nothing was left out.

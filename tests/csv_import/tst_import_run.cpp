@@ -183,7 +183,13 @@ class TestImportRun : public QObject {
     db->execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('山田','y@x.jp',' ',' ')"));
     db->execute(QStringLiteral(
         "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES ('OBrien','ob@x.jp',' ',' ','N2A2')"));
-    QTEST(import_run::dropKnown(entries, entries::addressNameKeys(*db)), "dropped");
+    // In two batches that share what is known, as the import runs.
+    QSet<QString> known = entries::addressNameKeys(*db);
+    std::vector<NewEntry> later(entries.begin() + qsizetype(entries.size() / 2), entries.end());
+    entries.resize(entries.size() / 2);
+    const qsizetype dropped = import_run::dropKnown(entries, known) + import_run::dropKnown(later, known);
+    QTEST(dropped, "dropped");
+    entries.insert(entries.end(), later.begin(), later.end());
     QStringList kept;
     for (const NewEntry& e : entries)
       kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
