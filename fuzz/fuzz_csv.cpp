@@ -1,6 +1,7 @@
 // Any file's bytes: the encoding decision and the cutting into lines, fields and records never
 // crash; the fields of a line joined by commas give the line back, and records written with
-// quoting read back field for field.
+// quoting read back field for field. The records found in the bytes and read one at a time are
+// those read from the whole text.
 #include <cstdlib>
 
 #include "csv_import/csv_records.h"
@@ -8,7 +9,8 @@
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString text = csv_text::decode(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QString text = csv_text::decode(bytes);
   for (const QStringView line : csv_text::splitLines(text)) {
     if (line.contains(u'\r') || line.contains(u'\n')) abort();
     const QStringList fields = csv_text::parm(line);
@@ -16,11 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& field : fields) csv_text::srchk(field);
   }
 
+  csv_records::ByteRecords indexed(bytes, csv_text::Encoding::Automatic);
   for (const char16_t delimiter : csv_records::kDelimiters) {
     qsizetype last = 0;
-    for (const csv_records::Record& record : csv_records::read(text, delimiter)) {
+    const std::vector<csv_records::Record> whole = csv_records::read(text, delimiter);
+    indexed.cut(delimiter);
+    if (indexed.size() != qsizetype(whole.size())) abort();
+    for (size_t i = 0; i < whole.size(); ++i) {
+      const csv_records::Record& record = whole[i];
       if (record.line <= last || record.fields.isEmpty()) abort();
       last = record.line;
+      const csv_records::Record again = indexed.at(qsizetype(i));
+      if (again.line != record.line || again.fields != record.fields) abort();
     }
   }
   const std::vector<csv_records::Record> records = csv_records::read(text, u',');

@@ -1,5 +1,6 @@
 #include "csv_import/csv_records.h"
 
+#include <QStringDecoder>
 #include <optional>
 
 #include "csv_import/csv_text.h"
@@ -104,15 +105,6 @@ Record readNext(QStringView text, QChar delimiter, Next& next) {
   return record;
 }
 
-// As readNext, without keeping the fields of a line without quotes; returns how many it has.
-qsizetype skipNext(QStringView text, QChar delimiter, Next& next) {
-  const qsizetype end = lineEndFrom(text, next.start);
-  const QStringView physical = text.sliced(next.start, end - next.start);
-  if (physical.contains(u'"')) return readNext(text, delimiter, next).fields.size();
-  next = {pastLineEnd(text, end), next.line + 1};
-  return physical.count(delimiter) + 1;
-}
-
 }  // namespace
 
 QChar detectDelimiter(QStringView text) {
@@ -141,16 +133,83 @@ HeldRecords::HeldRecords(std::vector<Record> records) : records_(std::move(recor
   for (const Record& record : records_) widest_ = std::max(widest_, record.fields.size());
 }
 
-TextRecords::TextRecords(QStringView text, QChar delimiter) : text_(text), delimiter_(delimiter) {
-  for (Next next{0, 1}; next.start < text.size();) {
-    starts_.push_back({next.start, next.line});
-    widest_ = std::max(widest_, skipNext(text, delimiter, next));
+ByteRecords::ByteRecords(const QByteArray& file, csv_text::Encoding encoding) {
+  encoding_ = encoding == csv_text::Encoding::Automatic ? csv_text::detect(file) : encoding;
+  if (encoding_ == csv_text::Encoding::Cp932) {
+    bytes_ = file;
+    return;
+  }
+  // UTF-8 as decoded, so that a byte-order mark goes and every offset is one of the text's.
+  bytes_ = csv_text::decode(file, encoding_).toUtf8();
+  encoding_ = csv_text::Encoding::Utf8;
+}
+
+QString ByteRecords::decoded(qsizetype from, qsizetype to) const {
+  const QByteArray piece = bytes_.sliced(from, to - from);
+  if (encoding_ == csv_text::Encoding::Cp932) return csv_text::decode(piece, encoding_);
+  // A mark at the start of a piece is a character of the text: the file's own went before.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return utf8(piece);
+}
+
+QString ByteRecords::head() const {
+  constexpr qsizetype kHead = 64 * 1024;
+  qsizetype end = std::min(bytes_.size(), kHead);
+  // Cut at a line end, never inside a character.
+  while (end < bytes_.size() && end > 0 && bytes_[end - 1] != '\n') --end;
+  return decoded(0, end > 0 ? end : std::min(bytes_.size(), kHead));
+}
+
+qsizetype ByteRecords::lineEndAt(qsizetype from) const {
+  while (from < bytes_.size() && bytes_[from] != '\r' && bytes_[from] != '\n') ++from;
+  return from;
+}
+
+qsizetype ByteRecords::pastLineEnd(qsizetype i) const {
+  if (i == bytes_.size()) return i;
+  return bytes_[i] == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n' ? i + 2 : i + 1;
+}
+
+qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
+  for (qsizetype n = 0; n < lines && start < bytes_.size(); ++n) start = pastLineEnd(lineEndAt(start));
+  return start;
+}
+
+// Past the record at start, with its fields and lines as read() finds them. A line without a
+// quote is counted in its bytes; one with a quote is decoded with as many lines after it as its
+// quotes need, twice as many each time, so an unclosed quote costs one pass over the rest.
+ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
+  const qsizetype end = lineEndAt(start);
+  const QByteArrayView physical = QByteArrayView(bytes_).sliced(start, end - start);
+  if (physical.contains('"')) {
+    for (qsizetype lines = 2;; lines *= 2) {
+      const qsizetype to = afterLines(start, lines);
+      if (const std::optional<Quoted> quoted = readQuoted(decoded(start, to), 0, delimiter))
+        return {afterLines(start, quoted->lines), quoted->fields.size(), quoted->lines};
+      if (to == bytes_.size()) break;
+    }
+  }
+  return {pastLineEnd(end), physical.count(char(delimiter.unicode())) + 1, 1};
+}
+
+void ByteRecords::cut(QChar delimiter) {
+  delimiter_ = delimiter;
+  starts_.clear();
+  widest_ = 0;
+  for (Start next{0, 1}; next.offset < bytes_.size();) {
+    starts_.push_back(next);
+    const Span span = spanAt(next.offset, delimiter);
+    widest_ = std::max(widest_, span.fields);
+    next = {span.end, next.line + span.lines};
   }
 }
 
-Record TextRecords::at(qsizetype index) const {
-  Next next{starts_[size_t(index)].offset, starts_[size_t(index)].line};
-  return readNext(text_, delimiter_, next);
+Record ByteRecords::at(qsizetype index) const {
+  const Start start = starts_[size_t(index)];
+  const qsizetype end = size_t(index) + 1 < starts_.size() ? starts_[size_t(index) + 1].offset : bytes_.size();
+  Next next{0, start.line};
+  return readNext(decoded(start.offset, end), delimiter_, next);
 }
 
 QString quoted(const QString& field) {

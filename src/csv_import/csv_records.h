@@ -3,11 +3,14 @@
 // delimiter exactly as csv_text::parm cuts it, so our own exports read back as they always have;
 // a field that starts with a quote is read the way other programs write it (RFC 4180): quotes
 // doubled inside, delimiters and line ends kept in the field.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <vector>
+
+#include "csv_import/csv_text.h"
 
 namespace csv_records {
 
@@ -51,11 +54,18 @@ class HeldRecords : public Records {
   qsizetype widest_ = 0;
 };
 
-// The records of a text as read() gives them, found in one pass that keeps only where each
-// starts, and read again from there when asked for. The text must outlive it.
-class TextRecords : public Records {
+// The records of a file's bytes as read() gives them from its text, holding the bytes, which take
+// about half the memory of the text, and decoding a record only when asked for. Line ends,
+// quotes and delimiters are the same single bytes in CP932 and UTF-8, and never part of another
+// character, so a record's bytes are found without decoding the lines that hold no quote. UTF-16
+// is held as UTF-8.
+class ByteRecords : public Records {
  public:
-  TextRecords(QStringView text, QChar delimiter);
+  ByteRecords(const QByteArray& file, csv_text::Encoding encoding);
+  // The text's first lines, to find the delimiter from.
+  QString head() const;
+  // Finds the records; until then there are none.
+  void cut(QChar delimiter);
   qsizetype size() const override { return qsizetype(starts_.size()); }
   Record at(qsizetype index) const override;
   qsizetype widest() const override { return widest_; }
@@ -65,7 +75,19 @@ class TextRecords : public Records {
     qsizetype offset;
     qsizetype line;
   };
-  QStringView text_;
+  struct Span {
+    qsizetype end;  // past the record's line end
+    qsizetype fields;
+    qsizetype lines;
+  };
+  QString decoded(qsizetype from, qsizetype to) const;
+  qsizetype lineEndAt(qsizetype from) const;
+  qsizetype pastLineEnd(qsizetype i) const;
+  qsizetype afterLines(qsizetype start, qsizetype lines) const;
+  Span spanAt(qsizetype start, QChar delimiter) const;
+
+  QByteArray bytes_;  // without a byte-order mark
+  csv_text::Encoding encoding_;
   QChar delimiter_;
   std::vector<Start> starts_;
   qsizetype widest_ = 0;

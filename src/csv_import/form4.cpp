@@ -181,7 +181,7 @@ bool Form4::Preview(const QString& path) {
 bool Form4::decodeText() {
   clearPreview();
   records_.reset();
-  text_.clear();
+  csv_ = nullptr;
   QFile file(Label2);
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
@@ -202,8 +202,10 @@ bool Form4::decodeText() {
   }
   details_.clear();
   withoutAddress_.clear();
-  text_ = csv_text::decode(bytes, encoding);
-  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(text_)));
+  auto records = std::make_unique<csv_records::ByteRecords>(bytes, encoding);
+  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(records->head())));
+  csv_ = records.get();
+  records_ = std::move(records);
   return true;
 }
 
@@ -224,7 +226,7 @@ csv_records::Record Form4::row(qsizetype i) const {
 // mapping offered afresh. False when there is nothing to show; the user has been told why.
 bool Form4::showRecords() {
   clearPreview();
-  if (!vcard_) records_ = std::make_unique<csv_records::TextRecords>(text_, Combo3->currentData().toChar());
+  if (csv_) csv_->cut(Combo3->currentData().toChar());
   if (records_->size() == 0) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;

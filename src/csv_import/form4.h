@@ -72,12 +72,14 @@ class Form4 : public QWidget {
 
   QPointer<QWidget> settingsWindow_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
-  QString text_;                // the file's text in the chosen encoding; the file is read again for another
   bool vcard_ = false;          // a vCard file: its cards are the records
-  std::unique_ptr<csv_records::Records> records_;  // the preview's rows, read from text_ where shown
-  int columns_ = 0;                                // of the widest record
-  std::vector<header_mapping::Joined> joined_;     // columns shown after those
-  QSet<int> listColumns_;                          // columns whose cells list several groups
+  // The preview's rows; a CSV file's are read from its bytes where shown, and the file is read
+  // again for another encoding.
+  std::unique_ptr<csv_records::Records> records_;
+  csv_records::ByteRecords* csv_ = nullptr;     // records_ of a CSV file
+  int columns_ = 0;                             // of the widest record
+  std::vector<header_mapping::Joined> joined_;  // columns shown after those
+  QSet<int> listColumns_;                       // columns whose cells list several groups
   bool previewed_ = false;
   // A vCard's roster details for each preview row.
   std::vector<QStringList> details_;

@@ -2,6 +2,7 @@
 
 #include "csv_import/csv_records.h"
 #include "csv_import/csv_text.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ class TestCsvRecords : public QObject {
     QTest::newRow("line breaks inside quotes keep the record whole")
         << "\"東京都\r\n港区\",a@x.jp\r\n\"1\n2\r3\",b\r\nc,d"
         << "," << QStringList{"1:東京都\r\n港区|a@x.jp", "3:1\n2\r3|b", "6:c|d"};
+    QTest::newRow("a quoted field over five lines of every ending")
+        << "\"1\r\n2\n3\r4\r\n5\",x\r\ny"
+        << "," << QStringList{"1:1\r\n2\n3\r4\r\n5|x", "6:y"};
     QTest::newRow("empty lines and a last line end") << "a\r\n\r\n\"b\"\n\n"
                                                      << "," << QStringList{"1:a", "2:", "3:b", "4:"};
     QTest::newRow("trailing delimiter after a quoted field") << "\"a\",\r\n"
@@ -58,12 +62,16 @@ class TestCsvRecords : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, delimiter);
     QTEST(shown(csv_records::read(text, delimiter.front())), "records");
-    // Read again one at a time from where each starts, the records are the same.
-    const csv_records::TextRecords indexed(text, delimiter.front());
-    std::vector<csv_records::Record> again;
-    for (qsizetype i = 0; i < indexed.size(); ++i) again.push_back(indexed.at(i));
-    QTEST(shown(again), "records");
-    QCOMPARE(indexed.widest(), csv_records::HeldRecords(csv_records::read(text, delimiter.front())).widest());
+    // Found in the file's bytes and read one at a time, in either encoding, the records are the same.
+    for (const csv_text::Encoding encoding : {csv_text::Encoding::Utf8, csv_text::Encoding::Cp932}) {
+      const QByteArray bytes = encoding == csv_text::Encoding::Utf8 ? text.toUtf8() : *text_codec::toCp932(text);
+      csv_records::ByteRecords indexed(bytes, encoding);
+      indexed.cut(delimiter.front());
+      std::vector<csv_records::Record> again;
+      for (qsizetype i = 0; i < indexed.size(); ++i) again.push_back(indexed.at(i));
+      QTEST(shown(again), "records");
+      QCOMPARE(indexed.widest(), csv_records::HeldRecords(csv_records::read(text, delimiter.front())).widest());
+    }
   }
 
   // Any line without a quote gives what the plain cutting gives.
