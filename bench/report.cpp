@@ -89,23 +89,32 @@ bool Report::allPassed() const { return std::all_of(rows_.begin(), rows_.end(), 
 void Report::save(const QString& path) const {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  for (const Measurement& m : rows_) file.write(m.label.toUtf8() + '\t' + QByteArray::number(m.ms) + '\n');
+  for (const Measurement& m : rows_)
+    file.write(m.label.toUtf8() + '\t' + QByteArray::number(m.ms) + '\t' + QByteArray::number(m.floorMs) + '\n');
 }
 
 void Report::printGrowth(const QString& savedPath, int savedEntries, int entries) const {
   QFile file(savedPath);
   if (!file.open(QIODevice::ReadOnly)) return;
-  QMap<QString, double> saved;
+  struct Saved {
+    double ms = 0;
+    double floorMs = 0;
+  };
+  QMap<QString, Saved> saved;
   for (const QByteArray& line : file.readAll().split('\n'))
-    if (const QList<QByteArray> cells = line.split('\t'); cells.size() == 2)
-      saved.insert(QString::fromUtf8(cells[0]), cells[1].toDouble());
+    if (const QList<QByteArray> cells = line.split('\t'); cells.size() >= 2)
+      saved.insert(QString::fromUtf8(cells[0]), {cells[1].toDouble(), cells.value(2).toDouble()});
   const double bound = nLogN(entries) / nLogN(savedEntries);
-  std::printf("\ngrowth from %d to %d entries (n log n allows %.1f×)\n", savedEntries, entries, bound);
+  std::printf("\ngrowth from %d to %d entries (n log n allows %.1f×; the floor's own growth for comparison)\n",
+              savedEntries, entries, bound);
   for (const Measurement& m : rows_) {
-    if (!saved.contains(m.label) || saved[m.label] <= 0) continue;
-    const double growth = m.ms / saved[m.label];
-    std::printf("%-40s %10.2f → %10.2f ms  %6.1f×  %s\n", qPrintable(m.label), saved[m.label], m.ms, growth,
-                growth <= bound ? "PASS" : "OVER");
+    if (!saved.contains(m.label) || saved[m.label].ms <= 0) continue;
+    const double growth = m.ms / saved[m.label].ms;
+    const QString floorGrowth = saved[m.label].floorMs > 0
+                                    ? QStringLiteral("floor %1×").arg(m.floorMs / saved[m.label].floorMs, 0, 'f', 1)
+                                    : QString();
+    std::printf("%-40s %10.2f → %10.2f ms  %6.1f×  %-4s  %s\n", qPrintable(m.label), saved[m.label].ms, m.ms, growth,
+                growth <= bound ? "PASS" : "OVER", qPrintable(floorGrowth));
   }
 }
 
