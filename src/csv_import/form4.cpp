@@ -315,8 +315,11 @@ void Form4::Command1_Click() {
   // Read, checked and stored a batch at a time, so that a large file never has all its entries
   // in memory at once.
   const qsizetype first = Check1->isChecked() ? 1 : 0;
-  QSet<QString> known;
-  if (Check2->isChecked()) known = entries::addressNameKeys(Module1::db);
+  import_run::KnownKeys known(Check2->isChecked() ? entries::addressNameKeys(Module1::db) : QSet<QString>(),
+                              [this, &mapping](qsizetype row) {
+                                const import_run::NewEntry entry = entriesOf(row, row + 1, mapping).front();
+                                return entries::addressNameKey(entry.address, entry.name);
+                              });
   qsizetype duplicates = 0;
   import_run::Outcome outcome;
   {
@@ -324,7 +327,7 @@ void Form4::Command1_Click() {
     for (qsizetype from = first; from < records_->size();) {
       const qsizetype to = batchEnd(from);
       std::vector<import_run::NewEntry> batch = entriesOf(from, to, mapping);
-      if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known);
+      if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
       const import_run::Outcome part = import_run::store(Module1::db, batch, kRowsPerTransaction);
       outcome.stored += part.stored;
       outcome.failure = part.failure;

@@ -108,13 +108,29 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
   return entry;
 }
 
-qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString>& known) {
-  return qsizetype(std::erase_if(entries, [&known](const NewEntry& entry) {
-    if (!entry.readable) return false;
-    const QString key = entries::addressNameKey(entry.address, entry.name);
-    if (known.contains(key)) return true;
-    known.insert(key);
+KnownKeys::KnownKeys(QSet<QString> book, std::function<QString(qsizetype)> keyOfRow, Hash hash)
+    : book_(std::move(book)), keyOfRow_(std::move(keyOfRow)), hash_(std::move(hash)) {
+  if (!hash_) hash_ = [](const QString& key) { return quint64(qHash(key, size_t(0x9E3779B97F4A7C15ULL))); };
+}
+
+bool KnownKeys::knownOrAdd(const QString& key, qsizetype row) {
+  if (book_.contains(key)) return true;
+  const quint64 hash = hash_(key);
+  const auto first = rows_.constFind(hash);
+  if (first == rows_.cend()) {
+    rows_.insert(hash, row);
     return false;
+  }
+  if (keyOfRow_(*first) == key || sharedHash_.contains(key)) return true;
+  sharedHash_.insert(key);
+  return false;
+}
+
+qsizetype dropKnown(std::vector<NewEntry>& entries, KnownKeys& known, qsizetype firstRow) {
+  qsizetype row = firstRow;
+  return qsizetype(std::erase_if(entries, [&](const NewEntry& entry) {
+    const qsizetype entryRow = row++;
+    return entry.readable && known.knownOrAdd(entries::addressNameKey(entry.address, entry.name), entryRow);
   }));
 }
 

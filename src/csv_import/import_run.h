@@ -1,6 +1,7 @@
 #pragma once
 // The import run without its window: the new entries that the preview and the mapping give,
 // and storing them with the groups they bring.
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -38,10 +39,29 @@ struct NewEntry {
 // one of listColumns lists several groups (header_mapping::listedGroups).
 NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mapping, const QSet<int>& listColumns = {});
 
-// Drops the entries whose address (in any letter case) and name known holds, or an earlier entry
-// of the list has, and adds the others to known; returns how many were dropped. Entries whose
-// line did not decode stay, to stop the run.
-qsizetype dropKnown(std::vector<NewEntry>& entries, QSet<QString>& known);
+// The address and name keys (entries::addressNameKey) an import has met: the book's, and those
+// of the rows checked before. A row's key is held as a hash and the row's number only; when a
+// hash is met again, keyOfRow reads that row's key again to compare, so the keys of a large file
+// are never all held as texts and two keys alike in their hash are never taken for one.
+class KnownKeys {
+ public:
+  using Hash = std::function<quint64(const QString&)>;
+  KnownKeys(QSet<QString> book, std::function<QString(qsizetype row)> keyOfRow, Hash hash = {});
+  // True when key is known; else it becomes known as the key of row.
+  bool knownOrAdd(const QString& key, qsizetype row);
+
+ private:
+  QSet<QString> book_;
+  std::function<QString(qsizetype)> keyOfRow_;
+  Hash hash_;
+  QHash<quint64, qsizetype> rows_;  // the first row of each hash
+  QSet<QString> sharedHash_;        // keys whose hash an earlier, other key has
+};
+
+// Drops the entries whose key known holds, or an earlier entry of the list has, and adds the
+// others to known; entry i is row firstRow + i. Returns how many were dropped. Entries whose line
+// did not decode stay, to stop the run.
+qsizetype dropKnown(std::vector<NewEntry>& entries, KnownKeys& known, qsizetype firstRow);
 
 // What the final message adds about lines left out: the duplicates dropped, and the cards without
 // an address, the first three named. Empty when nothing was left out.

@@ -183,17 +183,25 @@ class TestImportRun : public QObject {
     db->execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('山田','y@x.jp',' ',' ')"));
     db->execute(QStringLiteral(
         "INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES ('OBrien','ob@x.jp',' ',' ','N2A2')"));
-    // In two batches that share what is known, as the import runs.
-    QSet<QString> known = entries::addressNameKeys(*db);
-    std::vector<NewEntry> later(entries.begin() + qsizetype(entries.size() / 2), entries.end());
-    entries.resize(entries.size() / 2);
-    const qsizetype dropped = import_run::dropKnown(entries, known) + import_run::dropKnown(later, known);
-    QTEST(dropped, "dropped");
-    entries.insert(entries.end(), later.begin(), later.end());
-    QStringList kept;
-    for (const NewEntry& e : entries)
-      kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
-    QTEST(kept, "kept");
+    // In two batches that share what is known, as the import runs; with every key in one hash
+    // too, which only a second reading of the rows tells apart.
+    const std::vector<NewEntry> file = entries;
+    const auto keyOfRow = [&file](qsizetype row) {
+      return entries::addressNameKey(file[size_t(row)].address, file[size_t(row)].name);
+    };
+    for (const import_run::KnownKeys::Hash& hash :
+         {import_run::KnownKeys::Hash(), import_run::KnownKeys::Hash([](const QString&) { return quint64(7); })}) {
+      import_run::KnownKeys known(entries::addressNameKeys(*db), keyOfRow, hash);
+      const qsizetype half = qsizetype(file.size() / 2);
+      std::vector<NewEntry> first(file.begin(), file.begin() + half), later(file.begin() + half, file.end());
+      const qsizetype dropped = import_run::dropKnown(first, known, 0) + import_run::dropKnown(later, known, half);
+      QTEST(dropped, "dropped");
+      first.insert(first.end(), later.begin(), later.end());
+      QStringList kept;
+      for (const NewEntry& e : first)
+        kept << (e.readable ? QString() : QStringLiteral("!")) + e.name + u'|' + e.address;
+      QTEST(kept, "kept");
+    }
   }
 
   void leftOut_data() {
