@@ -25,9 +25,11 @@
 namespace {
 
 constexpr int kColumnTwips = 1500;
-// Each commit syncs the book to disk, so few and large batches; small enough that another
-// program on a shared book waits a fraction of a second for each.
-constexpr qsizetype kRowsPerTransaction = 25000;
+// Each commit syncs the book and journals again the index pages it changes, so batches grow from
+// the first; the largest stays a few seconds, well within what another program on a shared book
+// waits for its turn.
+constexpr qsizetype kFirstRowsPerTransaction = 25000;
+constexpr qsizetype kMostRowsPerTransaction = 100000;
 
 struct MappingPlace {
   int label;  // index in Label1
@@ -324,11 +326,12 @@ void Form4::Command1_Click() {
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), records_->size() - first, true);
-    for (qsizetype from = first; from < records_->size();) {
-      const qsizetype to = batchEnd(from);
+    qsizetype rows = kFirstRowsPerTransaction;
+    for (qsizetype from = first; from < records_->size(); rows = std::min(2 * rows, kMostRowsPerTransaction)) {
+      const qsizetype to = batchEnd(from, rows);
       std::vector<import_run::NewEntry> batch = entriesOf(from, to, mapping);
       if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
-      const import_run::Outcome part = import_run::store(Module1::db, batch, kRowsPerTransaction);
+      const import_run::Outcome part = import_run::store(Module1::db, batch, to - from);
       outcome.stored += part.stored;
       outcome.failure = part.failure;
       from = to;
@@ -378,8 +381,8 @@ std::vector<import_run::NewEntry> Form4::entriesOf(qsizetype from, qsizetype to,
   return entries;
 }
 
-qsizetype Form4::batchEnd(qsizetype from) const {
-  qsizetype to = std::min(records_->size(), from + kRowsPerTransaction);
+qsizetype Form4::batchEnd(qsizetype from, qsizetype rows) const {
+  qsizetype to = std::min(records_->size(), from + rows);
   // The addresses of one card share its details' roster row, which one batch makes.
   while (vcard_ && to < records_->size() && records_->at(to).line == records_->at(to - 1).line) ++to;
   return to;

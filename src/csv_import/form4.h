@@ -62,8 +62,9 @@ class Form4 : public QWidget {
   csv_records::Record row(qsizetype i) const;
   // The entries of preview rows [from, to).
   std::vector<import_run::NewEntry> entriesOf(qsizetype from, qsizetype to, const import_run::Mapping& mapping) const;
-  // Where a batch of the import that starts at from ends: never between the rows of one card.
-  qsizetype batchEnd(qsizetype from) const;
+  // Where a batch of the import of about rows rows that starts at from ends: never between the
+  // rows of one card.
+  qsizetype batchEnd(qsizetype from, qsizetype rows) const;
   // Before the window shows, messages stand over the settings window.
   QWidget* messageParent() { return isVisible() || !settingsWindow_ ? this : settingsWindow_.data(); }
   void fillMapping(const QStringList& firstLine, int columns);
