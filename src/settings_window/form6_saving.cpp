@@ -82,11 +82,13 @@ void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
   for (const auto& [oldName, newName] : renames) {
     // Every key that holds the old name as text; the rewrite changes whole names only. The name
     // is compared as text, not as a pattern, so a name like "[A]" is found too.
+    std::vector<entries::NewKey> changed;
     for (Recordset holding = entries::keysHolding(db, oldName); !holding.Eof(); holding.MoveNext()) {
       const QString key = holding.text(1);
       const QString rewritten = membership_key::rewrite(key, oldName, newName);
-      if (rewritten != key) entries::setKey(db, holding.Fields(0), rewritten);
+      if (rewritten != key) changed.push_back({holding.Fields(0), rewritten});
     }
+    entries::setKeys(db, changed);
   }
 }
 

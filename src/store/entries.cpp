@@ -51,8 +51,21 @@ Recordset keysHolding(Database& db, const QString& text) {
   return db.openRecordset(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text});
 }
 
-void setKey(Database& db, const QVariant& id, const QString& key) {
-  db.execute(QStringLiteral("UPDATE メール SET キー = ? WHERE ID = ? ;"), {key, id});
+void setKeys(Database& db, const std::vector<NewKey>& keys) {
+  constexpr size_t kRowsPerStatement = 100;
+  for (size_t from = 0; from < keys.size(); from += kRowsPerStatement) {
+    const size_t to = std::min(keys.size(), from + kRowsPerStatement);
+    QStringList rows;
+    QVariantList values;
+    for (size_t i = from; i < to; ++i) {
+      rows << QStringLiteral("(CAST(? AS BIGINT),?)");
+      values << keys[i].id << keys[i].key;
+    }
+    // Both engines name the columns of a VALUES list column1, column2, ….
+    db.execute(QStringLiteral("UPDATE メール SET キー = v.column2 FROM (VALUES %1) AS v WHERE メール.ID = v.column1 ;")
+                   .arg(rows.join(u',')),
+               values);
+  }
 }
 
 void insertImported(Database& db, const QVariantList& values) {

@@ -2,6 +2,7 @@
 // The entries (メール): name, address, reading, membership key, roster link and apostrophe record.
 #include <QSet>
 #include <QString>
+#include <vector>
 #include <QVariant>
 
 class Database;
@@ -33,7 +34,13 @@ bool any(Database& db);
 Recordset keys(Database& db);
 // Entries whose key holds text anywhere (compared as text, not as a pattern). Fields: 0 ID, 1 キー.
 Recordset keysHolding(Database& db, const QString& text);
-void setKey(Database& db, const QVariant& id, const QString& key);
+struct NewKey {
+  QVariant id;
+  QString key;
+};
+// Gives each entry its new key, many to a statement: a rename of a large group on a server book
+// waits for a few statements instead of one per entry.
+void setKeys(Database& db, const std::vector<NewKey>& keys);
 
 // Imported entries, several to one statement (the engine's work per statement is shared): five
 // values per entry, name, address, reading, key and roster link (予備１, Null for none).
