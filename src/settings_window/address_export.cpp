@@ -1,5 +1,6 @@
 #include "settings_window/address_export.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -32,31 +33,36 @@ QString exportLine(const QString& name, const QString& address, const QString& r
   return line + groups.join(u',');
 }
 
-std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
-                                       const std::function<bool(qsizetype, qsizetype)>& progress, Format format) {
-  Recordset rs = entries::forExport(db, group);
+bool forEachLine(Database& db, const QString& group, bool withDetails, Format format,
+                 const std::function<bool(const Line&, qsizetype, qsizetype)>& take) {
+  // A page at a time, so a large book is never held whole; each page is one consistent read.
+  constexpr qint64 kEntriesPerPage = 20000;
+  const qsizetype total = entries::countForExport(db, group);
   std::optional<roster::DetailsIndex> roster;
   if (withDetails) roster.emplace(db);
-
-  std::vector<Line> result;
-  result.reserve(size_t(rs.RecordCount()));
-  for (; !rs.Eof(); rs.MoveNext()) {
-    const QString name = rs.text(0);
-    const QString address = rs.text(1);
-    const QStringList details =
-        roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(QStringList(9, QString()))
-               : QStringList();
-    // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
-    const auto shown = [&rs](int field, int index) { return Module1::shown(rs.Fields(field), rs.Fields(6), index); };
-    const QString text =
-        format == Format::Csv
-            ? exportLine(name, address, rs.text(2), details, rs.text(3))
-            : vcard::write({0, shown(0, 0), {shown(1, 1)}, shown(2, 2), membership_key::read(rs.text(3)), details})
-                  .chopped(2);
-    result.push_back({text, name, address});
-    if (progress && !progress(qsizetype(result.size()), rs.RecordCount())) return std::nullopt;
+  qsizetype done = 0;
+  for (qint64 after = std::numeric_limits<qint64>::min();;) {
+    Recordset rs = entries::forExport(db, group, after, kEntriesPerPage);
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString name = rs.text(0);
+      const QString address = rs.text(1);
+      const QStringList details =
+          roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(QStringList(9, QString()))
+                 : QStringList();
+      // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
+      const auto shown = [&rs](int field, int index) { return Module1::shown(rs.Fields(field), rs.Fields(6), index); };
+      const QString text =
+          format == Format::Csv
+              ? exportLine(name, address, rs.text(2), details, rs.text(3))
+              : vcard::write({0, shown(0, 0), {shown(1, 1)}, shown(2, 2), membership_key::read(rs.text(3)), details})
+                    .chopped(2);
+      ++done;
+      if (!take({text, name, address}, done, std::max(total, done))) return false;
+    }
+    if (rs.RecordCount() < kEntriesPerPage) return true;
+    rs.MoveLast();
+    after = rs.Fields(5).toLongLong();
   }
-  return result;
 }
 
 }  // namespace address_export
@@ -64,63 +70,88 @@ std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool 
 namespace {
 
 using Encoder = std::optional<QByteArray> (*)(const QString&);
+// Runs take for every line in order; false when take stopped it or the user cancelled.
+using Lines = std::function<bool(const std::function<bool(const address_export::Line&)>& take)>;
 
 // Lines are encoded and written a piece at a time: a large book never needs its whole text twice.
-constexpr size_t kLinesPerPiece = 2000;
+constexpr qsizetype kLinesPerPiece = 2000;
 
 std::optional<QByteArray> toUtf8(const QString& text) { return text.toUtf8(); }
 
+enum class Outcome { Written, Unfit, Cancelled, Failed };
+
+struct Written {
+  Outcome outcome;
+  QString failure;  // why, when Failed
+};
+
 // Writes prefix and the lines, each ended by CR LF and encoded by encode, to a file beside path
 // that takes the place of path only once every byte is written; path keeps its permission bits.
-// Nothing when encode cannot hold a piece; else the reason of a failure, empty on success. On
-// any failure path is left as it was.
-std::optional<QString> writeFile(const QString& path, const QByteArray& prefix,
-                                 const std::vector<address_export::Line>& lines, Encoder encode) {
+// Unfit when encode cannot hold a piece. On anything but Written, path is left as it was.
+Written writeFile(const QString& path, const QByteArray& prefix, const Lines& lines, Encoder encode) {
   safe_file::PrivateTemp file(path);
   QString failure = file.keepTargetMode();
   if (failure.isEmpty()) failure = file.write(prefix);
-  if (!failure.isEmpty()) return failure;
+  if (!failure.isEmpty()) return {Outcome::Failed, failure};
   QString piece;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    piece.append(lines[i].text).append(QStringLiteral("\r\n"));
-    if ((i + 1) % kLinesPerPiece != 0 && i + 1 != lines.size()) continue;
+  qsizetype inPiece = 0;
+  bool unfit = false;
+  const auto flush = [&] {
     const std::optional<QByteArray> bytes = encode(piece);
-    if (!bytes) return std::nullopt;
-    if (failure = file.write(*bytes); !failure.isEmpty()) return failure;
     piece.clear();
+    inPiece = 0;
+    unfit = !bytes;
+    if (bytes) failure = file.write(*bytes);
+    return bytes && failure.isEmpty();
+  };
+  const bool whole = lines([&](const address_export::Line& line) {
+    piece.append(line.text).append(QStringLiteral("\r\n"));
+    return ++inPiece < kLinesPerPiece || flush();
+  });
+  if (whole && (piece.isEmpty() || flush())) {
+    failure = file.commit(true);
+    return {failure.isEmpty() ? Outcome::Written : Outcome::Failed, failure};
   }
-  return file.commit(true);
+  if (unfit) return {Outcome::Unfit, {}};
+  return {failure.isEmpty() ? Outcome::Cancelled : Outcome::Failed, failure};
 }
 
-// Asks whether to write UTF-8, naming how many entries CP932 cannot hold and the first of them.
-bool agreesToUtf8(QWidget* parent, const std::vector<address_export::Line>& lines) {
-  const address_export::Line* first = nullptr;
-  qsizetype unfit = 0;
-  for (const address_export::Line& line : lines) {
-    if (text_codec::fitsCp932(line.text)) continue;
-    if (!first) first = &line;
-    ++unfit;
-  }
-  Q_ASSERT(first);  // a piece is only lines and their line ends
-  const QString question = QStringLiteral(
-                               "Shift_JISで書き出せない文字を含むアドレスが%1件あります（最初の1件：%2 %3）。\n"
-                               "UTF-8（BOM付き）で書き出しますか？")
-                               .arg(unfit)
-                               .arg(first->name.trimmed(), first->address.trimmed());
-  return seams::messages().ask(parent, question);
+struct Unfit {
+  qsizetype count = 0;
+  std::optional<address_export::Line> first;
+};
+
+// The lines CP932 cannot hold; nothing when the user cancelled.
+std::optional<Unfit> unfitLines(const Lines& lines) {
+  Unfit unfit;
+  const bool counted = lines([&unfit](const address_export::Line& line) {
+    if (text_codec::fitsCp932(line.text)) return true;
+    if (!unfit.first) unfit.first = line;
+    ++unfit.count;
+    return true;
+  });
+  if (!counted) return std::nullopt;
+  return unfit;
 }
 
 // Writes the lines in CP932, or, when CP932 cannot hold them and the user agrees, in UTF-8 with
-// a byte-order mark. False when nothing was written; the user has been told why, or said No.
-bool writeLines(QWidget* parent, const QString& path, const std::vector<address_export::Line>& lines) {
-  std::optional<QString> failure = writeFile(path, QByteArray(), lines, text_codec::toCp932);
-  if (!failure) {
-    if (!agreesToUtf8(parent, lines)) return false;
-    failure = writeFile(path, QByteArrayLiteral("\xEF\xBB\xBF"), lines, toUtf8);
-  }
-  if (failure->isEmpty()) return true;
-  seams::messages().tell(parent, QStringLiteral("ファイル「%1」に書き込めませんでした。\n%2").arg(path, *failure));
-  return false;
+// a byte-order mark; Unfit when the user said No. endProgress closes the progress before the
+// question.
+Written writeCsv(QWidget* parent, const QString& path, const Lines& lines, const std::function<void()>& endProgress) {
+  const Written cp932 = writeFile(path, QByteArray(), lines, text_codec::toCp932);
+  if (cp932.outcome != Outcome::Unfit) return cp932;
+  const std::optional<Unfit> unfit = unfitLines(lines);
+  endProgress();
+  if (!unfit) return {Outcome::Cancelled, {}};
+  // Another program may have changed the book since: then CP932 holds every line.
+  if (!unfit->first) return writeFile(path, QByteArray(), lines, text_codec::toCp932);
+  const QString question = QStringLiteral(
+                               "Shift_JISで書き出せない文字を含むアドレスが%1件あります（最初の1件：%2 %3）。\n"
+                               "UTF-8（BOM付き）で書き出しますか？")
+                               .arg(unfit->count)
+                               .arg(unfit->first->name.trimmed(), unfit->first->address.trimmed());
+  if (!seams::messages().ask(parent, question)) return {Outcome::Unfit, {}};
+  return writeFile(path, QByteArrayLiteral("\xEF\xBB\xBF"), lines, toUtf8);
 }
 
 }  // namespace
@@ -132,34 +163,38 @@ bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
   const bool vcards = chosen->endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive);
   const QString path = vcards ? *chosen : address_export::csvPath(*chosen);
 
-  std::optional<std::vector<address_export::Line>> lines;
   std::unique_ptr<LongWork> work;
-  const bool read = seams::guarded(parent, [&] {
-    lines = address_export::lines(
-        Module1::db, group, withDetails,
-        [&](qsizetype done, qsizetype total) {
+  const Lines lines = [&](const std::function<bool(const address_export::Line&)>& take) {
+    return address_export::forEachLine(
+        Module1::db, group, withDetails, vcards ? address_export::Format::VCard : address_export::Format::Csv,
+        [&](const address_export::Line& line, qsizetype done, qsizetype total) {
           if (!work)
             work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, true);
-          return work->step(done);
-        },
-        vcards ? address_export::Format::VCard : address_export::Format::Csv);
+          return work->step(done) && take(line);
+        });
+  };
+  Written written{Outcome::Failed, {}};
+  const bool read = seams::guarded(parent, [&] {
+    // vCards are UTF-8 by their own rule; every character fits.
+    written = vcards ? writeFile(path, QByteArray(), lines, toUtf8)
+                     : writeCsv(parent, path, lines, [&work] { work.reset(); });
   });
   work.reset();
   if (!read) return false;
-  if (!lines) {
-    // Nothing is written until every line is read, so a cancel leaves no file behind.
-    seams::messages().tell(parent, QStringLiteral("エクスポートを中止しました。ファイルは書き出していません。"));
-    return false;
-  }
-  if (vcards) {
-    // vCards are UTF-8 by their own rule; every character fits.
-    if (const std::optional<QString> failure = writeFile(path, QByteArray(), *lines, toUtf8); !failure->isEmpty()) {
-      seams::messages().tell(parent, QStringLiteral("ファイル「%1」に書き込めませんでした。\n%2").arg(path, *failure));
+  switch (written.outcome) {
+    case Outcome::Written:
+      seams::messages().tell(parent, QStringLiteral("アドレスデータをファイルにエクスポートしました。"));
+      return true;
+    case Outcome::Cancelled:
+      // The file takes its place only once whole, so a cancel leaves none behind.
+      seams::messages().tell(parent, QStringLiteral("エクスポートを中止しました。ファイルは書き出していません。"));
       return false;
-    }
-  } else if (!writeLines(parent, path, *lines)) {
-    return false;
+    case Outcome::Failed:
+      seams::messages().tell(parent,
+                             QStringLiteral("ファイル「%1」に書き込めませんでした。\n%2").arg(path, written.failure));
+      return false;
+    case Outcome::Unfit:  // the user said No
+      return false;
   }
-  seams::messages().tell(parent, QStringLiteral("アドレスデータをファイルにエクスポートしました。"));
-  return true;
+  return false;
 }

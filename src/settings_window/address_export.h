@@ -32,12 +32,12 @@ struct Line {
 // details as TEL, ADR and NOTE).
 enum class Format { Csv, VCard };
 
-// The lines of the entries in ID order: every entry when group is empty, else the group's
-// members. progress(done, total) is called for every entry; when it returns false the reading
-// stops and there are no lines. A vCard's text is its lines without the last line end.
-std::optional<std::vector<Line>> lines(Database& db, const QString& group, bool withDetails,
-                                       const std::function<bool(qsizetype, qsizetype)>& progress = {},
-                                       Format format = Format::Csv);
+// Makes the line of each entry in ID order, every entry when group is empty, else the group's
+// members, reading the book a page at a time. take(line, done, total) is given each; when it
+// returns false the making stops and forEachLine returns false. A vCard's text is its lines
+// without the last line end.
+bool forEachLine(Database& db, const QString& group, bool withDetails, Format format,
+                 const std::function<bool(const Line&, qsizetype done, qsizetype total)>& take);
 
 }  // namespace address_export
 

@@ -1,5 +1,7 @@
 #include "store/entries.h"
 
+#include <limits>
+
 #include "platform/database.h"
 #include "store/address_query.h"
 #include "store/apostrophe.h"
@@ -86,11 +88,29 @@ QSet<QString> addressNameKeys(Database& db) {
   return keys;
 }
 
-Recordset forExport(Database& db, const QString& group) {
-  const QString sql =
-      QStringLiteral("SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール %1 ORDER BY ID ;");
-  if (group.isEmpty()) return db.openRecordset(sql.arg(QString()));
-  return db.openRecordset(sql.arg(QStringLiteral("WHERE ") + address_query::memberOf(QStringLiteral("キー"))), {group});
+namespace {
+
+QString exportedMembers(const QString& group) {
+  return group.isEmpty() ? QString() : QStringLiteral(" AND ") + address_query::memberOf(QStringLiteral("キー"));
+}
+
+}  // namespace
+
+Recordset forExport(Database& db, const QString& group, qint64 after, qint64 limit) {
+  const QString sql = QStringLiteral(
+      "SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール WHERE ID > ?%1 ORDER BY ID LIMIT ? ;");
+  QVariantList values{after};
+  if (!group.isEmpty()) values << group;
+  return db.openRecordset(sql.arg(exportedMembers(group)), values << limit);
+}
+
+qint64 countForExport(Database& db, const QString& group) {
+  QVariantList values{std::numeric_limits<qint64>::min()};
+  if (!group.isEmpty()) values << group;
+  return db
+      .openRecordset(QStringLiteral("SELECT count(*) FROM メール WHERE ID > ?%1 ;").arg(exportedMembers(group)), values)
+      .Fields(0)
+      .toLongLong();
 }
 
 }  // namespace entries

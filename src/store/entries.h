@@ -55,8 +55,10 @@ inline QString addressNameKey(const QString& address, const QString& name) {
 // An entry with apostrophes in its record gives two: as stored, and with them put back.
 QSet<QString> addressNameKeys(Database& db);
 
-// In ID order, all or the members of group. Fields: 0 名前, 1 アドレス, 2 ふりがな,
-// 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
-Recordset forExport(Database& db, const QString& group);
+// In ID order, all or the members of group, at most limit of those whose ID is above after.
+// Fields: 0 名前, 1 アドレス, 2 ふりがな, 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
+Recordset forExport(Database& db, const QString& group, qint64 after, qint64 limit);
+// How many entries forExport gives in all.
+qint64 countForExport(Database& db, const QString& group);
 
 }  // namespace entries

@@ -162,6 +162,20 @@ class TestStoreEngines : public QObject {
     QCOMPARE(rows(roster::search(server, text)), expected);
   }
 
+  // The export reads the same entries a page at a time.
+  void exportPagesAlike() {
+    for (const QString& group : {QString(), QStringLiteral("友人")}) {
+      QCOMPARE(entries::countForExport(server, group), entries::countForExport(local, group));
+      for (Database* db : {&local, &server}) {
+        QStringList paged;
+        for (Recordset page = entries::forExport(*db, group, 0, 150); !page.Eof();
+             page = entries::forExport(*db, group, page.at(page.RecordCount() - 1, 5).toLongLong(), 150))
+          paged << rows(page);
+        QCOMPARE(paged, rows(entries::forExport(local, group, 0, 100000)));
+      }
+    }
+  }
+
   // Changes made the same way leave the same rows, and a kept list follows them on both.
   void changesAlike() {
     entries::EntryList fromFile, fromServer;

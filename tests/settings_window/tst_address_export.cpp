@@ -119,15 +119,22 @@ class TestAddressExport : public QObject {
     QTEST(address_export::exportLine(entry[0], entry[1], entry[2], details, entry[3]), "line");
   }
 
-  // A cancelled reading gives no lines at all, so nothing half is ever written.
-  void cancelledReadingGivesNoLines() {
+  // The making stops where it is told to, and goes on to the last entry otherwise.
+  void makingLinesStopsWhenTold() {
     qsizetype calls = 0;
-    const auto cancelled =
-        address_export::lines(Module1::db, QString(), true, [&](qsizetype, qsizetype) { return ++calls < 2; });
-    QVERIFY(!cancelled);
+    QVERIFY(
+        !address_export::forEachLine(Module1::db, QString(), true, address_export::Format::Csv,
+                                     [&](const address_export::Line&, qsizetype, qsizetype) { return ++calls < 2; }));
     QCOMPARE(calls, 2);
-    const auto whole = address_export::lines(Module1::db, QString(), true, [](qsizetype, qsizetype) { return true; });
-    QVERIFY(whole && !whole->empty());
+    qsizetype last = 0, total = 0;
+    QVERIFY(address_export::forEachLine(Module1::db, QString(), true, address_export::Format::Csv,
+                                        [&](const address_export::Line&, qsizetype done, qsizetype all) {
+                                          last = done;
+                                          total = all;
+                                          return true;
+                                        }));
+    QVERIFY(last > 1);
+    QCOMPARE(last, total);
   }
 
   void lineShapes_data() {

@@ -73,8 +73,15 @@ class TestEntries : public QObject {
     QFETCH(QStringList, ids);
     entries::EntryList list;
     QCOMPARE(idsOf(list.listed(db, group, QString())), ids);
-    // The export of one group picks the same members.
-    if (group != address_query::kNoGroup) QCOMPARE(idsOf(entries::forExport(db, group), 5), ids);
+    // The export of one group picks the same members, a page of one at a time too.
+    if (group == address_query::kNoGroup) return;
+    QCOMPARE(idsOf(entries::forExport(db, group, 0, 1000), 5), ids);
+    QStringList paged;
+    for (Recordset page = entries::forExport(db, group, 0, 1); !page.Eof();
+         page = entries::forExport(db, group, page.Fields(5).toLongLong(), 1))
+      paged << page.text(5);
+    QCOMPARE(paged, ids);
+    QCOMPARE(entries::countForExport(db, group), qint64(ids.size()));
   }
 
   void keptListFollowsEveryChange() {
@@ -126,8 +133,8 @@ class TestEntries : public QObject {
     book::create(path, bookFilePassword());
     Database book;
     QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
-    const QVariantList addresses = {"a@x.jp", "A@X.JP", "a@x.jp ", "É@x.jp", "é@x.jp", "𠮷@x", "￥@x", "",
-                                    " ",      QVariant(), "b@x.jp", "Ｂ@x.jp", "only@x.jp"};
+    const QVariantList addresses = {"a@x.jp", "A@X.JP", "a@x.jp ",  "É@x.jp", "é@x.jp",  "𠮷@x",     "￥@x",
+                                    "",       " ",      QVariant(), "b@x.jp", "Ｂ@x.jp", "only@x.jp"};
     QRandomGenerator random(7);
     for (int n = 0; n < 120; ++n)
       book.execute(QStringLiteral("INSERT INTO メール (名前, アドレス) VALUES ('n', ?)"),
@@ -160,9 +167,23 @@ class TestEntries : public QObject {
     book::create(path, bookFilePassword());
     Database book;
     QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
-    const QStringList readings = {"あ", "ア",  "ｱ",  "か", "カ", "が",     "ｶﾞ",
-                                  "A",  "ａ",  "a",  " ",  "",   "\u00e9", "\uffe5",
-                                  "𠮷", QStringView(u"a\0b", 3).toString(), QStringView(u"a\0", 2).toString()};
+    const QStringList readings = {"あ",
+                                  "ア",
+                                  "ｱ",
+                                  "か",
+                                  "カ",
+                                  "が",
+                                  "ｶﾞ",
+                                  "A",
+                                  "ａ",
+                                  "a",
+                                  " ",
+                                  "",
+                                  "\u00e9",
+                                  "\uffe5",
+                                  "𠮷",
+                                  QStringView(u"a\0b", 3).toString(),
+                                  QStringView(u"a\0", 2).toString()};
     QRandomGenerator random(changesPerRound);
     const auto someText = [&](const QStringList& choices) { return choices[int(random.bounded(choices.size()))]; };
     const auto write = [&](std::optional<qint64> id) {
@@ -200,8 +221,9 @@ class TestEntries : public QObject {
       const QList<qint64> ids = idsInOrder(kept);
       QCOMPARE(ids, idsInOrder(fresh));
       QList<qint64> engine;
-      Recordset rs = book.openRecordset(QStringLiteral(
-          "SELECT ID FROM メール ORDER BY ふりがな COLLATE READING, 名前 COLLATE READING, アドレス COLLATE READING, ID"));
+      Recordset rs =
+          book.openRecordset(QStringLiteral("SELECT ID FROM メール ORDER BY ふりがな COLLATE READING, 名前 COLLATE "
+                                            "READING, アドレス COLLATE READING, ID"));
       for (; !rs.Eof(); rs.MoveNext()) engine << rs.Fields(0).toLongLong();
       QCOMPARE(ids, engine);
     }
