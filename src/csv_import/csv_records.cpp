@@ -11,10 +11,20 @@ namespace {
 
 bool lineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
+// Line ends are the same in a text and in the bytes of CP932 or UTF-8, so these serve both.
+
 // The index just past the line end at i (CR LF counts as one), or i at the end of the text.
-qsizetype pastLineEnd(QStringView text, qsizetype i) {
+template <class View>
+qsizetype pastLineEnd(View text, qsizetype i) {
   if (i == text.size()) return i;
-  return text.sliced(i).startsWith(u"\r\n") ? i + 2 : i + 1;
+  return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+}
+
+// The line end at or after start, or the end of the text.
+template <class View>
+qsizetype lineEndFrom(View text, qsizetype start) {
+  while (start < text.size() && text[start] != u'\r' && text[start] != u'\n') ++start;
+  return start;
 }
 
 qsizetype lineBreaks(QStringView text) {
@@ -82,12 +92,6 @@ struct Next {
   qsizetype start;
   qsizetype line;
 };
-
-qsizetype lineEndFrom(QStringView text, qsizetype start) {
-  qsizetype end = start;
-  while (end < text.size() && !lineEnd(text[end])) ++end;
-  return end;
-}
 
 // The record at next, which moves past it.
 Record readNext(QStringView text, QChar delimiter, Next& next) {
@@ -161,18 +165,9 @@ QString ByteRecords::head() const {
   return decoded(0, end > 0 ? end : std::min(bytes_.size(), kHead));
 }
 
-qsizetype ByteRecords::lineEndAt(qsizetype from) const {
-  while (from < bytes_.size() && bytes_[from] != '\r' && bytes_[from] != '\n') ++from;
-  return from;
-}
-
-qsizetype ByteRecords::pastLineEnd(qsizetype i) const {
-  if (i == bytes_.size()) return i;
-  return bytes_[i] == '\r' && i + 1 < bytes_.size() && bytes_[i + 1] == '\n' ? i + 2 : i + 1;
-}
-
 qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
-  for (qsizetype n = 0; n < lines && start < bytes_.size(); ++n) start = pastLineEnd(lineEndAt(start));
+  const QByteArrayView bytes(bytes_);
+  for (qsizetype n = 0; n < lines && start < bytes.size(); ++n) start = pastLineEnd(bytes, lineEndFrom(bytes, start));
   return start;
 }
 
@@ -180,8 +175,9 @@ qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
 // quote is counted in its bytes; one with a quote is decoded with as many lines after it as its
 // quotes need, twice as many each time, so an unclosed quote costs one pass over the rest.
 ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
-  const qsizetype end = lineEndAt(start);
-  const QByteArrayView physical = QByteArrayView(bytes_).sliced(start, end - start);
+  const QByteArrayView bytes(bytes_);
+  const qsizetype end = lineEndFrom(bytes, start);
+  const QByteArrayView physical = bytes.sliced(start, end - start);
   if (physical.contains('"')) {
     for (qsizetype lines = 2;; lines *= 2) {
       const qsizetype to = afterLines(start, lines);
@@ -190,7 +186,7 @@ ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
       if (to == bytes_.size()) break;
     }
   }
-  return {pastLineEnd(end), physical.count(char(delimiter.unicode())) + 1, 1};
+  return {pastLineEnd(bytes, end), physical.count(char(delimiter.unicode())) + 1, 1};
 }
 
 void ByteRecords::cut(QChar delimiter) {

@@ -81,8 +81,6 @@ class ByteRecords : public Records {
     qsizetype lines;
   };
   QString decoded(qsizetype from, qsizetype to) const;
-  qsizetype lineEndAt(qsizetype from) const;
-  qsizetype pastLineEnd(qsizetype i) const;
   qsizetype afterLines(qsizetype start, qsizetype lines) const;
   Span spanAt(qsizetype start, QChar delimiter) const;
 
