@@ -318,10 +318,7 @@ void Form4::Command1_Click() {
   // in memory at once.
   const qsizetype first = Check1->isChecked() ? 1 : 0;
   import_run::KnownKeys known(Check2->isChecked() ? entries::addressNameKeys(Module1::db) : QSet<QString>(),
-                              [this, &mapping](qsizetype row) {
-                                const import_run::NewEntry entry = entriesOf(row, row + 1, mapping).front();
-                                return entries::addressNameKey(entry.address, entry.name);
-                              });
+                              [this, &mapping](qsizetype row) { return entriesOf(row, row + 1, mapping).front(); });
   qsizetype duplicates = 0;
   import_run::Outcome outcome;
   {

@@ -108,12 +108,19 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
   return entry;
 }
 
-KnownKeys::KnownKeys(QSet<QString> book, std::function<QString(qsizetype)> keyOfRow, Hash hash)
-    : book_(std::move(book)), keyOfRow_(std::move(keyOfRow)), hash_(std::move(hash)) {
+namespace {
+
+QString keyOf(const NewEntry& entry) { return entries::addressNameKey(entry.address, entry.name); }
+
+}  // namespace
+
+KnownKeys::KnownKeys(QSet<QString> book, std::function<NewEntry(qsizetype)> entryOfRow, Hash hash)
+    : book_(std::move(book)), entryOfRow_(std::move(entryOfRow)), hash_(std::move(hash)) {
   if (!hash_) hash_ = [](const QString& key) { return quint64(qHash(key, size_t(0x9E3779B97F4A7C15ULL))); };
 }
 
-bool KnownKeys::knownOrAdd(const QString& key, qsizetype row) {
+bool KnownKeys::knownOrAdd(const NewEntry& entry, qsizetype row) {
+  const QString key = keyOf(entry);
   if (book_.contains(key)) return true;
   const quint64 hash = hash_(key);
   const auto first = rows_.constFind(hash);
@@ -121,7 +128,7 @@ bool KnownKeys::knownOrAdd(const QString& key, qsizetype row) {
     rows_.insert(hash, row);
     return false;
   }
-  if (keyOfRow_(*first) == key || sharedHash_.contains(key)) return true;
+  if (keyOf(entryOfRow_(*first)) == key || sharedHash_.contains(key)) return true;
   sharedHash_.insert(key);
   return false;
 }
@@ -130,7 +137,7 @@ qsizetype dropKnown(std::vector<NewEntry>& entries, KnownKeys& known, qsizetype 
   qsizetype row = firstRow;
   return qsizetype(std::erase_if(entries, [&](const NewEntry& entry) {
     const qsizetype entryRow = row++;
-    return entry.readable && known.knownOrAdd(entries::addressNameKey(entry.address, entry.name), entryRow);
+    return entry.readable && known.knownOrAdd(entry, entryRow);
   }));
 }
 

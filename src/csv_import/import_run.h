@@ -41,18 +41,18 @@ NewEntry entryFor(const std::function<QString(int)>& cell, const Mapping& mappin
 
 // The address and name keys (entries::addressNameKey) an import has met: the book's, and those
 // of the rows checked before. A row's key is held as a hash and the row's number only; when a
-// hash is met again, keyOfRow reads that row's key again to compare, so the keys of a large file
-// are never all held as texts and two keys alike in their hash are never taken for one.
+// hash is met again, entryOfRow makes that row's entry again to compare, so the keys of a large
+// file are never all held as texts and two keys alike in their hash are never taken for one.
 class KnownKeys {
  public:
   using Hash = std::function<quint64(const QString&)>;
-  KnownKeys(QSet<QString> book, std::function<QString(qsizetype row)> keyOfRow, Hash hash = {});
-  // True when key is known; else it becomes known as the key of row.
-  bool knownOrAdd(const QString& key, qsizetype row);
+  KnownKeys(QSet<QString> book, std::function<NewEntry(qsizetype row)> entryOfRow, Hash hash = {});
+  // True when the entry's key is known; else it becomes known as that of row.
+  bool knownOrAdd(const NewEntry& entry, qsizetype row);
 
  private:
   QSet<QString> book_;
-  std::function<QString(qsizetype)> keyOfRow_;
+  std::function<NewEntry(qsizetype)> entryOfRow_;
   Hash hash_;
   QHash<quint64, qsizetype> rows_;  // the first row of each hash
   QSet<QString> sharedHash_;        // keys whose hash an earlier, other key has

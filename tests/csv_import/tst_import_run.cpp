@@ -186,12 +186,10 @@ class TestImportRun : public QObject {
     // In two batches that share what is known, as the import runs; with every key in one hash
     // too, which only a second reading of the rows tells apart.
     const std::vector<NewEntry> file = entries;
-    const auto keyOfRow = [&file](qsizetype row) {
-      return entries::addressNameKey(file[size_t(row)].address, file[size_t(row)].name);
-    };
+    const auto entryOfRow = [&file](qsizetype row) { return file[size_t(row)]; };
     for (const import_run::KnownKeys::Hash& hash :
          {import_run::KnownKeys::Hash(), import_run::KnownKeys::Hash([](const QString&) { return quint64(7); })}) {
-      import_run::KnownKeys known(entries::addressNameKeys(*db), keyOfRow, hash);
+      import_run::KnownKeys known(entries::addressNameKeys(*db), entryOfRow, hash);
       const qsizetype half = qsizetype(file.size() / 2);
       std::vector<NewEntry> first(file.begin(), file.begin() + half), later(file.begin() + half, file.end());
       const qsizetype dropped = import_run::dropKnown(first, known, 0) + import_run::dropKnown(later, known, half);
