@@ -36,28 +36,20 @@
 #include "store/server_book.h"
 #include "store/settings.h"
 #include "shown_window.h"
+#include "throwaway_cluster.h"
 
 namespace {
 
 const QString kUpdatePassword = QStringLiteral("update-pw");
 const QString kServerBook = QStringLiteral("harness");
 
-pg::ServerAddress administrated(const QString& database) {
-  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
-}
-
-QString serverUrl() {
-  return QStringLiteral("postgresql://%1:%2/%3")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kServerBook);
-}
-
 // The first book, made into a server book; the URL names it from then on.
 QString putOnServer(Database& first) {
-  pg::Connection(administrated(QStringLiteral("postgres")), QString(), QString())
+  pg::Connection(clusterAddress(QStringLiteral("postgres")), QString(), QString())
       .execute(QStringLiteral("CREATE DATABASE ") + kServerBook);
-  pg::Connection admin(administrated(kServerBook), QString(), QString());
+  pg::Connection admin(clusterAddress(kServerBook), QString(), QString());
   server_book::create(admin, first, QStringLiteral("access-pw"), kUpdatePassword);
-  return serverUrl();
+  return clusterUrl(kServerBook);
 }
 
 QString group(int writer) { return QStringLiteral("G%1").arg(writer); }
@@ -146,7 +138,7 @@ QStringList problemsIn(const QString& path, int writers, int entries) {
   QStringList problems;
   Database db;
   if (pg::isServerUrl(path))
-    db.openServer(std::make_unique<pg::Connection>(administrated(kServerBook), QString(), QString()));
+    db.openServer(std::make_unique<pg::Connection>(clusterAddress(kServerBook), QString(), QString()));
   else
     db.open(path, bookFilePassword());
   const int total = db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM メール")).Fields(0).toInt();

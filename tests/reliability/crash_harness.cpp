@@ -40,6 +40,7 @@
 #include "book_rows.h"
 #include "shown_window.h"
 #include "store/backup.h"
+#include "throwaway_cluster.h"
 
 namespace {
 
@@ -49,10 +50,6 @@ constexpr int kRegisterBase = 10;
 const QString kUpdatePassword = QStringLiteral("update-pw");
 
 bool onServer = false;
-
-pg::ServerAddress administrated(const QString& database) {
-  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
-}
 
 // A run's server book is named after its folder.
 QString serverBookOf(const QString& folder) {
@@ -206,7 +203,7 @@ QString checkBook(const QString& folder, const std::function<QString(Database&)>
   try {
     if (onServer) {
       Database db;
-      db.openServer(std::make_unique<pg::Connection>(administrated(serverBookOf(folder)), QString(), QString()));
+      db.openServer(std::make_unique<pg::Connection>(clusterAddress(serverBookOf(folder)), QString(), QString()));
       return check(db);
     }
     QString problem;
@@ -260,14 +257,12 @@ void copyFolder(const QString& from, const QString& to) {
     QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
   if (!onServer) return;
   const QString database = serverBookOf(to);
-  pg::Connection(administrated(QStringLiteral("postgres")), QString(), QString())
+  pg::Connection(clusterAddress(QStringLiteral("postgres")), QString(), QString())
       .execute(QStringLiteral("CREATE DATABASE ") + database);
-  pg::Connection admin(administrated(database), QString(), QString());
+  pg::Connection admin(clusterAddress(database), QString(), QString());
   inBook(to + QStringLiteral("/data.mdb"), [&](Database& local) {
     server_book::create(admin, local, QStringLiteral("access-pw"), kUpdatePassword);
-    settings::insert(local, settings::kSharedPath,
-                     QStringLiteral("postgresql://%1:%2/%3")
-                         .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database));
+    settings::insert(local, settings::kSharedPath, clusterUrl(database));
     settings::insert(local, settings::kSharedUpdatePassword, presented_passwords::sealed(kUpdatePassword));
   });
 }

@@ -9,6 +9,7 @@
 #include "store/server_book.h"
 #include "store/settings.h"
 #include "test_home.h"
+#include "throwaway_cluster.h"
 
 // Runs under tests/server/with_server.sh, which starts a throwaway cluster and sets PGHOST, PGPORT,
 // PGUSER and PGPASSWORD for its administrator.
@@ -17,15 +18,6 @@ namespace {
 const QString kDatabase = QStringLiteral("addresses");
 const QString kReaderPassword = QStringLiteral("読む'pass\"1");
 const QString kWriterPassword = QStringLiteral("書く pass\\2");
-
-pg::ServerAddress server(const QString& database) {
-  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
-}
-
-QString url() {
-  return QStringLiteral("postgresql://%1:%2/%3")
-      .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase);
-}
 
 QString cellText(const QVariant& cell) { return cell.isNull() ? QStringLiteral("NULL") : cell.toString(); }
 
@@ -57,7 +49,7 @@ class TestServerBook : public QObject {
   std::unique_ptr<pg::Connection> admin;
 
   std::unique_ptr<pg::Connection> as(const QString& role, const QString& password) {
-    return std::make_unique<pg::Connection>(server(kDatabase), role, password);
+    return std::make_unique<pg::Connection>(clusterAddress(kDatabase), role, password);
   }
   std::unique_ptr<pg::Connection> reader() { return as(server_book::roles(kDatabase).reader, kReaderPassword); }
   std::unique_ptr<pg::Connection> writer() { return as(server_book::roles(kDatabase).writer, kWriterPassword); }
@@ -94,9 +86,9 @@ class TestServerBook : public QObject {
     if (qEnvironmentVariable("PGHOST").isEmpty())
       QSKIP("no PostgreSQL server: run it through tests/server/with_server.sh");
     fillLocalBook();
-    pg::Connection cluster(server(QStringLiteral("postgres")), QString(), QString());
+    pg::Connection cluster(clusterAddress(QStringLiteral("postgres")), QString(), QString());
     cluster.execute(QStringLiteral("CREATE DATABASE ") + cluster.identifier(kDatabase));
-    admin = std::make_unique<pg::Connection>(server(kDatabase), QString(), QString());
+    admin = std::make_unique<pg::Connection>(clusterAddress(kDatabase), QString(), QString());
     server_book::create(*admin, local, kReaderPassword, kWriterPassword);
   }
 
@@ -143,7 +135,7 @@ class TestServerBook : public QObject {
     QFETCH(QString, update);
     QFETCH(QString, status);
     QFETCH(QString, reason);
-    const shared_book::ServerAttempt attempt = shared_book::tryServer(url(), access, update);
+    const shared_book::ServerAttempt attempt = shared_book::tryServer(clusterUrl(kDatabase), access, update);
     QCOMPARE(attempt.status, status);
     QVERIFY2(attempt.reason.contains(reason), qPrintable(attempt.reason));
     QCOMPARE(attempt.connection != nullptr, status != shared_book::kError);

@@ -20,6 +20,7 @@
 #include "store/server_book.h"
 #include "store/settings.h"
 #include "test_home.h"
+#include "throwaway_cluster.h"
 
 // The windows on a server book, as two installations use it: one with the access password, one
 // with the update password. Runs under tests/server/with_server.sh.
@@ -29,10 +30,6 @@ const QString kDatabase = QStringLiteral("windows");
 const QString kReaderPassword = QStringLiteral("読むだけ");
 const QString kWriterPassword = QStringLiteral("書き込む");
 constexpr int kEntries = 12;
-
-pg::ServerAddress server(const QString& database) {
-  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
-}
 
 int listedEntries(const Form1& form) {
   const int rows = form.MSFlexGrid1->Rows() - 1;
@@ -51,9 +48,7 @@ class TestServerWindows : public QObject {
   void present(const QString& access, const QString& update) {
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
-    settings::replace(local, settings::kSharedPath,
-                      QStringLiteral("postgresql://%1:%2/%3")
-                          .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kDatabase));
+    settings::replace(local, settings::kSharedPath, clusterUrl(kDatabase));
     settings::replace(local, settings::kSharedAccessPassword,
                       access.isEmpty() ? QString() : presented_passwords::sealed(access));
     settings::replace(local, settings::kSharedUpdatePassword,
@@ -84,9 +79,9 @@ class TestServerWindows : public QObject {
                     {QStringLiteral("山田 花子%1").arg(i), QStringLiteral("hanako%1@example.jp").arg(i),
                      QStringLiteral("やまだ はなこ%1").arg(i), i % 2 ? QStringLiteral("友人/") : QStringLiteral(" ")});
     groups::add(local, QStringLiteral("友人"));
-    pg::Connection(server(QStringLiteral("postgres")), QString(), QString())
+    pg::Connection(clusterAddress(QStringLiteral("postgres")), QString(), QString())
         .execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
-    pg::Connection admin(server(kDatabase), QString(), QString());
+    pg::Connection admin(clusterAddress(kDatabase), QString(), QString());
     server_book::create(admin, local, kReaderPassword, kWriterPassword);
   }
 
@@ -128,8 +123,8 @@ class TestServerWindows : public QObject {
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     main->close();
     const server_book::Roles roles = server_book::roles(kDatabase);
-    QCOMPARE(pg::Connection(server(kDatabase), roles.reader, kReaderPassword).user(), roles.reader);
-    QCOMPARE(pg::Connection(server(kDatabase), roles.writer, kWriterPassword).user(), roles.writer);
+    QCOMPARE(pg::Connection(clusterAddress(kDatabase), roles.reader, kReaderPassword).user(), roles.reader);
+    QCOMPARE(pg::Connection(clusterAddress(kDatabase), roles.writer, kWriterPassword).user(), roles.writer);
   }
 
   void refusedLoginIsToldWithTheServersReason() {

@@ -15,6 +15,7 @@
 #include "store/selection.h"
 #include "store/server_book.h"
 #include "test_home.h"
+#include "throwaway_cluster.h"
 
 // The store's answers from a book file and from a server book made from it must be the same.
 // Runs under tests/server/with_server.sh, which starts a throwaway cluster.
@@ -122,11 +123,9 @@ class TestStoreEngines : public QObject {
     book::create(path, bookFilePassword());
     QCOMPARE(local.open(path, bookFilePassword()), Database::OpenError::None);
     fill(local);
-    const pg::ServerAddress cluster{qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"),
-                                    QStringLiteral("postgres")};
-    pg::Connection(cluster, QString(), QString()).execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
-    pg::ServerAddress book = cluster;
-    book.database = kDatabase;
+    pg::Connection(clusterAddress(QStringLiteral("postgres")), QString(), QString())
+        .execute(QStringLiteral("CREATE DATABASE ") + kDatabase);
+    const pg::ServerAddress book = clusterAddress(kDatabase);
     admin = std::make_unique<pg::Connection>(book, QString(), QString());
     server_book::create(*admin, local, QStringLiteral("読む"), kWriterPassword);
     server.openServer(std::make_unique<pg::Connection>(book, server_book::roles(kDatabase).writer, kWriterPassword));
