@@ -31,6 +31,7 @@ const QString kTable = QStringLiteral("メール");
 constexpr int kRowsPerRead = 20000;
 constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field::Record};
 constexpr Field kSortFields[] = {Field::Reading, Field::Name, Field::Address};
+constexpr Field kSearchFields[] = {Field::Name, Field::Address, Field::Reading};
 
 bool isNull(const ListedEntry& entry, Field field) { return entry.lengths[size_t(field)] == ListedEntry::kNull; }
 
@@ -342,16 +343,21 @@ std::vector<const ListedEntry*> EntryList::duplicates() const {
 // and a server book answer alike; a Null matches nothing.
 std::vector<const ListedEntry*> EntryList::searched(const QString& search) const {
   const jet::Pattern pattern(QLatin1Char('*') + search + QLatin1Char('*'));
-  std::vector<const ListedEntry*> found;
-  for (const quint32 row : kept_.order) {
+  // Walked by ID, the order the texts lie in memory: a large book's scan then reads ahead.
+  std::vector<bool> picked(kept_.rows.size(), false);
+  for (size_t row = 0; row < kept_.rows.size(); ++row) {
     const ListedEntry& entry = kept_.rows[row];
-    for (const Field field : {Field::Name, Field::Address, Field::Reading}) {
-      if (!isNull(entry, field) && pattern.matches(textOf(kept_.texts, entry, field))) {
-        found.push_back(&entry);
-        break;
-      }
-    }
+    picked[row] = std::ranges::any_of(kSearchFields, [&](Field field) {
+      return !isNull(entry, field) && pattern.matches(textOf(kept_.texts, entry, field));
+    });
   }
+  return pickedInOrder(picked);
+}
+
+std::vector<const ListedEntry*> EntryList::pickedInOrder(const std::vector<bool>& picked) const {
+  std::vector<const ListedEntry*> found;
+  for (const quint32 row : kept_.order)
+    if (picked[row]) found.push_back(&kept_.rows[row]);
   return found;
 }
 
@@ -380,12 +386,9 @@ bool EntryList::pick(Database& db, const Filter& filter) {
   for (qsizetype row = 0; row < ids.RecordCount(); ++row)
     if (const ListedEntry* entry = byId(ids.at(row, 0).toLongLong())) matches_.push_back(entry);
   const bool complete = matches_.size() == size_t(ids.RecordCount());
-  // In reading order: the picked ones marked, then the kept order walked.
   std::vector<bool> picked(kept_.rows.size(), false);
   for (const ListedEntry* entry : matches_) picked[size_t(entry - kept_.rows.data())] = true;
-  matches_.clear();
-  for (const quint32 row : kept_.order)
-    if (picked[row]) matches_.push_back(&kept_.rows[row]);
+  matches_ = pickedInOrder(picked);
   return complete;
 }
 

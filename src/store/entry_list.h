@@ -81,6 +81,8 @@ class EntryList {
   const ListedEntry* byId(qint64 id) const;
   std::vector<const ListedEntry*> duplicates() const;
   std::vector<const ListedEntry*> searched(const QString& search) const;
+  // The rows marked (by index into rows), in reading order.
+  std::vector<const ListedEntry*> pickedInOrder(const std::vector<bool>& picked) const;
   bool pick(Database& db, const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;
