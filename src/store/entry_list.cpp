@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -81,7 +80,7 @@ void appendUnit(std::string& key, char32_t value) {
 
 // The sort fields as bytes that compare as inReadingOrder compares them, short of the ID: a Null
 // is 0; a text is 1, each folded unit u written as UTF-8 of u + 1 (which keeps their order and
-// has no 0 byte), then 0. Bytes take about half the room of folded texts.
+// has no 0 byte), then 0.
 void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::string& key) {
   key.clear();
   for (const Field field : kSortFields) {
@@ -93,6 +92,16 @@ void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::strin
     for (const QChar unit : jet::fold(textOf(texts, entry, field))) appendUnit(key, char32_t(unit.unicode()) + 1);
     key += '\0';
   }
+}
+
+// The key's first 16 bytes as two numbers that order as the bytes do, short keys padded with 0.
+std::pair<quint64, quint64> headOf(const std::string& key) {
+  const auto eight = [&key](size_t from) {
+    quint64 part = 0;
+    for (size_t i = from; i < from + 8; ++i) part = part << 8 | (i < key.size() ? quint8(key[i]) : 0);
+    return part;
+  };
+  return {eight(0), eight(8)};
 }
 
 // The engine's lower(): ASCII letters only.
@@ -243,28 +252,47 @@ void EntryList::copyRow(Kept& to, const Kept& from, size_t row) {
 }
 
 void EntryList::sortAll(Kept& kept) {
-  struct KeyPlace {
-    Blocks<char>::Place place;
-    quint32 size;
+  // Sorted first by the keys' heads, held side by side, so that a large book's sort seldom
+  // reaches into its texts; rows whose heads are alike are then sorted by their whole keys.
+  struct Headed {
+    std::pair<quint64, quint64> head;
+    quint32 row;
   };
-  Blocks<char> keys;
-  std::vector<KeyPlace> places;
-  places.reserve(kept.rows.size());
+  std::vector<Headed> headed;
+  headed.reserve(kept.rows.size());
   std::string key;
-  for (const ListedEntry& entry : kept.rows) {
-    sortKey(kept.texts, entry, key);
-    const auto place = keys.add(qsizetype(key.size()));
-    std::copy(key.begin(), key.end(), keys.at(place));
-    places.push_back({place, quint32(key.size())});
+  for (quint32 row = 0; row < kept.rows.size(); ++row) {
+    sortKey(kept.texts, kept.rows[row], key);
+    headed.push_back({headOf(key), row});
   }
-  const auto keyOf = [&](quint32 row) { return std::string_view(keys.at(places[row].place), places[row].size); };
+  std::sort(headed.begin(), headed.end(), [](const Headed& a, const Headed& b) { return a.head < b.head; });
   kept.order.resize(kept.rows.size());
-  std::iota(kept.order.begin(), kept.order.end(), quint32(0));
-  // Rows are by ID, so the index decides last as the ID does.
-  std::sort(kept.order.begin(), kept.order.end(), [&](quint32 a, quint32 b) {
-    const int order = keyOf(a).compare(keyOf(b));
-    return order ? order < 0 : a < b;
-  });
+  std::ranges::transform(headed, kept.order.begin(), &Headed::row);
+  struct Keyed {
+    size_t offset;
+    size_t size;
+    quint32 row;
+  };
+  std::string keys;
+  std::vector<Keyed> alike;
+  for (size_t first = 0, end; first < headed.size(); first = end) {
+    for (end = first + 1; end < headed.size() && headed[end].head == headed[first].head;) ++end;
+    if (end - first < 2) continue;
+    keys.clear();
+    alike.clear();
+    for (size_t k = first; k < end; ++k) {
+      sortKey(kept.texts, kept.rows[headed[k].row], key);
+      alike.push_back({keys.size(), key.size(), headed[k].row});
+      keys += key;
+    }
+    const auto keyOf = [&keys](const Keyed& k) { return std::string_view(keys).substr(k.offset, k.size); };
+    // Rows are by ID, so the index decides last as the ID does.
+    std::sort(alike.begin(), alike.end(), [&](const Keyed& a, const Keyed& b) {
+      const int order = keyOf(a).compare(keyOf(b));
+      return order ? order < 0 : a.row < b.row;
+    });
+    std::ranges::transform(alike, kept.order.begin() + qsizetype(first), &Keyed::row);
+  }
 }
 
 // Keeps the order of the entries whose reading, name and address stayed, and puts the few new
