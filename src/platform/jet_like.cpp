@@ -69,26 +69,11 @@ char16_t foldUnit(char16_t c) {
   return char16_t(QChar::toLower(char32_t(c)));
 }
 
-// Reads the folded unit at `pos` and moves past it: one code unit, or two for a half-width kana
-// with its voiced mark.
-char16_t readFolded(QStringView text, qsizetype& pos) {
-  const char16_t c = text[pos++].unicode();
-  if (!isHalfWidthKana(c)) return foldUnit(c);
-  const char16_t kana = kHalfWidthKanaAsFullWidth[c - kFirstHalfWidthKana];
-  if (pos < text.size()) {
-    if (const char16_t combined = kanaWithMark(kana, text[pos].unicode())) {
-      ++pos;
-      return foldUnit(combined);
-    }
-  }
-  return foldUnit(kana);
-}
-
 class FoldingReader {
  public:
   explicit FoldingReader(QStringView text) : text_(text) {}
   bool atEnd() const { return pos_ >= text_.size(); }
-  char16_t next() { return readFolded(text_, pos_); }
+  char16_t next() { return nextFolded(text_, pos_); }
 
  private:
   QStringView text_;
@@ -144,7 +129,7 @@ CompiledPattern::CompiledPattern(QStringView pattern) {
       pos = setEnd + 1;
     } else {
       // Everything else, an unclosed '[' included, is itself.
-      items_.push_back({Kind::Literal, readFolded(pattern, pos)});
+      items_.push_back({Kind::Literal, nextFolded(pattern, pos)});
     }
   }
 }
@@ -155,12 +140,12 @@ void CompiledPattern::addSet(QStringView members) {
   const qsizetype firstRange = qsizetype(ranges_.size());
   qsizetype pos = 0;
   while (pos < members.size()) {
-    const char16_t first = readFolded(members, pos);
+    const char16_t first = nextFolded(members, pos);
     char16_t last = first;
     // A '-' first or last in the set is a member.
     if (pos + 1 < members.size() && members[pos] == u'-') {
       ++pos;
-      last = readFolded(members, pos);
+      last = nextFolded(members, pos);
     }
     ranges_.push_back({first, last});
   }
@@ -195,22 +180,26 @@ bool CompiledPattern::matchesOne(const PatternItem& item, char16_t c) const {
 // Every item but '*' takes exactly one character, so on a mismatch it is enough to let the last
 // '*' take one character more: O(pattern × text) at worst, never exponential.
 bool CompiledPattern::matches(QStringView text) const {
-  const QString folded = fold(text);
+  // Folded as it is read: positions are in the text, one folded unit read at a time.
   const qsizetype itemCount = qsizetype(items_.size());
   qsizetype item = 0;
   qsizetype pos = 0;
   qsizetype lastRun = -1;
   qsizetype lastRunEnd = 0;
-  while (pos < folded.size()) {
+  while (pos < text.size()) {
     if (item < itemCount && items_[item].kind == PatternItem::Kind::AnyRun) {
       lastRun = item++;
       lastRunEnd = pos;
-    } else if (item < itemCount && matchesOne(items_[item], folded[pos].unicode())) {
+      continue;
+    }
+    qsizetype next = pos;
+    if (item < itemCount && matchesOne(items_[item], nextFolded(text, next))) {
       ++item;
-      ++pos;
+      pos = next;
     } else if (lastRun >= 0) {
       item = lastRun + 1;
-      pos = ++lastRunEnd;
+      nextFolded(text, lastRunEnd);
+      pos = lastRunEnd;
     } else {
       return false;
     }
@@ -268,6 +257,19 @@ void warnIfFailed(sqlite3* db, int result, const char* what) {
 }
 
 }  // namespace
+
+char16_t nextFolded(QStringView text, qsizetype& pos) {
+  const char16_t c = text[pos++].unicode();
+  if (!isHalfWidthKana(c)) return foldUnit(c);
+  const char16_t kana = kHalfWidthKanaAsFullWidth[c - kFirstHalfWidthKana];
+  if (pos < text.size()) {
+    if (const char16_t combined = kanaWithMark(kana, text[pos].unicode())) {
+      ++pos;
+      return foldUnit(combined);
+    }
+  }
+  return foldUnit(kana);
+}
 
 QString fold(QStringView text) {
   QString folded;

@@ -14,6 +14,10 @@ namespace jet {
 // combined) as full-width, katakana as hiragana.
 QString fold(QStringView text);
 
+// The folded unit at pos, which moves past it: one code unit, or two for a half-width kana with
+// its voiced mark. For folding without a copy.
+char16_t nextFolded(QStringView text, qsizetype& pos);
+
 // Jet LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]', '[!abc]'.
 // Both sides compared folded; pattern characters keep their meaning only in the pattern.
 bool like(QStringView pattern, QStringView text);

@@ -89,7 +89,8 @@ void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::strin
       continue;
     }
     key += '\1';
-    for (const QChar unit : jet::fold(textOf(texts, entry, field))) appendUnit(key, char32_t(unit.unicode()) + 1);
+    const QStringView text = textOf(texts, entry, field);
+    for (qsizetype pos = 0; pos < text.size();) appendUnit(key, char32_t(jet::nextFolded(text, pos)) + 1);
     key += '\0';
   }
 }
