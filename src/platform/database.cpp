@@ -276,13 +276,15 @@ void Recordset::keepRows(const std::function<bool(const Recordset& rows, qsizety
   position_ = 0;
 }
 
-QVariant Recordset::Fields(int i) const {
-  if (Eof() || i < 0 || i >= columns_) return QVariant();
+const QVariant& Recordset::Fields(int i) const {
+  static const QVariant kNone;
+  if (Eof() || i < 0 || i >= columns_) return kNone;
   return cells_[size_t(position_ * columns_ + i)];
 }
 
-QVariant Recordset::at(qsizetype row, int i) const {
-  if (row < 0 || row >= rows_ || i < 0 || i >= columns_) return QVariant();
+const QVariant& Recordset::at(qsizetype row, int i) const {
+  static const QVariant kNone;
+  if (row < 0 || row >= rows_ || i < 0 || i >= columns_) return kNone;
   return cells_[size_t(row * columns_ + i)];
 }
 

@@ -37,10 +37,11 @@ class Recordset {
   void MoveFirst() { position_ = 0; }
   int RecordCount() const { return int(rows_); }
   int FieldCount() const { return columns_; }
-  // The value of column i of the current row; a Null column gives a null QVariant.
-  QVariant Fields(int i) const;
+  // The value of column i of the current row; a Null column gives a null QVariant. Held by the
+  // recordset: reading it copies nothing.
+  const QVariant& Fields(int i) const;
   // Column i of any row, whatever the cursor; Null as Fields gives it.
-  QVariant at(qsizetype row, int i) const;
+  const QVariant& at(qsizetype row, int i) const;
   // The column as text; Null gives the empty text.
   QString text(int i) const { return Fields(i).toString(); }
   // The rows put in the order of the READING collation over the columns, the first deciding
