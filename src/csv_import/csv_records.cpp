@@ -208,12 +208,19 @@ Record ByteRecords::at(qsizetype index) const {
   return readNext(decoded(start.offset, end), delimiter_, next);
 }
 
-QString quoted(const QString& field) {
-  const bool plain = !field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n');
-  if (plain) return field;
-  QString doubled = field;
-  doubled.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + doubled + u'"';
+void appendQuoted(QString& line, QStringView field) {
+  const bool plain =
+      std::ranges::none_of(field, [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
+  if (plain) {
+    line += field;
+    return;
+  }
+  line += u'"';
+  for (const QChar c : field) {
+    if (c == u'"') line += u'"';
+    line += c;
+  }
+  line += u'"';
 }
 
 }  // namespace csv_records

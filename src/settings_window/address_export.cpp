@@ -24,19 +24,32 @@ QString csvPath(const QString& chosen) {
 
 QString exportLine(const QString& name, const QString& address, const QString& reading, const QStringList& details,
                    const QString& key) {
-  QString line =
-      csv_records::quoted(name) + u',' + csv_records::quoted(address) + u',' + csv_records::quoted(reading) + u',';
-  for (const QString& detail : details) line.append(csv_records::quoted(detail)).append(u',');
+  QString line;
+  line.reserve(name.size() + address.size() + reading.size() + key.size() + 16);
+  for (const QString* field : {&name, &address, &reading}) {
+    csv_records::appendQuoted(line, *field);
+    line += u',';
+  }
+  for (const QString& detail : details) {
+    csv_records::appendQuoted(line, detail);
+    line += u',';
+  }
   // The key's last character is its last "/"; the one-space key of no group writes nothing.
-  QStringList groups = key.chopped(std::min<qsizetype>(1, key.size())).split(u'/');
-  for (QString& group : groups) group = csv_records::quoted(group);
-  return line + groups.join(u',');
+  const QStringView groups = QStringView(key).chopped(std::min<qsizetype>(1, key.size()));
+  bool first = true;
+  for (const QStringView group : groups.tokenize(u'/')) {
+    if (!first) line += u',';
+    first = false;
+    csv_records::appendQuoted(line, group);
+  }
+  return line;
 }
 
 bool forEachLine(Database& db, const QString& group, bool withDetails, Format format,
                  const std::function<bool(const Line&, qsizetype, qsizetype)>& take) {
   // A page at a time, so a large book is never held whole; each page is one consistent read.
   constexpr qint64 kEntriesPerPage = 20000;
+  static const QStringList kNoDetails(9, QString());
   const qsizetype total = entries::countForExport(db, group);
   std::optional<roster::DetailsIndex> roster;
   if (withDetails) roster.emplace(db);
@@ -47,8 +60,7 @@ bool forEachLine(Database& db, const QString& group, bool withDetails, Format fo
       const QString name = rs.text(0);
       const QString address = rs.text(1);
       const QStringList details =
-          roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(QStringList(9, QString()))
-                 : QStringList();
+          roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(kNoDetails) : QStringList();
       // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
       const auto shown = [&rs](int field, int index) { return Module1::shown(rs.Fields(field), rs.Fields(6), index); };
       const QString text =

@@ -135,15 +135,21 @@ class TestCsvRecords : public QObject {
   }
   void quoted() {
     QFETCH(QString, field);
-    QTEST(csv_records::quoted(field), "written");
+    QString line = QStringLiteral("x,");
+    csv_records::appendQuoted(line, field);
+    QTEST(line.mid(2), "written");
   }
 
   // What the writer quotes, the reader gives back, field for field.
   void quotedFieldsReadBack() {
     const QStringList fields{"佐藤, 花子", "a\"b", "", " ", "\"", "東京都\r\n港区", ",", "x\ny", "\"\"", "末"};
-    QStringList written;
-    for (const QString& field : fields) written << csv_records::quoted(field);
-    const std::vector<csv_records::Record> records = csv_records::read(written.join(u',') + "\r\nnext", u',');
+    QString written;
+    for (const QString& field : fields) {
+      csv_records::appendQuoted(written, field);
+      written += u',';
+    }
+    written.chop(1);
+    const std::vector<csv_records::Record> records = csv_records::read(written + "\r\nnext", u',');
     QCOMPARE(records.size(), size_t(2));
     QCOMPARE(records[0].fields, fields);
     QCOMPARE(records[1].line, 4);  // after the two line breaks inside quotes
