@@ -288,6 +288,29 @@ const QVariant& Recordset::at(qsizetype row, int i) const {
   return cells_[size_t(row * columns_ + i)];
 }
 
+namespace {
+
+class StatementRow : public Row {
+ public:
+  explicit StatementRow(const Statement& statement) : statement_(statement) {}
+  QVariant value(int column) const override { return statement_.column(column); }
+
+ private:
+  const Statement& statement_;
+};
+
+class RecordsetRow : public Row {
+ public:
+  explicit RecordsetRow(const Recordset& rows) : rows_(rows) {}
+  QVariant value(int column) const override { return rows_.at(index, column); }
+  qsizetype index = 0;
+
+ private:
+  const Recordset& rows_;
+};
+
+}  // namespace
+
 Database::Database() = default;
 
 Database::~Database() { close(); }
@@ -369,6 +392,24 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     ++result.rows_;
   }
   return result;
+}
+
+bool Database::forEachRow(const QString& sql, const QVariantList& values,
+                          const std::function<bool(const Row&)>& visit) {
+  if (server_) {
+    const Recordset rows = server_->openRecordset(serverStatement(sql), values);
+    RecordsetRow row(rows);
+    for (; row.index < rows.RecordCount(); ++row.index)
+      if (!visit(row)) return false;
+    return true;
+  }
+  if (!handle_) throw DbError(QStringLiteral("no database is open"));
+  Statement statement(handle_, sql);
+  statement.bind(values);
+  const StatementRow row(statement);
+  while (statement.step())
+    if (!visit(row)) return false;
+  return true;
 }
 
 void Database::countRowChange(void* self, int, const char*, const char* table, long long) {

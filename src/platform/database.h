@@ -60,6 +60,14 @@ class Recordset {
   std::vector<QVariant> cells_;
 };
 
+// One row of a statement while it runs; its columns as Recordset::Fields gives them.
+class Row {
+ public:
+  virtual ~Row() = default;
+  virtual QVariant value(int column) const = 0;
+  QString text(int column) const { return value(column).toString(); }
+};
+
 class Database {
  public:
   enum class OpenError { None, Missing, NotABook, WrongPassword, ReadOnly, Unreadable };
@@ -85,6 +93,9 @@ class Database {
   // Both throw DbError when the engine refuses the statement.
   void execute(const QString& sql, const QVariantList& values = {});
   Recordset openRecordset(const QString& sql, const QVariantList& values = {});
+  // Hands each row to visit as the statement reads it, holding no result, until visit returns
+  // false (then false). For reads of many rows; the statement is its own, so visit may run others.
+  bool forEachRow(const QString& sql, const QVariantList& values, const std::function<bool(const Row&)>& visit);
   qint64 lastInsertRowId();
 
   // Differs from an earlier mark when rows of the table may have changed since: a write of this

@@ -1,6 +1,5 @@
 #include "settings_window/address_export.h"
 
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -47,34 +46,29 @@ QString exportLine(const QString& name, const QString& address, const QString& r
 
 bool forEachLine(Database& db, const QString& group, bool withDetails, Format format,
                  const std::function<bool(const Line&, qsizetype, qsizetype)>& take) {
-  // A page at a time, so a large book is never held whole; each page is one consistent read.
+  // A page at a time, so a large book is never held whole.
   constexpr qint64 kEntriesPerPage = 20000;
   static const QStringList kNoDetails(9, QString());
   const qsizetype total = entries::countForExport(db, group);
   std::optional<roster::DetailsIndex> roster;
   if (withDetails) roster.emplace(db);
   qsizetype done = 0;
-  for (qint64 after = std::numeric_limits<qint64>::min();;) {
-    Recordset rs = entries::forExport(db, group, after, kEntriesPerPage);
-    for (; !rs.Eof(); rs.MoveNext()) {
-      const QString name = rs.text(0);
-      const QString address = rs.text(1);
-      const QStringList details =
-          roster ? roster->detailsFor(rs.Fields(4), rs.Fields(5).toLongLong()).value_or(kNoDetails) : QStringList();
-      // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
-      const auto shown = [&rs](int field, int index) { return Module1::shown(rs.Fields(field), rs.Fields(6), index); };
-      const QString text =
-          format == Format::Csv
-              ? exportLine(name, address, rs.text(2), details, rs.text(3))
-              : vcard::write({0, shown(0, 0), {shown(1, 1)}, shown(2, 2), membership_key::read(rs.text(3)), details})
-                    .chopped(2);
-      ++done;
-      if (!take({text, name, address}, done, std::max(total, done))) return false;
-    }
-    if (rs.RecordCount() < kEntriesPerPage) return true;
-    rs.MoveLast();
-    after = rs.Fields(5).toLongLong();
-  }
+  return entries::forEachExported(db, group, kEntriesPerPage, [&](const Row& row) {
+    const QVariant record = row.value(6);
+    const QString name = row.text(0);
+    const QString address = row.text(1);
+    const QStringList details =
+        roster ? roster->detailsFor(row.value(4), row.value(5).toLongLong()).value_or(kNoDetails) : QStringList();
+    // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
+    const auto shown = [&](int field, int index) { return Module1::shown(row.value(field), record, index); };
+    const QString text =
+        format == Format::Csv
+            ? exportLine(name, address, row.text(2), details, row.text(3))
+            : vcard::write({0, shown(0, 0), {shown(1, 1)}, shown(2, 2), membership_key::read(row.text(3)), details})
+                  .chopped(2);
+    ++done;
+    return take({text, name, address}, done, std::max(total, done));
+  });
 }
 
 }  // namespace address_export

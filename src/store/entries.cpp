@@ -96,12 +96,23 @@ QString exportedMembers(const QString& group) {
 
 }  // namespace
 
-Recordset forExport(Database& db, const QString& group, qint64 after, qint64 limit) {
-  const QString sql = QStringLiteral(
-      "SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール WHERE ID > ?%1 ORDER BY ID LIMIT ? ;");
-  QVariantList values{after};
-  if (!group.isEmpty()) values << group;
-  return db.openRecordset(sql.arg(exportedMembers(group)), values << limit);
+bool forEachExported(Database& db, const QString& group, qint64 perPage, const std::function<bool(const Row&)>& visit) {
+  const QString sql =
+      QStringLiteral(
+          "SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール WHERE ID > ?%1 ORDER BY ID LIMIT ? ;")
+          .arg(exportedMembers(group));
+  for (qint64 after = std::numeric_limits<qint64>::min();;) {
+    QVariantList values{after};
+    if (!group.isEmpty()) values << group;
+    qint64 read = 0;
+    const bool whole = db.forEachRow(sql, values << perPage, [&](const Row& row) {
+      ++read;
+      after = row.value(5).toLongLong();
+      return visit(row);
+    });
+    if (!whole) return false;
+    if (read < perPage) return true;
+  }
 }
 
 qint64 countForExport(Database& db, const QString& group) {

@@ -2,11 +2,13 @@
 // The entries (メール): name, address, reading, membership key, roster link and apostrophe record.
 #include <QSet>
 #include <QString>
-#include <vector>
 #include <QVariant>
+#include <functional>
+#include <vector>
 
 class Database;
 class Recordset;
+class Row;
 
 namespace entries {
 
@@ -55,10 +57,11 @@ inline QString addressNameKey(const QString& address, const QString& name) {
 // An entry with apostrophes in its record gives two: as stored, and with them put back.
 QSet<QString> addressNameKeys(Database& db);
 
-// In ID order, all or the members of group, at most limit of those whose ID is above after.
-// Fields: 0 名前, 1 アドレス, 2 ふりがな, 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
-Recordset forExport(Database& db, const QString& group, qint64 after, qint64 limit);
-// How many entries forExport gives in all.
+// Hands visit all entries or the members of group in ID order, read perPage at a time (each page
+// one consistent read, none held whole), until visit returns false (then false). Columns: 0 名前,
+// 1 アドレス, 2 ふりがな, 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
+bool forEachExported(Database& db, const QString& group, qint64 perPage, const std::function<bool(const Row&)>& visit);
+// How many entries forEachExported gives in all.
 qint64 countForExport(Database& db, const QString& group);
 
 }  // namespace entries

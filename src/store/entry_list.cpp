@@ -169,27 +169,31 @@ void EntryList::append(Kept& kept, qint64 id, const std::array<QStringView, 4>& 
 }
 
 // Row of a statement that reads rowColumns(): ID, the four texts, on a server its version.
-void EntryList::appendRead(Kept& kept, const Recordset& rows, qsizetype row, bool versions) {
+void EntryList::appendRead(Kept& kept, const Row& row, bool versions) {
   std::array<QString, 4> texts;
   std::array<QStringView, 4> views;
   std::array<bool, 4> nulls;
   for (size_t field = 0; field < texts.size(); ++field) {
-    const QVariant cell = rows.at(row, int(field) + 1);
+    const QVariant cell = row.value(int(field) + 1);
     texts[field] = cell.toString();
     views[field] = texts[field];
     nulls[field] = cell.isNull();
   }
-  append(kept, rows.at(row, 0).toLongLong(), views, nulls);
-  if (versions) kept.versions.push_back(rows.at(row, 5).toUInt());
+  append(kept, row.value(0).toLongLong(), views, nulls);
+  if (versions) kept.versions.push_back(row.value(5).toUInt());
 }
 
 void EntryList::readAll(Database& db, Kept& fresh) {
   const bool versions = db.isServer();
   const QString sql = QStringLiteral("SELECT %1 FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;").arg(rowColumns(db));
   for (qint64 after = std::numeric_limits<qint64>::min();;) {
-    const Recordset slice = db.openRecordset(sql, {after, kRowsPerRead});
-    for (qsizetype row = 0; row < slice.RecordCount(); ++row) appendRead(fresh, slice, row, versions);
-    if (slice.RecordCount() < kRowsPerRead) break;
+    qint64 read = 0;
+    db.forEachRow(sql, {after, kRowsPerRead}, [&](const Row& row) {
+      appendRead(fresh, row, versions);
+      ++read;
+      return true;
+    });
+    if (read < kRowsPerRead) break;
     after = fresh.rows.back().id;
   }
 }
@@ -220,10 +224,12 @@ bool EntryList::readChanged(Database& db, Kept& fresh) const {
   Kept changed;
   if (!changedIds.isEmpty()) {
     const QStringList marks(changedIds.size(), QStringLiteral("?"));
-    const Recordset rows = db.openRecordset(
+    db.forEachRow(
         QStringLiteral("SELECT %1 FROM メール WHERE ID IN (%2) ORDER BY ID ;").arg(rowColumns(db), marks.join(u',')),
-        changedIds);
-    for (qsizetype row = 0; row < rows.RecordCount(); ++row) appendRead(changed, rows, row, true);
+        changedIds, [&changed](const Row& row) {
+          appendRead(changed, row, true);
+          return true;
+        });
   }
   // In ID order again: the rows that stayed as kept, the changed ones as read now; one deleted
   // between the two reads is left out.

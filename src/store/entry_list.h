@@ -74,7 +74,7 @@ class EntryList {
   static void readAll(Database& db, Kept& fresh);
   bool readChanged(Database& db, Kept& fresh) const;
   static void append(Kept& kept, qint64 id, const std::array<QStringView, 4>& texts, const std::array<bool, 4>& nulls);
-  static void appendRead(Kept& kept, const Recordset& rows, qsizetype row, bool versions);
+  static void appendRead(Kept& kept, const Row& row, bool versions);
   static void copyRow(Kept& to, const Kept& from, size_t row);
   bool followChanges(Kept& fresh) const;
   static void sortAll(Kept& kept);

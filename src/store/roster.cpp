@@ -75,24 +75,23 @@ Recordset search(Database& db, const QString& text) {
 }
 
 DetailsIndex::DetailsIndex(Database& db) {
-  Recordset rs =
-      db.openRecordset(QStringLiteral("SELECT ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,"
-                                      "メール,携帯メール FROM 名簿 ORDER BY ID ;"));
-  byId_.reserve(rs.RecordCount());
-  for (; !rs.Eof(); rs.MoveNext()) {
-    const qint64 id = rs.Fields(0).toLongLong();
-    QStringList details;
-    details.reserve(9);
-    for (int field = 1; field <= 9; ++field) {
-      const QString value = rs.text(field);
-      details << (value == kBlank ? QString() : value);
-    }
-    byId_.insert(id, details);
-    for (int link : {10, 11}) {
-      const std::optional<qint64> entry = entryNumber(rs.text(link));
-      if (entry && !byEntry_.contains(*entry)) byEntry_.insert(*entry, id);
-    }
-  }
+  db.forEachRow(QStringLiteral("SELECT ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,"
+                               "メール,携帯メール FROM 名簿 ORDER BY ID ;"),
+                {}, [this](const Row& row) {
+                  const qint64 id = row.value(0).toLongLong();
+                  QStringList details;
+                  details.reserve(9);
+                  for (int field = 1; field <= 9; ++field) {
+                    const QString value = row.text(field);
+                    details << (value == kBlank ? QString() : value);
+                  }
+                  byId_.insert(id, details);
+                  for (int link : {10, 11}) {
+                    const std::optional<qint64> entry = entryNumber(row.text(link));
+                    if (entry && !byEntry_.contains(*entry)) byEntry_.insert(*entry, id);
+                  }
+                  return true;
+                });
 }
 
 std::optional<QStringList> DetailsIndex::detailsFor(const QVariant& link, qint64 entryId) const {

@@ -84,6 +84,18 @@ QStringList rows(Recordset rs) {
   return result;
 }
 
+// The export's rows as rows() writes them, read perPage at a time.
+QStringList exportedRows(Database& db, const QString& group, qint64 perPage) {
+  QStringList result;
+  entries::forEachExported(db, group, perPage, [&result](const Row& row) {
+    QStringList cells;
+    for (int i = 0; i < 7; ++i) cells << (row.value(i).isNull() ? QStringLiteral("NULL") : row.text(i));
+    result << cells.join(QLatin1Char('|'));
+    return true;
+  });
+  return result;
+}
+
 QStringList table(Database& db, const QString& name) {
   for (const book::Table& table : book::tables()) {
     if (QString::fromUtf8(table.name) != name) continue;
@@ -165,13 +177,8 @@ class TestStoreEngines : public QObject {
   void exportPagesAlike() {
     for (const QString& group : {QString(), QStringLiteral("友人")}) {
       QCOMPARE(entries::countForExport(server, group), entries::countForExport(local, group));
-      for (Database* db : {&local, &server}) {
-        QStringList paged;
-        for (Recordset page = entries::forExport(*db, group, 0, 150); !page.Eof();
-             page = entries::forExport(*db, group, page.at(page.RecordCount() - 1, 5).toLongLong(), 150))
-          paged << rows(page);
-        QCOMPARE(paged, rows(entries::forExport(local, group, 0, 100000)));
-      }
+      for (Database* db : {&local, &server})
+        QCOMPARE(exportedRows(*db, group, 150), exportedRows(local, group, 100000));
     }
   }
 

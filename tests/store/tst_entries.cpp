@@ -15,10 +15,13 @@ namespace {
 // Keys of the entries, in ID order.
 const char* const kKeys[] = {"友人/", "旧友人/仕事/", "my friends/", " ", "[A]/", "A/", "A*/B/", ""};
 
-QStringList idsOf(Recordset rs, int idField) {
+// The IDs the export reads, perPage at a time, in the order read.
+QStringList exportedIds(Database& db, const QString& group, qint64 perPage) {
   QStringList ids;
-  for (; !rs.Eof(); rs.MoveNext()) ids << rs.text(idField);
-  ids.sort();
+  entries::forEachExported(db, group, perPage, [&ids](const Row& row) {
+    ids << row.text(5);
+    return true;
+  });
   return ids;
 }
 
@@ -75,12 +78,8 @@ class TestEntries : public QObject {
     QCOMPARE(idsOf(list.listed(db, group, QString())), ids);
     // The export of one group picks the same members, a page of one at a time too.
     if (group == address_query::kNoGroup) return;
-    QCOMPARE(idsOf(entries::forExport(db, group, 0, 1000), 5), ids);
-    QStringList paged;
-    for (Recordset page = entries::forExport(db, group, 0, 1); !page.Eof();
-         page = entries::forExport(db, group, page.Fields(5).toLongLong(), 1))
-      paged << page.text(5);
-    QCOMPARE(paged, ids);
+    QCOMPARE(exportedIds(db, group, 1000), ids);
+    QCOMPARE(exportedIds(db, group, 1), ids);
     QCOMPARE(entries::countForExport(db, group), qint64(ids.size()));
   }
 
