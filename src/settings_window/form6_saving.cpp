@@ -82,13 +82,14 @@ void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
   for (const auto& [oldName, newName] : renames) {
     // Every key that holds the old name as text; the rewrite changes whole names only. The name
     // is compared as text, not as a pattern, so a name like "[A]" is found too.
-    std::vector<entries::NewKey> changed;
-    for (Recordset holding = entries::keysHolding(db, oldName); !holding.Eof(); holding.MoveNext()) {
-      const QString key = holding.text(1);
-      const QString rewritten = membership_key::rewrite(key, oldName, newName);
-      if (rewritten != key) changed.push_back({holding.Fields(0), rewritten});
-    }
-    entries::setKeys(db, changed);
+    std::vector<entries::NewKey> keys = entries::keysHolding(db, oldName);
+    std::erase_if(keys, [&](entries::NewKey& held) {
+      const QString rewritten = membership_key::rewrite(held.key, oldName, newName);
+      if (rewritten == held.key) return true;
+      held.key = rewritten;
+      return false;
+    });
+    entries::setKeys(db, keys);
   }
 }
 

@@ -49,8 +49,14 @@ bool any(Database& db) { return !db.openRecordset(QStringLiteral("SELECT アド�
 
 Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }
 
-Recordset keysHolding(Database& db, const QString& text) {
-  return db.openRecordset(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text});
+std::vector<NewKey> keysHolding(Database& db, const QString& text) {
+  std::vector<NewKey> keys;
+  db.forEachRow(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text},
+                [&keys](const Row& row) {
+                  keys.push_back({row.value(0), row.text(1)});
+                  return true;
+                });
+  return keys;
 }
 
 void setKeys(Database& db, const std::vector<NewKey>& keys) {

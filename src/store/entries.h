@@ -34,12 +34,12 @@ bool any(Database& db);
 
 // Membership keys. Fields: 0 キー.
 Recordset keys(Database& db);
-// Entries whose key holds text anywhere (compared as text, not as a pattern). Fields: 0 ID, 1 キー.
-Recordset keysHolding(Database& db, const QString& text);
 struct NewKey {
   QVariant id;
   QString key;
 };
+// Entries whose key holds text anywhere (compared as text, not as a pattern), with their keys.
+std::vector<NewKey> keysHolding(Database& db, const QString& text);
 // Gives each entry its new key, many to a statement: a rename of a large group on a server book
 // waits for a few statements instead of one per entry.
 void setKeys(Database& db, const std::vector<NewKey>& keys);

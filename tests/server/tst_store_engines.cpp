@@ -189,10 +189,9 @@ class TestStoreEngines : public QObject {
     for (Database* db : {&local, &server}) {
       // A group rename as the settings window applies it.
       Database::Transaction transaction(*db);
-      std::vector<entries::NewKey> renamed;
-      for (Recordset holding = entries::keysHolding(*db, QStringLiteral("友人")); !holding.Eof(); holding.MoveNext())
-        renamed.push_back({holding.Fields(0),
-                           membership_key::rewrite(holding.text(1), QStringLiteral("友人"), QStringLiteral("親友"))});
+      std::vector<entries::NewKey> renamed = entries::keysHolding(*db, QStringLiteral("友人"));
+      for (entries::NewKey& held : renamed)
+        held.key = membership_key::rewrite(held.key, QStringLiteral("友人"), QStringLiteral("親友"));
       QVERIFY(renamed.size() > 100);  // more than one statement
       entries::setKeys(*db, renamed);
       transaction.commit();
