@@ -82,15 +82,17 @@ void insertImported(Database& db, const QVariantList& values) {
 
 QSet<QString> addressNameKeys(Database& db) {
   QSet<QString> keys;
-  Recordset rs = db.openRecordset(QStringLiteral("SELECT アドレス,名前,予備２ FROM メール ;"));
-  keys.reserve(rs.RecordCount());
-  for (; !rs.Eof(); rs.MoveNext()) {
-    keys.insert(addressNameKey(rs.text(0), rs.text(1)));
+  db.forEachRow(QStringLiteral("SELECT アドレス,名前,予備２ FROM メール ;"), {}, [&keys](const Row& row) {
+    const QString address = row.text(0);
+    const QString name = row.text(1);
+    keys.insert(addressNameKey(address, name));
     // An entry the editor registered has its apostrophes in the record: a file holds it as stored
     // (our CSV export) or as the lists show it (a vCard, other programs).
-    if (const QString record = rs.text(2); !rs.Fields(2).isNull() && record != u" ")
-      keys.insert(addressNameKey(apostrophe::aprest(rs.text(0), record, 1), apostrophe::aprest(rs.text(1), record, 0)));
-  }
+    if (const QVariant record = row.value(2); !record.isNull() && record.toString() != u" ")
+      keys.insert(addressNameKey(apostrophe::aprest(address, record.toString(), 1),
+                                 apostrophe::aprest(name, record.toString(), 0)));
+    return true;
+  });
   return keys;
 }
 
