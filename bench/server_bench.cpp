@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "book_generator.h"
+#include "throwaway_cluster.h"
 #include "main_window/form1.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
@@ -33,10 +34,6 @@ constexpr int kDefaultEntries = 100000;
 constexpr double kRatioGoal = 2.0;
 const QString kBook = QStringLiteral("bench_book");
 const QString kUpdatePassword = QStringLiteral("bench-update");
-
-pg::ServerAddress administrated(const QString& database) {
-  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
-}
 
 // What the list reads of a changed book, and a search done by the server itself: the three
 // texts, any letter case.
@@ -83,20 +80,18 @@ int listedEntries(const Form1& form) {
 // The local book made into a server book, and this installation pointed at it with the
 // update password.
 void putOnServer(const QString& bookPath) {
-  pg::Connection(administrated(QStringLiteral("postgres")), QString(), QString())
+  pg::Connection(clusterAddress(QStringLiteral("postgres")), QString(), QString())
       .execute(QStringLiteral("CREATE DATABASE ") + kBook);
-  pg::Connection admin(administrated(kBook), QString(), QString());
+  pg::Connection admin(clusterAddress(kBook), QString(), QString());
   Database local;
   if (local.open(bookPath, bookFilePassword()) != Database::OpenError::None)
     throw std::runtime_error("cannot open the local book");
   server_book::create(admin, local, QStringLiteral("bench-access"), kUpdatePassword);
-  settings::insert(local, settings::kSharedPath,
-                   QStringLiteral("postgresql://%1:%2/%3")
-                       .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), kBook));
+  settings::insert(local, settings::kSharedPath, clusterUrl(kBook));
   settings::insert(local, settings::kSharedUpdatePassword, presented_passwords::sealed(kUpdatePassword));
 }
 
-void run(const BookGenerator& generator, seams::TestSeams& seams) {
+void run(seams::TestSeams& seams) {
   Report report;
   std::unique_ptr<Form1> form;
   const double startMs = bestOfThree(
@@ -115,7 +110,7 @@ void run(const BookGenerator& generator, seams::TestSeams& seams) {
               QStringLiteral("login, rows read, sorted, shown; psql: the rows read")});
 
   // Another program changes one entry each time, so every refill reads the book again.
-  pg::Connection other(administrated(kBook), QString(), QString());
+  pg::Connection other(clusterAddress(kBook), QString(), QString());
   const double fillMs = bestOfThree(
       [&] {
         other.execute(QStringLiteral("UPDATE メール SET 予備２ = 予備２ WHERE ID = 1"));
@@ -189,7 +184,7 @@ int main(int argc, char** argv) {
     generator.fill(bookPath);
     const double copyMs = bench::millisecondsOf([&] { bench::putOnServer(bookPath); });
     std::printf("server book: %d entries, copied from the local book in %.0f ms\n\n", entries, copyMs);
-    bench::run(generator, seams);
+    bench::run(seams);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "benchmark failed: %s\n", error.what());
     return 1;
