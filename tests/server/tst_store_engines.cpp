@@ -203,7 +203,9 @@ class TestStoreEngines : public QObject {
                             address(i),
                             kReadings[i % kReadings.size()],
                             {QStringLiteral("新規")},
-                            membership_key::build({QStringLiteral("新規")})});
+                            membership_key::build({QStringLiteral("新規")}),
+                            true,
+                            {}});
       QCOMPARE(import_run::store(*db, imported, 7).stored, 30);
 
       entries::update(
