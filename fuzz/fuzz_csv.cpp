@@ -35,9 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<csv_records::Record> records = csv_records::read(text, u',');
   QString written;
   for (const csv_records::Record& record : records) {
-    QStringList fields;
-    for (const QString& field : record.fields) fields << csv_records::quoted(field);
-    written += fields.join(u',') + QStringLiteral("\r\n");
+    for (const QString& field : record.fields) {
+      csv_records::appendQuoted(written, field);
+      written += u',';
+    }
+    if (!record.fields.isEmpty()) written.chop(1);
+    written += QStringLiteral("\r\n");
   }
   const std::vector<csv_records::Record> again = csv_records::read(written, u',');
   if (again.size() != records.size()) abort();
