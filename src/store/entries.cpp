@@ -104,23 +104,25 @@ QString exportedMembers(const QString& group) {
 
 }  // namespace
 
-bool forEachExported(Database& db, const QString& group, qint64 perPage, const std::function<bool(const Row&)>& visit) {
+bool forEachById(Database& db, const QString& columns, const QString& condition, const QVariantList& values,
+                 qint64 perPage, int idColumn, const std::function<bool(const Row&)>& visit) {
   const QString sql =
-      QStringLiteral(
-          "SELECT 名前,アドレス,ふりがな,キー,予備１,ID,予備２ FROM メール WHERE ID > ?%1 ORDER BY ID LIMIT ? ;")
-          .arg(exportedMembers(group));
+      QStringLiteral("SELECT %1 FROM メール WHERE ID > ?%2 ORDER BY ID LIMIT ? ;").arg(columns, condition);
   for (qint64 after = std::numeric_limits<qint64>::min();;) {
-    QVariantList values{after};
-    if (!group.isEmpty()) values << group;
     qint64 read = 0;
-    const bool whole = db.forEachRow(sql, values << perPage, [&](const Row& row) {
+    const bool whole = db.forEachRow(sql, QVariantList{after} + values + QVariantList{perPage}, [&](const Row& row) {
       ++read;
-      after = row.value(5).toLongLong();
+      after = row.value(idColumn).toLongLong();
       return visit(row);
     });
     if (!whole) return false;
     if (read < perPage) return true;
   }
+}
+
+bool forEachExported(Database& db, const QString& group, qint64 perPage, const std::function<bool(const Row&)>& visit) {
+  return forEachById(db, QStringLiteral("名前,アドレス,ふりがな,キー,予備１,ID,予備２"), exportedMembers(group),
+                     group.isEmpty() ? QVariantList() : QVariantList{group}, perPage, 5, visit);
 }
 
 qint64 countForExport(Database& db, const QString& group) {

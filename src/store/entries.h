@@ -57,9 +57,13 @@ inline QString addressNameKey(const QString& address, const QString& name) {
 // An entry with apostrophes in its record gives two: as stored, and with them put back.
 QSet<QString> addressNameKeys(Database& db);
 
-// Hands visit all entries or the members of group in ID order, read perPage at a time (each page
-// one consistent read, none held whole), until visit returns false (then false). Columns: 0 名前,
-// 1 アドレス, 2 ふりがな, 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
+// Hands visit the columns of the entries with condition (" AND …", values its parameters) in ID
+// order, read perPage at a time (each page one consistent read, none held whole), until visit
+// returns false (then false). idColumn is where columns has the ID.
+bool forEachById(Database& db, const QString& columns, const QString& condition, const QVariantList& values,
+                 qint64 perPage, int idColumn, const std::function<bool(const Row&)>& visit);
+// All entries or the members of group, as forEachById hands them. Columns: 0 名前, 1 アドレス,
+// 2 ふりがな, 3 キー, 4 roster link, 5 ID, 6 apostrophe record.
 bool forEachExported(Database& db, const QString& group, qint64 perPage, const std::function<bool(const Row&)>& visit);
 // How many entries forEachExported gives in all.
 qint64 countForExport(Database& db, const QString& group);

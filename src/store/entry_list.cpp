@@ -1,12 +1,12 @@
 #include "store/entry_list.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "platform/jet_like.h"
 #include "store/address_query.h"
+#include "store/entries.h"
 #include "store/selection.h"
 
 namespace entries {
@@ -185,17 +185,10 @@ void EntryList::appendRead(Kept& kept, const Row& row, bool versions) {
 
 void EntryList::readAll(Database& db, Kept& fresh) {
   const bool versions = db.isServer();
-  const QString sql = QStringLiteral("SELECT %1 FROM メール WHERE ID > ? ORDER BY ID LIMIT ? ;").arg(rowColumns(db));
-  for (qint64 after = std::numeric_limits<qint64>::min();;) {
-    qint64 read = 0;
-    db.forEachRow(sql, {after, kRowsPerRead}, [&](const Row& row) {
-      appendRead(fresh, row, versions);
-      ++read;
-      return true;
-    });
-    if (read < kRowsPerRead) break;
-    after = fresh.rows.back().id;
-  }
+  entries::forEachById(db, rowColumns(db), QString(), {}, kRowsPerRead, 0, [&](const Row& row) {
+    appendRead(fresh, row, versions);
+    return true;
+  });
 }
 
 // A server keeps with each row the transaction that wrote it last (xmin), so after another
