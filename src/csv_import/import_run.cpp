@@ -172,7 +172,7 @@ Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batc
     if (progress && !progress(to)) return {to, std::nullopt, to < qsizetype(entries.size())};
   }
   if (unreadable != entries.end()) return {count, Failure{unreadable->line, csv_text::kUnreadable}};
-  return {count};
+  return {count, std::nullopt};
 }
 
 }  // namespace import_run
