@@ -16,7 +16,6 @@ namespace import_run {
 namespace {
 
 const QString kBlank = QStringLiteral(" ");
-constexpr qsizetype kRowsPerStatement = 100;
 
 QString mainField(const std::function<QString(int)>& cell, int column) {
   if (column < 0) return kBlank;
@@ -35,15 +34,16 @@ class Storer {
     QString reason;
   };
 
-  // Entries [from, to) in one transaction, rowsPerStatement to an INSERT; on a failure none of
-  // them is stored, and the failure names the first line of the statement that failed.
-  std::optional<RangeFailure> storeRange(qsizetype from, qsizetype to, qsizetype rowsPerStatement) {
+  // Entries [from, to) in one transaction; on a failure none of them is stored, and the failure
+  // names the first line of the insert that failed: lineByLine inserts each line on its own.
+  std::optional<RangeFailure> storeRange(qsizetype from, qsizetype to, bool lineByLine) {
+    const qsizetype step = lineByLine ? 1 : to - from;
     const QSet<QString> knownBefore = known_;
     const QHash<qsizetype, QString> rostersBefore = rosters_;
     qsizetype current = from;
     try {
       Database::Transaction transaction(db_);
-      for (; current < to; current += rowsPerStatement) storeRows(current, std::min(to, current + rowsPerStatement));
+      for (; current < to; current += step) storeRows(current, std::min(to, current + step));
       current = from;  // a failed commit stores none of the range
       transaction.commit();
       return std::nullopt;
@@ -158,12 +158,12 @@ Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batc
   const auto count = qsizetype(unreadable - entries.begin());
   for (qsizetype from = 0; from < count; from += batchSize) {
     const qsizetype to = std::min(count, from + batchSize);
-    if (storer.storeRange(from, to, kRowsPerStatement)) {
+    if (storer.storeRange(from, to, false)) {
       // Once more one line to a statement, to find the failing line; the lines before it are
       // stored again, which may itself fail earlier.
-      auto failure = storer.storeRange(from, to, 1);
+      auto failure = storer.storeRange(from, to, true);
       while (failure && failure->index > from) {
-        auto again = storer.storeRange(from, failure->index, 1);
+        auto again = storer.storeRange(from, failure->index, true);
         if (!again) break;
         failure = again;
       }

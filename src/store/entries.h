@@ -44,8 +44,8 @@ std::vector<NewKey> keysHolding(Database& db, const QString& text);
 // waits for a few statements instead of one per entry.
 void setKeys(Database& db, const std::vector<NewKey>& keys);
 
-// Imported entries, several to one statement (the engine's work per statement is shared): five
-// values per entry, name, address, reading, key and roster link (予備１, Null for none).
+// Imported entries, numbered in their order: five values per entry, name, address, reading, key
+// and roster link (予備１, Null for none).
 void insertImported(Database& db, const QVariantList& values);
 
 // What makes an entry the same as another for the import: its address in any letter case and its

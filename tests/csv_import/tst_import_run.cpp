@@ -95,6 +95,22 @@ class TestImportRun : public QObject {
     QCOMPARE(column(*db, QStringLiteral("SELECT count(*) FROM 名簿")), QStringList{"3"});
   }
 
+  // IDs follow the lines, whatever the order of the addresses, and never reuse a deleted entry's.
+  void numberedInLineOrderPastDeletedEntries() {
+    const qint64 kept = entries::insert(*db, {"kept", "k@x.jp", " ", " ", " "});
+    entries::remove(*db, entries::insert(*db, {"gone", "g@x.jp", " ", " ", " "}));
+    std::vector<NewEntry> lines{entry(2, QStringLiteral("z")), entry(3, QStringLiteral("a")),
+                                entry(4, QStringLiteral("m"))};
+    lines[0].address = QStringLiteral("z@x.jp");
+    lines[1].address = QStringLiteral("A@x.jp");
+    lines[2].address = QStringLiteral("m@x.jp");
+    QVERIFY(!import_run::store(*db, lines, 2).failure);
+    QCOMPARE(column(*db, QStringLiteral("SELECT ID||' '||名前||' '||アドレス FROM メール ORDER BY ID")),
+             QStringList({QStringLiteral("%1 kept k@x.jp").arg(kept), QStringLiteral("%1 z z@x.jp").arg(kept + 2),
+                          QStringLiteral("%1 a A@x.jp").arg(kept + 3), QStringLiteral("%1 m m@x.jp").arg(kept + 4)}));
+    QCOMPARE(entries::insert(*db, {"next", "n@x.jp", " ", " ", " "}), kept + 5);
+  }
+
   void failingLineKeepsTheLinesBefore_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<qsizetype>("batchSize");
