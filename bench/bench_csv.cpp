@@ -1,9 +1,14 @@
 #include "bench_csv.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QStringEncoder>
 #include <QStringList>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -38,32 +43,25 @@ void giveRosterRows(BareConnection& bare) {
 }
 
 // What the program writes, by the engine alone: the same rows, fields joined by commas.
-double exportBare(BareConnection& bare, const QString& path) {
-  return millisecondsOf([&] {
-    BareStatement select(
-        bare.handle(),
-        QStringLiteral(
-            "SELECT m.名前, m.アドレス, m.ふりがな, r.姓, r.名, r.携帯電話, r.サークルネーム, r.郵便番号, r.ＴＥＬ, "
-            "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) "
-            "ORDER BY m.ID"));
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    QStringEncoder cp932("CP932");
-    while (select.step()) {
-      QString line;
-      for (int column = 0; column < 13; ++column) line += select.text(column) + QLatin1Char(',');
-      line.chop(1);
-      out.write(cp932.encode(line + QStringLiteral("\r\n")));
-    }
-    // A file that must outlive a crash is on the disk before it counts as written.
-    out.flush();
-    ::fsync(out.handle());
-  });
-}
-
-double importBare(const QString& bookPath, const QString& file) {
-  BareConnection bare(bookPath);
-  return millisecondsOf([&] { floors::importLines(bare, file); });
+void exportBare(BareConnection& bare, const QString& path) {
+  BareStatement select(
+      bare.handle(),
+      QStringLiteral(
+          "SELECT m.名前, m.アドレス, m.ふりがな, r.姓, r.名, r.携帯電話, r.サークルネーム, r.郵便番号, r.ＴＥＬ, "
+          "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) "
+          "ORDER BY m.ID"));
+  QFile out(path);
+  out.open(QIODevice::WriteOnly);
+  QStringEncoder cp932("CP932");
+  while (select.step()) {
+    QString line;
+    for (int column = 0; column < 13; ++column) line += select.text(column) + QLatin1Char(',');
+    line.chop(1);
+    out.write(cp932.encode(line + QStringLiteral("\r\n")));
+  }
+  // A file that must outlive a crash is on the disk before it counts as written.
+  out.flush();
+  ::fsync(out.handle());
 }
 
 int linesIn(const QString& path) {
@@ -71,44 +69,71 @@ int linesIn(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
 }
 
-}  // namespace
-
-CsvPeaks measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder) {
-  CsvPeaks peaks;
-  giveRosterRows(bare);
-  startPeak();
-  const QString exported = folder + QStringLiteral("/export.csv");
-  seams.paths.push_back(exported);
-  const double exportMs = millisecondsOf([] { exportAddresses(nullptr, QString(), true); });
-  peaks.exportMb = peakMegabytes();
-  const int lines = linesIn(exported);
-  report.add({"11 export with details", lines, exportMs, exportBare(bare, folder + QStringLiteral("/floor.csv")), 2.0,
-              std::nullopt, QStringLiteral("floor: the engine's rows joined by commas, in CP932")});
-
-  // The import goes into a second, empty book, as a user moving a book would.
-  const QString target = folder + QStringLiteral("/import.mdb");
-  book::create(target, bookFilePassword());
-  if (Module1::db.open(target, bookFilePassword()) != Database::OpenError::None) return peaks;
-  startPeak();
-  const double before = residentMegabytes();
-  Form4* mapping = nullptr;
-  double previewHeldMb = 0;
+struct ImportRun {
+  double ms = 0;
   double previewMs = 0;
-  const double importMs = millisecondsOf([&] {
-    previewMs = millisecondsOf([&] { mapping = new Form4(nullptr, nullptr, exported); });
-    previewHeldMb = residentMegabytes() - before;
+  double previewHeldMb = 0;
+};
+
+// The preview and import of file into a new, empty book at target, as a user moving a book would.
+ImportRun importInto(const QString& target, const QString& file) {
+  book::create(target, bookFilePassword());
+  if (Module1::db.open(target, bookFilePassword()) != Database::OpenError::None)
+    throw std::runtime_error("the book to import into could not open");
+  ImportRun run;
+  const double before = residentMegabytes();
+  run.ms = millisecondsOf([&] {
+    Form4* mapping = nullptr;
+    run.previewMs = millisecondsOf([&] { mapping = new Form4(nullptr, nullptr, file); });
+    run.previewHeldMb = residentMegabytes() - before;
     // Item 0 of a box maps nothing; item k + 1 maps column k.
     for (int box = 0; box < 3; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box + 1);
     mapping->Combo1[3]->setCurrentIndex(13);
     mapping->Command1_Click();
   });
-  peaks.importMb = peakMegabytes();
-  const QString floorBook = folder + QStringLiteral("/floor.mdb");
-  book::create(floorBook, bookFilePassword());
-  report.add({"12 preview + import", lines, importMs, importBare(floorBook, exported), 2.0, std::nullopt,
+  // The preview closed itself; it goes before the next run starts.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return run;
+}
+
+}  // namespace
+
+CsvPeaks measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder) {
+  CsvPeaks peaks;
+  giveRosterRows(bare);
+  const QString exported = folder + QStringLiteral("/export.csv");
+  startPeak();
+  const double exportMs =
+      bestOfThree([&] { seams.paths.push_back(exported); }, [] { exportAddresses(nullptr, QString(), true); });
+  peaks.exportMb = peakMegabytes();
+  const int lines = linesIn(exported);
+  report.add({"11 export with details", lines, exportMs,
+              bestOfThree([&] { exportBare(bare, folder + QStringLiteral("/floor.csv")); }), 2.0, std::nullopt,
+              QStringLiteral("floor: the engine's rows joined by commas, in CP932")});
+
+  // Each run's own peak: memory a run freed is given back before the next one starts.
+  std::optional<ImportRun> best;
+  double previewHeldMb = 0;
+  for (int run = 1; run <= 3; ++run) {
+    startPeak();
+    const ImportRun imported = importInto(folder + QStringLiteral("/import%1.mdb").arg(run), exported);
+    peaks.importMb = std::max(peaks.importMb, peakMegabytes());
+    if (run == 1) previewHeldMb = imported.previewHeldMb;  // later runs refill memory the first gave back
+    if (!best || imported.ms < best->ms) best = imported;
+  }
+  std::unique_ptr<BareConnection> floorBook;
+  int floorRun = 0;
+  const double floorMs = bestOfThree(
+      [&] {
+        const QString path = folder + QStringLiteral("/floor%1.mdb").arg(++floorRun);
+        book::create(path, bookFilePassword());
+        floorBook = std::make_unique<BareConnection>(path);
+      },
+      [&] { floors::importLines(*floorBook, exported); });
+  report.add({"12 preview + import", lines, best->ms, floorMs, 2.0, std::nullopt,
               QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction")
                   .arg(previewHeldMb, 0, 'f', 0)
-                  .arg(previewMs, 0, 'f', 0)});
+                  .arg(best->previewMs, 0, 'f', 0)});
   return peaks;
 }
 

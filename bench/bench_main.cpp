@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -165,21 +166,29 @@ class Benchmark {
     throw std::runtime_error("the settings window did not open");
   }
 
+  // Three times the program renames the group and the floor renames it back.
   void measureGroupRename() {
     const QString group = QStringLiteral("大量");
     const QString renamed = QStringLiteral("大量改");
     const int carriers = giveHalfTheBookAGroup(group);
-    Form6* settings = openSettings();
-    for (int row = 0; row < settings->MSFlexGrid1->Rows(); ++row)
-      if (settings->MSFlexGrid1->TextMatrix(row, 0) == group) settings->rowset(row);
-    settings->Text1->setText(renamed);
-    seams_.answers.push_back(true);
-    const double ms = millisecondsOf([&] {
-      settings->Command6_Click();
-      settings->Command3_Click();
-      settle();
-    });
-    const double floorMs = millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); });
+    double ms = std::numeric_limits<double>::infinity();
+    double floorMs = ms;
+    for (int run = 0; run < 3; ++run) {
+      Form6* settings = openSettings();
+      for (int row = 0; row < settings->MSFlexGrid1->Rows(); ++row)
+        if (settings->MSFlexGrid1->TextMatrix(row, 0) == group) settings->rowset(row);
+      settings->Text1->setText(renamed);
+      seams_.answers.push_back(true);
+      ms = std::min(ms, millisecondsOf([&] {
+                      settings->Command6_Click();
+                      settings->Command3_Click();
+                      settle();
+                    }));
+      floorMs = std::min(floorMs, millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); }));
+      // The floor renames the entries' keys only; the group's own row goes back untimed.
+      bare_.execute(
+          QStringLiteral("UPDATE コード SET キー = '%1' WHERE 区分 = 'メール' AND キー = '%2'").arg(group, renamed));
+    }
     report_.add({"10 group rename + OK", carriers, ms, floorMs, 2.0, std::nullopt,
                  QStringLiteral("「%1」→「%2」, floor: one UPDATE with replace()").arg(group, renamed)});
   }
@@ -298,8 +307,12 @@ class Benchmark {
   }
 
   // A message box during the run means a handler failed and its time means little.
+  // Each message once, as the timed runs repeat them.
   void printMessagesShown() const {
+    QStringList shown;
     for (const QString& text : seams_.told)
+      if (!shown.contains(text)) shown << text;
+    for (const QString& text : shown)
       std::printf("message shown during the run: %s\n",
                   qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
   }
