@@ -73,12 +73,15 @@ QString writeCp932Lines(const QString& path, const QStringList& lines) {
 }
 
 QString decodeCp932(const QByteArray& bytes) {
-  QStringDecoder decoder("CP932");
-  const QString text = decoder(bytes);
+  // Opening a converter costs more than decoding a line, and an import decodes every line apart.
+  thread_local QStringDecoder decoder("CP932");
+  decoder.resetState();
+  QString text = decoder(bytes);
   // A character cut off at the end is held back for bytes that never come; a line end brings it
-  // out as a mark instead of letting it vanish.
+  // out as a mark instead of letting it vanish, and leaves the decoder empty for the next text.
   const QString rest = decoder(QByteArrayLiteral("\n"));
-  return text + rest.chopped(1);
+  if (rest.size() > 1) text += rest.chopped(1);
+  return text;
 }
 
 std::optional<QByteArray> toCp932(const QString& text) {

@@ -92,6 +92,19 @@ class TestCsvText : public QObject {
     QTEST(csv_text::decode(bytes), "text");
   }
 
+  // Each text is decoded on its own: half a character at the end of one never joins the next.
+  void cutOffCharacterStaysInItsText() {
+    const QString cut = text_codec::decodeCp932(QByteArray("a\x82"));
+    QVERIFY2(cut.startsWith(u'a') && !csv_text::readable(cut), qPrintable(cut));
+    const QString next =
+        text_codec::decodeCp932(QByteArray("\xA0"
+                                           "b"));
+    QVERIFY2(!next.contains(u'あ') && next.endsWith(u'b'), qPrintable(next));
+    QCOMPARE(text_codec::decodeCp932(QByteArray("\x82\xA0"
+                                                "b")),
+             QStringLiteral("あb"));
+  }
+
   void splitLines_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
