@@ -196,8 +196,9 @@ class TestStoreEngines : public QObject {
       entries::setKeys(*db, renamed);
       transaction.commit();
 
+      // A batch of more lines than a server statement takes.
       std::vector<import_run::NewEntry> imported;
-      for (int i = 0; i < 30; ++i)
+      for (int i = 0; i < 250; ++i)
         imported.push_back({i + 1,
                             QStringLiteral("取込%1").arg(i),
                             address(i),
@@ -206,7 +207,7 @@ class TestStoreEngines : public QObject {
                             membership_key::build({QStringLiteral("新規")}),
                             true,
                             {}});
-      QCOMPARE(import_run::store(*db, imported, 7).stored, 30);
+      QCOMPARE(import_run::store(*db, imported, 230).stored, 250);
 
       entries::update(
           *db, 3,
