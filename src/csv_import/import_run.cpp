@@ -56,8 +56,8 @@ class Storer {
 
  private:
   void storeRows(qsizetype from, qsizetype to) {
-    QVariantList values;
-    values.reserve(5 * (to - from));
+    std::vector<QVariant> links;
+    links.reserve(size_t(to - from));
     for (qsizetype i = from; i < to; ++i) {
       const NewEntry& entry = entries_[size_t(i)];
       for (const QString& group : entry.groups) {
@@ -65,9 +65,12 @@ class Storer {
         groups::add(db_, group);
         known_.insert(group);
       }
-      values << entry.name << entry.address << entry.reading << entry.key << rosterLink(entry);
+      links.push_back(rosterLink(entry));
     }
-    entries::insertImported(db_, values);
+    entries::insertImported(db_, to - from, [&](qsizetype i) {
+      const NewEntry& entry = entries_[size_t(from + i)];
+      return QVariantList{entry.name, entry.address, entry.reading, entry.key, links[size_t(i)]};
+    });
   }
 
   // The roster row of the entry's line, made by its first entry; Null without details.

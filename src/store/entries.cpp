@@ -16,7 +16,7 @@ QVariantList values(const Fields& fields) {
   return {fields.name, fields.address, fields.reading, fields.record, fields.key};
 }
 
-constexpr qsizetype kImportedColumns = 5;
+using ImportedRow = std::function<QVariantList(qsizetype)>;
 // A server book takes many rows to a statement: one round trip instead of one per row.
 constexpr qsizetype kServerRowsPerStatement = 100;
 
@@ -41,18 +41,21 @@ qint64 nextId(Database& db) {
 // undo copy of every page it touches, which costs more than the statements it saves. The rows get
 // the IDs the engine would give them in turn but go in in address order, so that the address
 // indexes grow page by page instead of all over (at a million entries a fifth to a third quicker).
-void insertInAddressOrder(Database& db, const QVariantList& values, qsizetype rows) {
+void insertInAddressOrder(Database& db, qsizetype count, const ImportedRow& row) {
   const qint64 firstId = nextId(db);
   std::vector<QString> addresses;
-  addresses.reserve(size_t(rows));
-  for (qsizetype row = 0; row < rows; ++row) addresses.push_back(values[row * kImportedColumns + 1].toString());
-  std::vector<qsizetype> order(static_cast<size_t>(rows));
+  addresses.reserve(size_t(count));
+  for (qsizetype i = 0; i < count; ++i) addresses.push_back(row(i)[1].toString());
+  std::vector<qsizetype> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
   std::ranges::sort(order, [&](qsizetype a, qsizetype b) { return addresses[size_t(a)] < addresses[size_t(b)]; });
   const QString sql =
       QStringLiteral("INSERT INTO メール (ID,名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?,?) ;");
-  for (const qsizetype row : order)
-    db.execute(sql, QVariantList{firstId + row} + values.mid(row * kImportedColumns, kImportedColumns));
+  for (const qsizetype i : order) {
+    QVariantList values{firstId + i};
+    values += row(i);
+    db.execute(sql, values);
+  }
 }
 
 }  // namespace
@@ -110,15 +113,16 @@ void setKeys(Database& db, const std::vector<NewKey>& keys) {
   }
 }
 
-void insertImported(Database& db, const QVariantList& values) {
-  const qsizetype rows = values.size() / kImportedColumns;
+void insertImported(Database& db, qsizetype count, const ImportedRow& row) {
   if (!db.isServer()) {
-    insertInAddressOrder(db, values, rows);
+    insertInAddressOrder(db, count, row);
     return;
   }
-  for (qsizetype from = 0; from < rows; from += kServerRowsPerStatement) {
-    const qsizetype count = std::min(kServerRowsPerStatement, rows - from);
-    db.execute(importStatement(count), values.mid(from * kImportedColumns, count * kImportedColumns));
+  for (qsizetype from = 0; from < count; from += kServerRowsPerStatement) {
+    const qsizetype to = std::min(count, from + kServerRowsPerStatement);
+    QVariantList values;
+    for (qsizetype i = from; i < to; ++i) values += row(i);
+    db.execute(importStatement(to - from), values);
   }
 }
 

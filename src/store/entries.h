@@ -44,9 +44,9 @@ std::vector<NewKey> keysHolding(Database& db, const QString& text);
 // waits for a few statements instead of one per entry.
 void setKeys(Database& db, const std::vector<NewKey>& keys);
 
-// Imported entries, numbered in their order: five values per entry, name, address, reading, key
-// and roster link (予備１, Null for none).
-void insertImported(Database& db, const QVariantList& values);
+// count imported entries, numbered in their order: row(i) gives entry i's name, address, reading,
+// key and roster link (予備１, Null for none). Asked for when needed, so no batch is held twice.
+void insertImported(Database& db, qsizetype count, const std::function<QVariantList(qsizetype)>& row);
 
 // What makes an entry the same as another for the import: its address in any letter case and its
 // name as stored.
