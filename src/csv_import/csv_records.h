@@ -91,8 +91,8 @@ class ByteRecords : public Records {
   qsizetype widest_ = 0;
 };
 
-// Appends the field as other programs read it: between quotes, with every quote doubled, when it holds a
-// comma, a quote, a CR or a LF; else as it is.
+// Appends the field as other programs read it: between quotes, with every quote doubled, when it
+// holds a comma, a quote, a CR or a LF; else as it is.
 void appendQuoted(QString& line, QStringView field);
 
 }  // namespace csv_records

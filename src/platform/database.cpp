@@ -156,9 +156,9 @@ sqlite3* openHandle(const QString& path, int flags) {
   // The lists scan the whole book on every refill; with the engine's small default cache each
   // scan would read every page from the system again.
   sqlite3_exec(handle, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-  // A statement that changes many rows inside a transaction keeps the pages it changes for its
-  // own undo; past 64 KiB the engine writes them to a temporary file, which took a third of an
-  // import's time. Temporary data stays in memory instead.
+  // A statement that changes many rows inside a transaction (a group rename's updates) keeps the
+  // pages it changes for its own undo; past 64 KiB the engine would write them to a temporary
+  // file. Temporary data stays in memory instead.
   sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   return handle;
 }
