@@ -1,6 +1,7 @@
 #include "platform/database.h"
 
 #include <QFileInfo>
+#include <array>
 #include <cerrno>
 #include <numeric>
 #include <fcntl.h>
@@ -144,6 +145,20 @@ void configureEngineOnce() {
   (void)configured;
 }
 
+// The usual settings: the lists scan the whole book on every refill, which the engine's small
+// default cache would read from the system each time, and a statement that changes many rows
+// inside a transaction (a group rename's updates) keeps an undo copy of the pages it changes,
+// which past 64 KiB would go to a temporary file. For a large sort, a small cache (each sorted
+// run fits the processor's cache), temporary files (the engine reads memory-held temporary data
+// back in small pieces) and a second thread.
+void tuneForLargeSorts(sqlite3* handle, bool large) {
+  static constexpr std::array<const char*, 3> kUsual{"PRAGMA cache_size = -32768", "PRAGMA temp_store = MEMORY",
+                                                     "PRAGMA threads = 0"};
+  static constexpr std::array<const char*, 3> kLargeSorts{"PRAGMA cache_size = -4096", "PRAGMA temp_store = FILE",
+                                                          "PRAGMA threads = 2"};
+  for (const char* pragma : large ? kLargeSorts : kUsual) sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr);
+}
+
 sqlite3* openHandle(const QString& path, int flags) {
   configureEngineOnce();
   sqlite3* handle = nullptr;
@@ -153,13 +168,7 @@ sqlite3* openHandle(const QString& path, int flags) {
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   sqlite3_extended_result_codes(handle, 1);
-  // The lists scan the whole book on every refill; with the engine's small default cache each
-  // scan would read every page from the system again.
-  sqlite3_exec(handle, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-  // A statement that changes many rows inside a transaction (a group rename's updates) keeps the
-  // pages it changes for its own undo; past 64 KiB the engine would write them to a temporary
-  // file. Temporary data stays in memory instead.
-  sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+  tuneForLargeSorts(handle, false);
   return handle;
 }
 
@@ -501,6 +510,14 @@ void Database::createFile(const QString& path, const QString& filePassword) {
     throw;
   }
   sqlite3_close(handle);
+}
+
+Database::LargeSorts::LargeSorts(Database& db) : handle_(db.handle_) {
+  if (handle_) tuneForLargeSorts(handle_, true);
+}
+
+Database::LargeSorts::~LargeSorts() {
+  if (handle_) tuneForLargeSorts(handle_, false);
 }
 
 Database::Transaction::Transaction(Database& db)

@@ -119,6 +119,20 @@ class Database {
   // The caller adds the tables. Fails when the path exists.
   static void createFile(const QString& path, const QString& filePassword);
 
+  // While it lives, the engine is set for sorts far larger than its cache: an index built anew
+  // over a million entries takes half the time. Its temporary files are deleted as they open.
+  // Nothing for a server book.
+  class LargeSorts {
+   public:
+    explicit LargeSorts(Database& db);
+    ~LargeSorts();
+    LargeSorts(const LargeSorts&) = delete;
+    LargeSorts& operator=(const LargeSorts&) = delete;
+
+   private:
+    sqlite3* handle_;
+  };
+
   // Several statements stored together or not at all. Rolls back unless commit() was called.
   // Nested in another, it belongs to the outer one.
   class Transaction {

@@ -96,6 +96,7 @@ QString addMissingIndexes(Database& db) {
   }
   if (missing.empty()) return QString();
   try {
+    const Database::LargeSorts largeSorts(db);
     Database::Transaction transaction(db);
     for (const QString& statement : missing) db.execute(statement);
     transaction.commit();
