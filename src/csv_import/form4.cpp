@@ -323,6 +323,8 @@ void Form4::Command1_Click() {
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), records_->size() - first, true);
+    // Made again when the run ends, however it ends, before the lists read the book.
+    import_run::AddressIndexesAside aside(Module1::db, records_->size() - first);
     qsizetype rows = kFirstRowsPerTransaction;
     for (qsizetype from = first; from < records_->size(); rows = std::min(2 * rows, kMostRowsPerTransaction)) {
       const qsizetype to = batchEnd(from, rows);

@@ -6,6 +6,7 @@
 #include "csv_import/csv_text.h"
 #include "csv_import/header_mapping.h"
 #include "platform/database.h"
+#include "store/book.h"
 #include "store/entries.h"
 #include "store/groups.h"
 #include "store/membership_key.h"
@@ -176,6 +177,41 @@ Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batc
   }
   if (unreadable != entries.end()) return {count, Failure{unreadable->line, csv_text::kUnreadable}};
   return {count, std::nullopt};
+}
+
+namespace {
+
+bool setsIndexesAside(qsizetype lines, qint64 entries) {
+  // Below this, keeping them costs next to nothing.
+  constexpr qsizetype kLeastLines = 1000;
+  return lines >= kLeastLines && lines >= entries;
+}
+
+}  // namespace
+
+AddressIndexesAside::AddressIndexesAside(Database& db, qsizetype lines) : db_(db) {
+  if (db_.isServer()) return;
+  try {
+    if (!setsIndexesAside(lines, entries::count(db_))) return;
+    Database::Transaction transaction(db_);
+    book::dropAddressIndexes(db_);
+    transaction.commit();
+    dropped_ = true;
+  } catch (const DbError& error) {
+    // The import keeps them up to date instead; a book it cannot write to stops its first batch.
+    qInfo("the address indexes stay during the import: %s", qPrintable(error.message()));
+  }
+}
+
+AddressIndexesAside::~AddressIndexesAside() {
+  if (!dropped_) return;
+  QString left;
+  try {
+    left = book::addMissingIndexes(db_);
+  } catch (const DbError& error) {
+    left = error.message();
+  }
+  if (!left.isEmpty()) qInfo("the address indexes are left for a later start: %s", qPrintable(left));
 }
 
 }  // namespace import_run

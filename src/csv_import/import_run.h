@@ -87,4 +87,20 @@ struct Outcome {
 Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batchSize = 5000,
               const std::function<bool(qsizetype)>& progress = {});
 
+// Drops a book file's address indexes for an import of at least as many lines as the book has
+// entries (making them again then costs less than keeping them up to date), and makes them again
+// when it goes out of scope. When they cannot be made then (another program
+// writing, say), the book works without them, only slower, and the next start makes them.
+class AddressIndexesAside {
+ public:
+  AddressIndexesAside(Database& db, qsizetype lines);
+  ~AddressIndexesAside();
+  AddressIndexesAside(const AddressIndexesAside&) = delete;
+  AddressIndexesAside& operator=(const AddressIndexesAside&) = delete;
+
+ private:
+  Database& db_;
+  bool dropped_ = false;
+};
+
 }  // namespace import_run

@@ -42,6 +42,10 @@ const std::vector<const char*>& indexes() {
 
 namespace {
 
+// CREATE INDEX IF NOT EXISTS <name> ON <table> …
+QString indexName(const QString& statement) { return statement.section(u' ', 5, 5); }
+QString indexedTable(const QString& statement) { return statement.section(u' ', 7, 7); }
+
 void createIndexes(Database& db) {
   for (const char* sql : indexes()) db.execute(QString::fromUtf8(sql));
 }
@@ -90,8 +94,9 @@ QString addMissingIndexes(Database& db) {
   std::vector<QString> missing;
   for (const char* sql : indexes()) {
     const QString statement = QString::fromUtf8(sql);
-    const QString name = statement.section(u' ', 5, 5);  // CREATE INDEX IF NOT EXISTS <name> ON …
-    if (db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}).Eof())
+    if (db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                         {indexName(statement)})
+            .Eof())
       missing.push_back(statement);
   }
   if (missing.empty()) return QString();
@@ -103,6 +108,14 @@ QString addMissingIndexes(Database& db) {
     return QString();
   } catch (const DbError& error) {
     return error.message();
+  }
+}
+
+void dropAddressIndexes(Database& db) {
+  for (const char* sql : indexes()) {
+    const QString statement = QString::fromUtf8(sql);
+    if (indexedTable(statement) == u"メール")
+      db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(statement)));
   }
 }
 

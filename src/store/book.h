@@ -32,6 +32,11 @@ void create(const QString& path, const QString& filePassword);
 // without them, only slower.
 QString addMissingIndexes(Database& db);
 
+// Drops the indexes on the entries, for an import of more lines than the book has entries:
+// kept up to date, each of its batches would rewrite nearly all their pages, where
+// addMissingIndexes makes them again at the cost of one sort (and a start does, after a crash).
+void dropAddressIndexes(Database& db);
+
 // The first table or column the program needs that the open book lacks, in Japanese; empty when
 // it has them all.
 QString missingPart(Database& db);

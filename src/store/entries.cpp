@@ -84,6 +84,10 @@ void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {
 
 bool any(Database& db) { return !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof(); }
 
+qint64 count(Database& db) {
+  return db.openRecordset(QStringLiteral("SELECT count(*) FROM メール ;")).Fields(0).toLongLong();
+}
+
 Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }
 
 std::vector<NewKey> keysHolding(Database& db, const QString& text) {

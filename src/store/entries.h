@@ -31,6 +31,7 @@ Recordset byId(Database& db, const QVariant& id);
 void setRosterLink(Database& db, const QVariant& id, const QString& rosterId);
 
 bool any(Database& db);
+qint64 count(Database& db);
 
 // Membership keys. Fields: 0 キー.
 Recordset keys(Database& db);

@@ -111,6 +111,42 @@ class TestImportRun : public QObject {
     QCOMPARE(entries::insert(*db, {"next", "n@x.jp", " ", " ", " "}), kept + 5);
   }
 
+  // A large import into a smaller book drops the address indexes while it runs and leaves the
+  // book with them again, its entries found through them.
+  void addressIndexesSetAsideForALargeImport_data() {
+    QTest::addColumn<int>("entriesBefore");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("empty book, a thousand lines") << 0 << 1000 << true;
+    QTest::newRow("too few lines to bother") << 0 << 999 << false;
+    QTest::newRow("as many entries as lines") << 1000 << 1000 << true;
+    QTest::newRow("more entries than lines") << 1001 << 1000 << false;
+  }
+  void addressIndexesSetAsideForALargeImport() {
+    QFETCH(int, entriesBefore);
+    QFETCH(int, lines);
+    QFETCH(bool, setAside);
+    const QString indexes =
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'メール'");
+    std::vector<NewEntry> entries;
+    for (int line = 1; line <= entriesBefore + lines; ++line) {
+      entries.push_back(entry(line, QStringLiteral("n%1").arg(line)));
+      entries.back().address = QStringLiteral("U%1@x.jp").arg(line);
+    }
+    QVERIFY(!import_run::store(*db, {entries.begin(), entries.begin() + entriesBefore}).failure);
+    {
+      const import_run::AddressIndexesAside aside(*db, lines);
+      QCOMPARE(column(*db, indexes), QStringList{setAside ? "0" : "2"});
+      QVERIFY(!import_run::store(*db, {entries.begin() + entriesBefore, entries.end()}, 300).failure);
+    }
+    QCOMPARE(column(*db, indexes), QStringList{"2"});
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT 名前 FROM メール INDEXED BY メール_小文字アドレス "
+                                        "WHERE lower(アドレス) = 'u%1@x.jp'")
+                             .arg(entriesBefore + lines)),
+             QStringList{QStringLiteral("n%1").arg(entriesBefore + lines)});
+  }
+
   void failingLineKeepsTheLinesBefore_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<qsizetype>("batchSize");
