@@ -37,18 +37,28 @@ qint64 nextId(Database& db) {
       .toLongLong();
 }
 
+bool addressesIndexed(Database& db) {
+  return !db.openRecordset(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND tbl_name = ? LIMIT 1 ;"),
+                {QStringLiteral("メール")})
+              .Eof();
+}
+
 // A book file takes one row to a statement: for a statement of several rows the engine keeps an
 // undo copy of every page it touches, which costs more than the statements it saves. The rows get
-// the IDs the engine would give them in turn but go in in address order, so that the address
-// indexes grow page by page instead of all over (at a million entries a fifth to a third quicker).
-void insertInAddressOrder(Database& db, qsizetype count, const ImportedRow& row) {
+// the IDs the engine would give them in turn. While the book has its address indexes they go in
+// in address order, so that the indexes grow page by page instead of all over (at a million
+// entries a fifth to a third quicker); without them, in line order, each row after the last.
+void insertOneByOne(Database& db, qsizetype count, const ImportedRow& row) {
   const qint64 firstId = nextId(db);
-  std::vector<QString> addresses;
-  addresses.reserve(size_t(count));
-  for (qsizetype i = 0; i < count; ++i) addresses.push_back(row(i)[1].toString());
   std::vector<qsizetype> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
-  std::ranges::sort(order, [&](qsizetype a, qsizetype b) { return addresses[size_t(a)] < addresses[size_t(b)]; });
+  if (addressesIndexed(db)) {
+    std::vector<QString> addresses;
+    addresses.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) addresses.push_back(row(i)[1].toString());
+    std::ranges::sort(order, [&](qsizetype a, qsizetype b) { return addresses[size_t(a)] < addresses[size_t(b)]; });
+  }
   const QString sql =
       QStringLiteral("INSERT INTO メール (ID,名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?,?) ;");
   for (const qsizetype i : order) {
@@ -119,7 +129,7 @@ void setKeys(Database& db, const std::vector<NewKey>& keys) {
 
 void insertImported(Database& db, qsizetype count, const ImportedRow& row) {
   if (!db.isServer()) {
-    insertInAddressOrder(db, count, row);
+    insertOneByOne(db, count, row);
     return;
   }
   for (qsizetype from = 0; from < count; from += kServerRowsPerStatement) {
