@@ -1,5 +1,7 @@
 #include "store/roster.h"
 
+#include <algorithm>
+
 #include "platform/database.h"
 #include "platform/jet_like.h"
 
@@ -85,13 +87,22 @@ DetailsIndex::DetailsIndex(Database& db) {
                     const QString value = row.text(field);
                     details << (value == kBlank ? QString() : value);
                   }
-                  byId_.insert(id, details);
-                  for (int link : {10, 11}) {
-                    const std::optional<qint64> entry = entryNumber(row.text(link));
-                    if (entry && !byEntry_.contains(*entry)) byEntry_.insert(*entry, id);
-                  }
+                  people_.push_back({id, std::move(details)});
+                  for (int link : {10, 11})
+                    if (const std::optional<qint64> entry = entryNumber(row.text(link)))
+                      byEntry_.emplace_back(*entry, id);
                   return true;
                 });
+  // The first row to name an entry stays its row.
+  std::ranges::stable_sort(byEntry_, {}, &std::pair<qint64, qint64>::first);
+  byEntry_.erase(
+      std::unique(byEntry_.begin(), byEntry_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+      byEntry_.end());
+}
+
+std::optional<QStringList> DetailsIndex::detailsOf(qint64 id) const {
+  const auto found = std::ranges::lower_bound(people_, id, {}, &Person::id);
+  return found != people_.end() && found->id == id ? std::optional<QStringList>(found->details) : std::nullopt;
 }
 
 std::optional<QStringList> DetailsIndex::detailsFor(const QVariant& link, qint64 entryId) const {
@@ -99,11 +110,10 @@ std::optional<QStringList> DetailsIndex::detailsFor(const QVariant& link, qint64
   if (!link.isNull() && linked != kBlank) {
     bool ok = false;
     const qint64 id = linked.toLongLong(&ok);
-    const auto found = ok ? byId_.constFind(id) : byId_.cend();
-    return found == byId_.cend() ? std::nullopt : std::optional<QStringList>(*found);
+    return ok ? detailsOf(id) : std::nullopt;
   }
-  const auto found = byEntry_.constFind(entryId);
-  return found == byEntry_.cend() ? std::nullopt : std::optional<QStringList>(byId_.value(*found));
+  const auto found = std::ranges::lower_bound(byEntry_, entryId, {}, &std::pair<qint64, qint64>::first);
+  return found != byEntry_.end() && found->first == entryId ? detailsOf(found->second) : std::nullopt;
 }
 
 }  // namespace roster

@@ -1,9 +1,10 @@
 #pragma once
 // The roster (名簿): a person's details, linked to entries by the entry's 予備１ or by the
 // row's メール / 携帯メール naming an entry.
-#include <QHash>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <QVariant>
 
 class Database;
@@ -28,7 +29,8 @@ void unlinkEntry(Database& db, const QVariant& id, const QString& entryId);
 // 住所１, 住所２, ＴＥＬ, ＦＡＸ, サークルネーム, ID.
 Recordset search(Database& db, const QString& text);
 
-// Every row's nine details, 姓 to 住所２ (blanks empty), for the export.
+// Every row's nine details, 姓 to 住所２ (blanks empty), for the export. Held sorted rather than
+// hashed: the export asks in entry order, which then reads them in order too.
 class DetailsIndex {
  public:
   explicit DetailsIndex(Database& db);
@@ -36,8 +38,14 @@ class DetailsIndex {
   std::optional<QStringList> detailsFor(const QVariant& link, qint64 entryId) const;
 
  private:
-  QHash<qint64, QStringList> byId_;
-  QHash<qint64, qint64> byEntry_;
+  struct Person {
+    qint64 id;
+    QStringList details;
+  };
+  std::optional<QStringList> detailsOf(qint64 id) const;
+
+  std::vector<Person> people_;                      // by ID
+  std::vector<std::pair<qint64, qint64>> byEntry_;  // entry ID and the first row naming it, by entry ID
 };
 
 }  // namespace roster
