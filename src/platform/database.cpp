@@ -159,6 +159,25 @@ void tuneForLargeSorts(sqlite3* handle, bool large) {
   for (const char* pragma : large ? kLargeSorts : kUsual) sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr);
 }
 
+void callTextFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+  QStringList arguments;
+  arguments.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+      sqlite3_result_null(context);
+      return;
+    }
+    const void* text = sqlite3_value_text16(values[i]);
+    arguments << QString(static_cast<const QChar*>(text), sqlite3_value_bytes16(values[i]) / qsizetype(sizeof(QChar)));
+  }
+  try {
+    const QString result = (*static_cast<const Database::TextFunction*>(sqlite3_user_data(context)))(arguments);
+    sqlite3_result_text16(context, result.utf16(), int(result.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+  } catch (const std::exception& error) {
+    sqlite3_result_error(context, error.what(), -1);
+  }
+}
+
 sqlite3* openHandle(const QString& path, int flags) {
   configureEngineOnce();
   sqlite3* handle = nullptr;
@@ -346,6 +365,7 @@ Database::OpenError Database::open(const QString& path, const QString& filePassw
   path_ = info.absoluteFilePath();
   opening_ = nextOpening();
   writes_.clear();
+  functions_.clear();
   sqlite3_update_hook(handle_, countRowChange, this);
   return OpenError::None;
 }
@@ -510,6 +530,16 @@ void Database::createFile(const QString& path, const QString& filePassword) {
     throw;
   }
   sqlite3_close(handle);
+}
+
+void Database::defineTextFunction(const char* name, int arguments, const TextFunction& fn) {
+  if (!handle_ || !functions_.insert(name).second) return;
+  const int rc = sqlite3_create_function_v2(
+      handle_, name, arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, new TextFunction(fn),
+      callTextFunction, nullptr, nullptr, [](void* defined) { delete static_cast<TextFunction*>(defined); });
+  if (rc == SQLITE_OK) return;
+  functions_.erase(name);
+  throw DbError(QStringLiteral("cannot define %1: %2").arg(QString::fromUtf8(name), engineMessage(handle_)));
 }
 
 Database::LargeSorts::LargeSorts(Database& db) : handle_(db.handle_) {

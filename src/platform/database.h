@@ -2,6 +2,7 @@
 // The one way the program talks to a book: an SQLite file opened read-write (never created
 // here), or a book on a PostgreSQL server, with every value bound as a parameter.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -119,6 +121,12 @@ class Database {
   // The caller adds the tables. Fails when the path exists.
   static void createFile(const QString& path, const QString& filePassword);
 
+  // Lets this book file's statements call name(…) with text arguments and a text result; a Null
+  // argument gives Null. The first definition of a name stays while the book is open. Nothing for
+  // a server book.
+  using TextFunction = std::function<QString(const QStringList& arguments)>;
+  void defineTextFunction(const char* name, int arguments, const TextFunction& fn);
+
   // While it lives, the engine is set for sorts far larger than its cache: an index built anew
   // over a million entries takes half the time. Its temporary files are private (0600) and
   // deleted as they open. Nothing for a server book.
@@ -163,6 +171,7 @@ class Database {
   std::unordered_map<QString, sqlite3_stmt*> cache_;
   quint64 opening_ = 0;
   std::unordered_map<std::string, quint64> writes_;  // rows changed by this connection, by table
+  std::unordered_set<std::string> functions_;        // defined on the open book
 };
 
 // Japanese text telling the user why a book could not be opened.

@@ -11,7 +11,6 @@
 #include "settings_window/form6.h"
 #include "store/entries.h"
 #include "store/groups.h"
-#include "store/membership_key.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
@@ -79,18 +78,7 @@ std::vector<SettingChange> secretChanges(const Form6& form) {
 }  // namespace
 
 void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
-  for (const auto& [oldName, newName] : renames) {
-    // Every key that holds the old name as text; the rewrite changes whole names only. The name
-    // is compared as text, not as a pattern, so a name like "[A]" is found too.
-    std::vector<entries::NewKey> keys = entries::keysHolding(db, oldName);
-    std::erase_if(keys, [&](entries::NewKey& held) {
-      const QString rewritten = membership_key::rewrite(held.key, oldName, newName);
-      if (rewritten == held.key) return true;
-      held.key = rewritten;
-      return false;
-    });
-    entries::setKeys(db, keys);
-  }
+  for (const auto& [oldName, newName] : renames) entries::renameInKeys(db, oldName, newName);
 }
 
 void Form6::storeGroupList() {

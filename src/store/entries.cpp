@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "store/address_query.h"
 #include "store/apostrophe.h"
+#include "store/membership_key.h"
 
 namespace entries {
 
@@ -68,6 +69,41 @@ void insertOneByOne(Database& db, qsizetype count, const ImportedRow& row) {
   }
 }
 
+struct NewKey {
+  QVariant id;
+  QString key;
+};
+
+// Entries whose key holds text anywhere (compared as text, not as a pattern), with their keys.
+std::vector<NewKey> keysHolding(Database& db, const QString& text) {
+  std::vector<NewKey> keys;
+  db.forEachRow(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text},
+                [&keys](const Row& row) {
+                  keys.push_back({row.value(0), row.text(1)});
+                  return true;
+                });
+  return keys;
+}
+
+// Gives each entry its new key, many to a statement: a rename of a large group on a server book
+// waits for a few statements instead of one per entry.
+void setKeys(Database& db, const std::vector<NewKey>& keys) {
+  constexpr size_t kRowsPerStatement = 100;
+  for (size_t from = 0; from < keys.size(); from += kRowsPerStatement) {
+    const size_t to = std::min(keys.size(), from + kRowsPerStatement);
+    QStringList rows;
+    QVariantList values;
+    for (size_t i = from; i < to; ++i) {
+      rows << QStringLiteral("(CAST(? AS BIGINT),?)");
+      values << keys[i].id << keys[i].key;
+    }
+    // Both engines name the columns of a VALUES list column1, column2, ….
+    db.execute(QStringLiteral("UPDATE メール SET キー = v.column2 FROM (VALUES %1) AS v WHERE メール.ID = v.column1 ;")
+                   .arg(rows.join(u',')),
+               values);
+  }
+}
+
 }  // namespace
 
 qint64 insert(Database& db, const Fields& fields) {
@@ -100,31 +136,24 @@ qint64 count(Database& db) {
 
 Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }
 
-std::vector<NewKey> keysHolding(Database& db, const QString& text) {
-  std::vector<NewKey> keys;
-  db.forEachRow(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text},
-                [&keys](const Row& row) {
-                  keys.push_back({row.value(0), row.text(1)});
-                  return true;
-                });
-  return keys;
-}
-
-void setKeys(Database& db, const std::vector<NewKey>& keys) {
-  constexpr size_t kRowsPerStatement = 100;
-  for (size_t from = 0; from < keys.size(); from += kRowsPerStatement) {
-    const size_t to = std::min(keys.size(), from + kRowsPerStatement);
-    QStringList rows;
-    QVariantList values;
-    for (size_t i = from; i < to; ++i) {
-      rows << QStringLiteral("(CAST(? AS BIGINT),?)");
-      values << keys[i].id << keys[i].key;
-    }
-    // Both engines name the columns of a VALUES list column1, column2, ….
-    db.execute(QStringLiteral("UPDATE メール SET キー = v.column2 FROM (VALUES %1) AS v WHERE メール.ID = v.column1 ;")
-                   .arg(rows.join(u',')),
-               values);
+void renameInKeys(Database& db, const QString& oldName, const QString& newName) {
+  if (db.isServer()) {
+    std::vector<NewKey> keys = keysHolding(db, oldName);
+    std::erase_if(keys, [&](NewKey& held) {
+      const QString rewritten = membership_key::rewrite(held.key, oldName, newName);
+      if (rewritten == held.key) return true;
+      held.key = rewritten;
+      return false;
+    });
+    setKeys(db, keys);
+    return;
   }
+  // A book file rewrites each key as it reads it, in one statement.
+  db.defineTextFunction("rewritten_key", 3,
+                        [](const QStringList& key) { return membership_key::rewrite(key[0], key[1], key[2]); });
+  db.execute(QStringLiteral("UPDATE メール SET キー = rewritten_key(キー, ?1, ?2) "
+                            "WHERE instr(キー, ?1) > 0 AND rewritten_key(キー, ?1, ?2) <> キー ;"),
+             {oldName, newName});
 }
 
 void insertImported(Database& db, qsizetype count, const ImportedRow& row) {

@@ -35,15 +35,9 @@ qint64 count(Database& db);
 
 // Membership keys. Fields: 0 キー.
 Recordset keys(Database& db);
-struct NewKey {
-  QVariant id;
-  QString key;
-};
-// Entries whose key holds text anywhere (compared as text, not as a pattern), with their keys.
-std::vector<NewKey> keysHolding(Database& db, const QString& text);
-// Gives each entry its new key, many to a statement: a rename of a large group on a server book
-// waits for a few statements instead of one per entry.
-void setKeys(Database& db, const std::vector<NewKey>& keys);
+// Rewrites every key that names the group oldName (membership_key::rewrite; an empty newName
+// deletes it); other keys, those that only hold its text among them, stay as they are.
+void renameInKeys(Database& db, const QString& oldName, const QString& newName);
 
 // count imported entries, numbered in their order: row(i) gives entry i's name, address, reading,
 // key and roster link (予備１, Null for none). Asked for when needed, so no batch is held twice.

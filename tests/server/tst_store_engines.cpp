@@ -189,12 +189,12 @@ class TestStoreEngines : public QObject {
     for (Database* db : {&local, &server}) {
       // A group rename as the settings window applies it.
       Database::Transaction transaction(*db);
-      std::vector<entries::NewKey> renamed = entries::keysHolding(*db, QStringLiteral("友人"));
-      for (entries::NewKey& held : renamed)
-        held.key = membership_key::rewrite(held.key, QStringLiteral("友人"), QStringLiteral("親友"));
-      QVERIFY(renamed.size() > 100);  // more than one statement
-      entries::setKeys(*db, renamed);
+      entries::renameInKeys(*db, QStringLiteral("友人"), QStringLiteral("親友"));
       transaction.commit();
+      // More keys than a server statement takes.
+      QVERIFY(db->openRecordset(QStringLiteral("SELECT count(*) FROM メール WHERE instr(キー, '親友') > 0"))
+                  .Fields(0)
+                  .toInt() > 100);
 
       // A batch of more lines than a server statement takes.
       std::vector<import_run::NewEntry> imported;
