@@ -273,25 +273,48 @@ void EntryList::sortAll(Kept& kept) {
     size_t size;
     quint32 row;
   };
+  // Rows whose heads are alike are keyed again in whole, a slice of about 65,536 at a time; each
+  // slice is keyed in row order, the order its texts lie in, rather than all over the book.
+  constexpr size_t kRowsPerSlice = 1 << 16;
   std::string keys;
-  std::vector<Keyed> alike;
-  for (size_t first = 0, end; first < headed.size(); first = end) {
-    for (end = first + 1; end < headed.size() && headed[end].head == headed[first].head;) ++end;
-    if (end - first < 2) continue;
+  std::vector<Keyed> keyed;                       // the slice's groups one after another
+  std::vector<std::pair<size_t, size_t>> groups;  // their ranges in headed
+  std::vector<std::pair<quint32, size_t>> byRow;  // row and place in keyed
+  const auto keyOf = [&keys](const Keyed& k) { return std::string_view(keys).substr(k.offset, k.size); };
+  for (size_t first = 0; first < headed.size();) {
+    groups.clear();
+    size_t rows = 0;
+    while (first < headed.size() && rows < kRowsPerSlice) {
+      size_t end = first + 1;
+      while (end < headed.size() && headed[end].head == headed[first].head) ++end;
+      if (end - first > 1) {
+        groups.emplace_back(first, end);
+        rows += end - first;
+      }
+      first = end;
+    }
+    byRow.clear();
+    for (const auto& [from, to] : groups)
+      for (size_t k = from; k < to; ++k) byRow.emplace_back(headed[k].row, byRow.size());
+    std::ranges::sort(byRow);
     keys.clear();
-    alike.clear();
-    for (size_t k = first; k < end; ++k) {
-      sortKey(kept.texts, kept.rows[headed[k].row], key);
-      alike.push_back({keys.size(), key.size(), headed[k].row});
+    keyed.resize(byRow.size());
+    for (const auto& [row, place] : byRow) {
+      sortKey(kept.texts, kept.rows[row], key);
+      keyed[place] = {keys.size(), key.size(), row};
       keys += key;
     }
-    const auto keyOf = [&keys](const Keyed& k) { return std::string_view(keys).substr(k.offset, k.size); };
-    // Rows are by ID, so the index decides last as the ID does.
-    std::sort(alike.begin(), alike.end(), [&](const Keyed& a, const Keyed& b) {
-      const int order = keyOf(a).compare(keyOf(b));
-      return order ? order < 0 : a.row < b.row;
-    });
-    std::ranges::transform(alike, kept.order.begin() + qsizetype(first), &Keyed::row);
+    auto group = keyed.begin();
+    for (const auto& [from, to] : groups) {
+      const auto groupEnd = group + qsizetype(to - from);
+      // Rows are by ID, so the index decides last as the ID does.
+      std::sort(group, groupEnd, [&](const Keyed& a, const Keyed& b) {
+        const int order = keyOf(a).compare(keyOf(b));
+        return order ? order < 0 : a.row < b.row;
+      });
+      std::transform(group, groupEnd, kept.order.begin() + qsizetype(from), [](const Keyed& k) { return k.row; });
+      group = groupEnd;
+    }
   }
 }
 

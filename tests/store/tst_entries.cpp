@@ -38,6 +38,21 @@ QStringList namesOf(const entries::EntryList& list, const std::vector<const entr
   return names;
 }
 
+// The IDs in the order the engine sorts the list: reading, name and address, then ID.
+QList<qint64> engineOrder(Database& book) {
+  QList<qint64> ids;
+  Recordset rs = book.openRecordset(QStringLiteral(
+      "SELECT ID FROM メール ORDER BY ふりがな COLLATE READING, 名前 COLLATE READING, アドレス COLLATE READING, ID"));
+  for (; !rs.Eof(); rs.MoveNext()) ids << rs.Fields(0).toLongLong();
+  return ids;
+}
+
+QList<qint64> listOrder(Database& book, entries::EntryList& list) {
+  QList<qint64> ids;
+  for (const entries::ListedEntry* entry : list.listed(book, QString(), QString())) ids << entry->id;
+  return ids;
+}
+
 entries::Fields named(const QString& name, const QString& reading) {
   return {name, name + QStringLiteral("@x.jp"), reading, QStringLiteral(" "), QStringLiteral(" ")};
 }
@@ -195,13 +210,8 @@ class TestEntries : public QObject {
         book.execute(QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな) VALUES (?, ?, ?)"), values);
     };
     for (int n = 0; n < 200; ++n) write(std::nullopt);
-    const auto idsInOrder = [&](entries::EntryList& list) {
-      QList<qint64> ids;
-      for (const entries::ListedEntry* entry : list.listed(book, QString(), QString())) ids << entry->id;
-      return ids;
-    };
     entries::EntryList kept;
-    idsInOrder(kept);
+    listOrder(book, kept);
     for (int round = 0; round < 10; ++round) {
       for (int change = 0; change < changesPerRound; ++change) {
         const qint64 id = 1 + random.bounded(book.lastInsertRowId());
@@ -217,15 +227,35 @@ class TestEntries : public QObject {
         }
       }
       entries::EntryList fresh;
-      const QList<qint64> ids = idsInOrder(kept);
-      QCOMPARE(ids, idsInOrder(fresh));
-      QList<qint64> engine;
-      Recordset rs =
-          book.openRecordset(QStringLiteral("SELECT ID FROM メール ORDER BY ふりがな COLLATE READING, 名前 COLLATE "
-                                            "READING, アドレス COLLATE READING, ID"));
-      for (; !rs.Eof(); rs.MoveNext()) engine << rs.Fields(0).toLongLong();
-      QCOMPARE(ids, engine);
+      const QList<qint64> ids = listOrder(book, kept);
+      QCOMPARE(ids, listOrder(book, fresh));
+      QCOMPARE(ids, engineOrder(book));
     }
+  }
+
+  // More rows than the list keys again at once share the heads of their keys with others
+  // (readings alike in their first five characters, in a hundred groups): their order is still
+  // the engine's.
+  void manyAlikeKeysSortAsTheEngine() {
+    const QString path = home.file(QStringLiteral("alike.mdb"));
+    book::create(path, bookFilePassword());
+    Database book;
+    QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
+    const QString kana = QStringLiteral("あいうえおかきくけこ");
+    const QStringList endings = {"", "う", "ウ", "うa", "ｳ"};
+    QRandomGenerator random(7);
+    {
+      Database::Transaction transaction(book);
+      for (int n = 0; n < 70000; ++n)
+        book.execute(
+            QStringLiteral("INSERT INTO メール (名前, アドレス, ふりがな) VALUES (?, ?, ?)"),
+            {QStringLiteral("山田%1").arg(random.bounded(50)), QStringLiteral("u%1@x.jp").arg(random.bounded(100000)),
+             QStringLiteral("やまだ") + kana[random.bounded(10)] + kana[random.bounded(10)] +
+                 endings[int(random.bounded(5))]});
+      transaction.commit();
+    }
+    entries::EntryList list;
+    QCOMPARE(listOrder(book, list), engineOrder(book));
   }
 };
 
