@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 #include "platform/database.h"
@@ -45,6 +46,21 @@ namespace {
 // CREATE INDEX IF NOT EXISTS <name> ON <table> …
 QString indexName(const QString& statement) { return statement.section(u' ', 5, 5); }
 QString indexedTable(const QString& statement) { return statement.section(u' ', 7, 7); }
+
+bool indexExists(Database& db, const QString& statement) {
+  return !db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                           {indexName(statement)})
+              .Eof();
+}
+
+// The statements of the indexes on the entries.
+std::vector<QString> addressIndexes() {
+  std::vector<QString> statements;
+  for (const char* sql : indexes())
+    if (const QString statement = QString::fromUtf8(sql); indexedTable(statement) == u"メール")
+      statements.push_back(statement);
+  return statements;
+}
 
 void createIndexes(Database& db) {
   for (const char* sql : indexes()) db.execute(QString::fromUtf8(sql));
@@ -93,11 +109,7 @@ QString addMissingIndexes(Database& db) {
   // waits for another program writing to it.
   std::vector<QString> missing;
   for (const char* sql : indexes()) {
-    const QString statement = QString::fromUtf8(sql);
-    if (db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                         {indexName(statement)})
-            .Eof())
-      missing.push_back(statement);
+    if (const QString statement = QString::fromUtf8(sql); !indexExists(db, statement)) missing.push_back(statement);
   }
   if (missing.empty()) return QString();
   try {
@@ -112,11 +124,12 @@ QString addMissingIndexes(Database& db) {
 }
 
 void dropAddressIndexes(Database& db) {
-  for (const char* sql : indexes()) {
-    const QString statement = QString::fromUtf8(sql);
-    if (indexedTable(statement) == u"メール")
-      db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(statement)));
-  }
+  for (const QString& statement : addressIndexes())
+    db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(statement)));
+}
+
+bool hasAddressIndexes(Database& db) {
+  return std::ranges::any_of(addressIndexes(), [&db](const QString& statement) { return indexExists(db, statement); });
 }
 
 QString missingPart(Database& db) {

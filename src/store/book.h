@@ -36,6 +36,8 @@ QString addMissingIndexes(Database& db);
 // kept up to date, each of its batches would rewrite nearly all their pages, where
 // addMissingIndexes makes them again at the cost of one sort (and a start does, after a crash).
 void dropAddressIndexes(Database& db);
+// Whether the book has any of them.
+bool hasAddressIndexes(Database& db);
 
 // The first table or column the program needs that the open book lacks, in Japanese; empty when
 // it has them all.

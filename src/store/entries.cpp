@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "store/address_query.h"
 #include "store/apostrophe.h"
+#include "store/book.h"
 #include "store/membership_key.h"
 
 namespace entries {
@@ -38,13 +39,6 @@ qint64 nextId(Database& db) {
       .toLongLong();
 }
 
-bool addressesIndexed(Database& db) {
-  return !db.openRecordset(
-                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND tbl_name = ? LIMIT 1 ;"),
-                {QStringLiteral("メール")})
-              .Eof();
-}
-
 // A book file takes one row to a statement: for a statement of several rows the engine keeps an
 // undo copy of every page it touches, which costs more than the statements it saves. The rows get
 // the IDs the engine would give them in turn. While the book has its address indexes they go in
@@ -54,7 +48,7 @@ void insertOneByOne(Database& db, qsizetype count, const ImportedRow& row) {
   const qint64 firstId = nextId(db);
   std::vector<qsizetype> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
-  if (addressesIndexed(db)) {
+  if (book::hasAddressIndexes(db)) {
     std::vector<QString> addresses;
     addresses.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) addresses.push_back(row(i)[1].toString());
