@@ -179,20 +179,12 @@ Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batc
   return {count, std::nullopt};
 }
 
-namespace {
-
-bool setsIndexesAside(qsizetype lines, qint64 entries) {
-  // Below this, keeping them costs next to nothing.
-  constexpr qsizetype kLeastLines = 1000;
-  return lines >= kLeastLines && lines >= entries;
-}
-
-}  // namespace
-
 AddressIndexesAside::AddressIndexesAside(Database& db, qsizetype lines) : db_(db) {
-  if (db_.isServer()) return;
+  // Below this many lines, keeping them costs next to nothing; the book is not even counted.
+  constexpr qsizetype kLeastLines = 1000;
+  if (db_.isServer() || lines < kLeastLines) return;
   try {
-    if (!setsIndexesAside(lines, entries::count(db_))) return;
+    if (lines < entries::count(db_)) return;
     Database::Transaction transaction(db_);
     book::dropAddressIndexes(db_);
     transaction.commit();
