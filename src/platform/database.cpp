@@ -151,12 +151,13 @@ void configureEngineOnce() {
 // which past 64 KiB would go to a temporary file. For a large sort, a small cache (each sorted
 // run fits the processor's cache), temporary files (the engine reads memory-held temporary data
 // back in small pieces) and a second thread.
-void tuneForLargeSorts(sqlite3* handle, bool large) {
+void applySettings(sqlite3* handle, bool forLargeSorts) {
   static constexpr std::array<const char*, 3> kUsual{"PRAGMA cache_size = -32768", "PRAGMA temp_store = MEMORY",
                                                      "PRAGMA threads = 0"};
   static constexpr std::array<const char*, 3> kLargeSorts{"PRAGMA cache_size = -4096", "PRAGMA temp_store = FILE",
                                                           "PRAGMA threads = 2"};
-  for (const char* pragma : large ? kLargeSorts : kUsual) sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr);
+  for (const char* pragma : forLargeSorts ? kLargeSorts : kUsual)
+    sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr);
 }
 
 void callTextFunction(sqlite3_context* context, int count, sqlite3_value** values) {
@@ -187,7 +188,7 @@ sqlite3* openHandle(const QString& path, int flags) {
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   sqlite3_extended_result_codes(handle, 1);
-  tuneForLargeSorts(handle, false);
+  applySettings(handle, false);
   return handle;
 }
 
@@ -543,11 +544,11 @@ void Database::defineTextFunction(const char* name, int arguments, const TextFun
 }
 
 Database::LargeSorts::LargeSorts(Database& db) : handle_(db.handle_) {
-  if (handle_) tuneForLargeSorts(handle_, true);
+  if (handle_) applySettings(handle_, true);
 }
 
 Database::LargeSorts::~LargeSorts() {
-  if (handle_) tuneForLargeSorts(handle_, false);
+  if (handle_) applySettings(handle_, false);
 }
 
 Database::Transaction::Transaction(Database& db)
