@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <optional>
+#include <utility>
 
 #include "csv_import/header_mapping.h"
 
@@ -52,50 +53,87 @@ QByteArray decodeQuotedPrintable(const QByteArray& value) {
   return bytes;
 }
 
-// The physical lines unfolded: a line that starts with a space or tab continues the one before;
-// a quoted-printable value that ends with "=" continues on the next line.
-std::vector<Property> properties(const QByteArray& bytes) {
-  std::vector<std::pair<qsizetype, QByteArray>> logical;
-  qsizetype lineNumber = 0;
-  bool softBreak = false;
-  for (qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; start < bytes.size();) {
-    qsizetype end = start;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    const QByteArray line = bytes.mid(start, end - start);
-    ++lineNumber;
-    start = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
-    const bool folded = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
-    if (!logical.empty() && softBreak) {
-      logical.back().second.chop(1);
-      logical.back().second += line;
-    } else if (!logical.empty() && folded) {
-      logical.back().second += line.mid(1);
-    } else if (!line.trimmed().isEmpty()) {
-      logical.push_back({lineNumber, line});
+struct Logical {
+  qsizetype line;  // of its first physical line, from 1
+  QByteArray text;
+};
+
+// The content lines of the file, unfolded one at a time: a line that starts with a space or tab
+// continues the one before; a quoted-printable value that ends with "=" continues on the next
+// line. The first colon of a line is looked for only in what each physical line adds to it, so a
+// line without one and a long run of folded lines after it cost no more than their bytes.
+class ContentLines {
+ public:
+  explicit ContentLines(const QByteArray& bytes) : bytes_(bytes), start_(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0) {}
+
+  // The next unfolded line, or nothing at the end of the file.
+  std::optional<Logical> next() {
+    while (start_ < bytes_.size()) {
+      const QByteArrayView line = physical();
+      const bool folded = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+      if (pending_ && softBreak()) {
+        pending_->text.chop(1);
+        append(line);
+      } else if (pending_ && folded) {
+        append(line.sliced(1));
+      } else if (!line.trimmed().isEmpty()) {
+        std::optional<Logical> done = std::exchange(pending_, Logical{lineNumber_, QByteArray()});
+        colon_ = -1;
+        append(line);
+        if (done) return done;
+      }
     }
-    const QByteArray& current = logical.empty() ? line : logical.back().second;
-    const qsizetype colon = current.indexOf(':');
-    softBreak = colon > 0 && current.endsWith('=') && current.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+    return std::exchange(pending_, std::nullopt);
   }
 
-  std::vector<Property> result;
-  for (const auto& [number, text] : logical) {
-    // The first colon outside a quoted parameter value ends the name and parameters.
-    qsizetype colon = -1;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size() && colon < 0; ++i) {
-      if (text[i] == '"') quoted = !quoted;
-      if (text[i] == ':' && !quoted) colon = i;
-    }
-    if (colon < 0) continue;
-    QList<QByteArray> parts = text.left(colon).split(';');
-    Property property{number, parts.takeFirst().toUpper().trimmed(), {}, text.mid(colon + 1)};
-    if (const qsizetype dot = property.name.lastIndexOf('.'); dot >= 0) property.name = property.name.mid(dot + 1);
-    for (const QByteArray& p : parts) property.parameters << p.trimmed().toUpper().replace("\"", "");
-    if (quotedPrintable(property)) property.value = decodeQuotedPrintable(property.value);
-    result.push_back(property);
+ private:
+  // The next physical line, without its line end.
+  QByteArrayView physical() {
+    const QByteArrayView bytes(bytes_);
+    qsizetype end = start_;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    const QByteArrayView line = bytes.sliced(start_, end - start_);
+    ++lineNumber_;
+    start_ = end + (bytes.sliced(end).startsWith("\r\n") ? 2 : 1);
+    return line;
   }
-  return result;
+
+  void append(QByteArrayView piece) {
+    QByteArray& text = pending_->text;
+    const qsizetype searched = text.size();
+    text += piece;
+    if (colon_ >= 0) return;
+    colon_ = text.indexOf(':', searched);
+    quotedPrintable_ = colon_ > 0 && text.left(colon_).toUpper().contains("QUOTED-PRINTABLE");
+  }
+
+  bool softBreak() const { return quotedPrintable_ && pending_->text.endsWith('='); }
+
+  const QByteArray& bytes_;
+  qsizetype start_;
+  qsizetype lineNumber_ = 0;
+  std::optional<Logical> pending_;  // the line being unfolded
+  qsizetype colon_ = -1;            // its first colon, once there is one
+  bool quotedPrintable_ = false;    // its name and parameters ask for quoted-printable
+};
+
+// The property of a content line; nothing for a line without a colon.
+std::optional<Property> propertyOf(const Logical& logical) {
+  const QByteArray& text = logical.text;
+  // The first colon outside a quoted parameter value ends the name and parameters.
+  qsizetype colon = -1;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size() && colon < 0; ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) colon = i;
+  }
+  if (colon < 0) return std::nullopt;
+  QList<QByteArray> parts = text.left(colon).split(';');
+  Property property{logical.line, parts.takeFirst().toUpper().trimmed(), {}, text.mid(colon + 1)};
+  if (const qsizetype dot = property.name.lastIndexOf('.'); dot >= 0) property.name = property.name.mid(dot + 1);
+  for (const QByteArray& p : parts) property.parameters << p.trimmed().toUpper().replace("\"", "");
+  if (quotedPrintable(property)) property.value = decodeQuotedPrintable(property.value);
+  return property;
 }
 
 // The value as text. In a file read as text (UTF-16) only quoted-printable bytes follow a CHARSET.
@@ -251,7 +289,11 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
   std::optional<Card> card;
   QStringList fullName, family, phonetic(2), sortString, irmc, details;
   bool addressTaken = false;
-  for (const Property& property : properties(source)) {
+  ContentLines lines(source);
+  while (const std::optional<Logical> logical = lines.next()) {
+    const std::optional<Property> found = propertyOf(*logical);
+    if (!found) continue;
+    const Property& property = *found;
     const QByteArray& name = property.name;
     if (name == "BEGIN" && property.value.trimmed().toUpper() == "VCARD") {
       card = Card{property.line, {}, {}, {}, {}, {}};

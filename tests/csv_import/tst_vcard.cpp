@@ -118,6 +118,29 @@ class TestVCard : public QObject {
     QTEST(shown(vcard::read(bytes)), "cards");
   }
 
+  // Long runs of folded lines unfold in one pass: once after a line without a colon, which is
+  // skipped, once with the colon on the last of them. The cards around them read as usual.
+  void longFoldedRuns_data() {
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<QString>("note");
+    constexpr int kFolded = 300000;
+    QTest::newRow("after a line without a colon")
+        << "A LINE WITHOUT A COLON\r\n" + QByteArray(" abcdef\r\n").repeated(kFolded) << "";
+    QTest::newRow("the colon on the last folded line")
+        << "NOTE;X-A=\r\n" + QByteArray(" a\r\n").repeated(kFolded) + " :memo\r\n"
+        << "memo";
+  }
+  void longFoldedRuns() {
+    QFETCH(QByteArray, run);
+    QFETCH(QString, note);
+    const QByteArray second = "BEGIN:VCARD\r\nFN:b\r\nEMAIL:b@x.jp\r\nEND:VCARD\r\n";
+    const std::vector<vcard::Card> cards =
+        vcard::read("BEGIN:VCARD\r\nFN:a\r\n" + run + "EMAIL:a@x.jp\r\nEND:VCARD\r\n" + second);
+    const QString details = note.isEmpty() ? QString() : "|///" + note + "/////";
+    const qsizetype secondLine = run.count("\r\n") + 5;
+    QCOMPARE(shown(cards), QStringList({"1|a|a@x.jp||" + details, QString::number(secondLine) + "|b|b@x.jp||"}));
+  }
+
   // Undecodable text is left for the import to refuse by line, never repaired.
   void wrongCharsetStaysUnreadable() {
     const std::vector<vcard::Card> cards =
