@@ -45,7 +45,7 @@ void Form1::groupset() {
   Combo1->addItem(address_query::kNoGroup);
   Combo1->addItem(address_query::kDuplicates);
   Combo1->setCurrentIndex(-1);
-  selection::clear(db);
+  if (!unwritable_) selection::clear(db);
 }
 
 void Form1::datdisp() {

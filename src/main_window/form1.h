@@ -99,7 +99,9 @@ class Form1 : public QWidget, public MainWindowLink {
   void fillChoiceBoxes();
   void setUpGrids();
   bool openLocalBook();
+  void checkWritable();
   void restoreSettings();
+  void saveWindowSettings();
   void trySharedBook();
   void showLocalMode();
   void Combo3_Click();
@@ -111,5 +113,6 @@ class Form1 : public QWidget, public MainWindowLink {
 
   QPointer<Form8> prompt_;
   bool loaded_ = false;
+  bool unwritable_ = false;  // the open book takes no change now: listed read-only
   entries::EntryList entryList_;
 };

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include "main_window/form1.h"
@@ -11,7 +12,6 @@
 #include "platform/ui_seams.h"
 #include "startup/form8.h"
 #include "store/backup.h"
-#include "store/entries.h"
 #include "store/module1.h"
 #include "store/settings.h"
 
@@ -35,6 +35,7 @@ bool Form1::Form_Load() {
   if (!openLocalBook()) return false;
   loaded_ = true;
   seams::guarded(this, [this] {
+    checkWritable();
     restoreSettings();
     trySharedBook();
     groupset();
@@ -55,6 +56,20 @@ bool Form1::openLocalBook() {
   return false;
 }
 
+// A book that cannot take a change now (a full disk, a read-only folder) is still listed, read
+// only: a start never shows an empty list for a book with entries.
+void Form1::checkWritable() {
+  const QString problem = db.writeProblem();
+  unwritable_ = !problem.isEmpty();
+  if (!unwritable_) return;
+  Command2->setEnabled(false);
+  Command4->setEnabled(false);
+  Label7 = BookAccess::ReadOnly;
+  seams::messages().tell(this, QStringLiteral("アドレス帳に書き込めないため、読み取り専用で開きます。\n") + problem);
+}
+
+// Restores the window's settings; the ones missing are added with their defaults while the book
+// takes changes.
 void Form1::restoreSettings() {
   bool leftOk = false, topOk = false;
   const int left = settings::read(db, settings::kTopX).value_or(QString()).toInt(&leftOk);
@@ -62,21 +77,17 @@ void Form1::restoreSettings() {
   const QPoint position(look::px(left), look::px(top));
   if (leftOk && topOk && onSomeScreen(position)) move(position);
 
-  if (const auto separator = settings::read(db, settings::kSeparator))
-    Combo2->setEditText(*separator);
-  else
-    settings::insert(db, settings::kSeparator, QStringLiteral(" "));
-
-  if (const auto withNames = settings::read(db, settings::kCopyWithNames))
+  const auto readOrAdd = [this](const QString& code, const QString& initial) {
+    std::optional<QString> value = settings::read(db, code);
+    if (!value && !unwritable_) settings::insert(db, code, initial);
+    return value;
+  };
+  if (const auto separator = readOrAdd(settings::kSeparator, QStringLiteral(" "))) Combo2->setEditText(*separator);
+  if (const auto withNames = readOrAdd(settings::kCopyWithNames, QStringLiteral("0")))
     Check1->setChecked(*withNames == QLatin1String("1"));
-  else
-    settings::insert(db, settings::kCopyWithNames, QStringLiteral("0"));
-
-  if (const auto mode = settings::read(db, settings::kHandOffMode)) {
+  if (const auto mode = readOrAdd(settings::kHandOffMode, QStringLiteral("新規メッセージ"))) {
     const int index = Combo3->findText(*mode);
     if (index >= 0) Combo3->setCurrentIndex(index);
-  } else {
-    settings::insert(db, settings::kHandOffMode, QStringLiteral("新規メッセージ"));
   }
 
   if (settings::read(db, settings::kStartPassword)) {
@@ -90,24 +101,24 @@ void Form1::Form_Unload() {
   if (!loaded_) return;
   loaded_ = false;
   const bool saved = seams::guarded(this, [this] {
-    const int left = look::twips(x());
-    const int top = look::twips(y());
-    if (left > 0) settings::update(db, settings::kTopX, QString::number(left));
-    if (top > 0) settings::update(db, settings::kTopY, QString::number(top));
-    settings::update(db, settings::kSeparator, Combo2->currentText());
-    settings::update(db, settings::kCopyWithNames, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    settings::update(db, settings::kHandOffMode, Combo3->currentText());
-    const bool hasEntry = entries::any(db);
+    if (!unwritable_) saveWindowSettings();
     db.close();
-    if (!hasEntry) return;
-    const QString backupFile = program_folder::backupFile();
-    if (const QString failure = backup::take(program_folder::dataFile(), backupFile, bookFilePassword());
-        !failure.isEmpty())
-      seams::messages().tell(this, QStringLiteral("バックアップを作成できませんでした。\n") + failure);
-    else if (const QString missed = backup::keepGeneration(backupFile, QDate::currentDate()); !missed.isEmpty())
-      seams::messages().tell(this, QStringLiteral("今日の分のバックアップを残せませんでした。\n") + missed);
+    // The backup is always of this installation's own book, also after work on a shared one.
+    const backup::Outcome outcome = backup::atClose(program_folder::dataFile(), program_folder::backupFile(),
+                                                    bookFilePassword(), QDate::currentDate());
+    if (!outcome.failure.isEmpty()) seams::messages().tell(this, outcome.failure);
   });
   if (!saved) db.close();
+}
+
+void Form1::saveWindowSettings() {
+  const int left = look::twips(x());
+  const int top = look::twips(y());
+  if (left > 0) settings::update(db, settings::kTopX, QString::number(left));
+  if (top > 0) settings::update(db, settings::kTopY, QString::number(top));
+  settings::update(db, settings::kSeparator, Combo2->currentText());
+  settings::update(db, settings::kCopyWithNames, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  settings::update(db, settings::kHandOffMode, Combo3->currentText());
 }
 
 void Form1::restart() {

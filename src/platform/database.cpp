@@ -475,6 +475,27 @@ bool Database::inTransaction() const {
   return handle_ && !sqlite3_get_autocommit(handle_);
 }
 
+QString Database::writeProblem() {
+  if (!handle_) return QString();
+  // A change of the header's own marker to itself, never committed: the engine still has to
+  // make its journal and write a page to it, which is what a full disk or a folder without write
+  // permission refuses. Another program's lock is not waited for.
+  sqlite3_busy_timeout(handle_, 0);
+  int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(kBookMarker);
+    rc = sqlite3_exec(handle_, mark.constData(), nullptr, nullptr, nullptr);
+  }
+  const int error = sqlite3_system_errno(handle_);
+  const QString message = engineMessage(handle_);
+  if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+  if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return QString();
+  if ((rc & 0xff) == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG)
+    return safe_file::describeErrno(ENOSPC);
+  return QStringLiteral("書き込みが許可されていません（%1）。").arg(message);
+}
+
 void Database::snapshotInto(const QString& target) {
   if (!handle_) throw DbError(QStringLiteral("no book file is open"));
   sqlite3* copy = openHandle(target, SQLITE_OPEN_READWRITE);

@@ -112,6 +112,11 @@ class Database {
   };
   ChangeMark changeMark(const QString& table);
 
+  // Why this book file cannot take a change now (a full disk, a read-only folder or file), in
+  // Japanese; empty when it can, when another program's write is in the way (that passes), and
+  // for a server book, whose rights the server tells at each change.
+  QString writeProblem();
+
   // Copies the whole book, as one consistent state, into the empty file at target (which must
   // exist). Other programs may go on writing meanwhile; the copy sees none of it half done.
   // Throws DbError on failure, and for a server book, which the server keeps.

@@ -117,8 +117,8 @@ void tighten(const QString& path) {
   const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-      (status.st_mode & 077) != 0)
+  if (::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) &&
+      status.st_uid == ::geteuid() && (status.st_mode & 077) != 0)
     ::fchmod(fd, status.st_mode & 0700);
   ::close(fd);
 }

@@ -48,7 +48,8 @@ QString describeErrno(int error);
 // Makes a folder (and its parents) that only its owner can enter; an existing one is left alone.
 bool makePrivateFolder(const QString& path);
 
-// A regular file of ours that others can read or write is made 0600; links are left alone.
+// A regular file or folder of ours that others may use is made private (0600, 0700); links are
+// left alone.
 void tighten(const QString& path);
 
 }  // namespace safe_file

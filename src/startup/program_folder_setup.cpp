@@ -15,20 +15,31 @@ namespace startup {
 
 namespace {
 
-// Why the local book cannot be used, or empty when it opens and passes the quick check (a sound
-// book gets the indexes an earlier version did not make). A book that is only locked or guarded
-// by another file password is left to the main window's message.
+// What is wrong with an open book that passed the quick check, when the last close asked for a
+// thorough one: damage in the indexes alone is mended on the spot.
+QString thoroughProblem(Database& db) {
+  if (book::repairIndexes(db)) qInfo("the book's indexes were damaged and have been made anew");
+  return book::problem(db, book::Check::Thorough);
+}
+
+// Why the local book cannot be used, or empty when it opens and passes the quick check (and the
+// thorough one when a close asked for it; a sound book gets the indexes an earlier version did
+// not make). A book that is only locked or guarded by another file password is left to the
+// main window's message.
 QString bookProblem(const QString& path) {
   Database db;
   const Database::OpenError error = db.open(path, bookFilePassword());
   if (error == Database::OpenError::NotABook || error == Database::OpenError::Unreadable) return describe(error);
   if (error != Database::OpenError::None) return QString();
+  const QString checkRequest = backup::checkRequestFile(path);
   try {
-    const QString problem = book::problem(db, book::Check::Quick);
-    if (problem.isEmpty())
-      if (const QString busy = book::addMissingIndexes(db); !busy.isEmpty())
-        qInfo("the book's missing indexes are left for a later start: %s", qPrintable(busy));
-    return problem;
+    QString problem = book::problem(db, book::Check::Quick);
+    if (problem.isEmpty() && QFileInfo::exists(checkRequest)) problem = thoroughProblem(db);
+    if (!problem.isEmpty()) return problem;
+    QFile::remove(checkRequest);
+    if (const QString busy = book::addMissingIndexes(db); !busy.isEmpty())
+      qInfo("the book's missing indexes are left for a later start: %s", qPrintable(busy));
+    return QString();
   } catch (const DbError& failure) {
     return QStringLiteral("ファイルが壊れています（%1）。").arg(failure.message());
   }
@@ -47,7 +58,10 @@ QString asideName(const QString& data) {
 
 bool restoreBackup(QWidget* parent, const QString& data, const QString& backup) {
   const QString failure = safe_file::copyOver(backup, data);
-  if (failure.isEmpty()) return true;
+  if (failure.isEmpty()) {
+    QFile::remove(backup::checkRequestFile(data));
+    return true;
+  }
   seams::messages().tell(parent, QStringLiteral("バックアップから復元できませんでした。\n") + failure);
   return false;
 }
@@ -77,8 +91,10 @@ bool replaceDamagedBook(QWidget* parent, const QString& data, const QString& pro
 bool prepareLocalBook(QWidget* parent) {
   const QString data = program_folder::dataFile();
   const QString backup = program_folder::backupFile();
+  // Books made by earlier versions, and their folder, were readable by every local user.
+  safe_file::tighten(program_folder::path());
+  backup::tidy(backup);
   if (QFileInfo::exists(data)) {
-    // Books made by earlier versions were readable by every local user.
     safe_file::tighten(data);
     safe_file::tighten(backup);
     const QString problem = bookProblem(data);

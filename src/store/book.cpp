@@ -154,4 +154,15 @@ QString problem(Database& db, Check depth) {
   return missingPart(db);
 }
 
+bool repairIndexes(Database& db) {
+  if (problem(db, Check::Thorough).isEmpty() || !problem(db, Check::Quick).isEmpty()) return false;
+  {
+    const Database::LargeSorts largeSorts(db);
+    Database::Transaction transaction(db);
+    db.execute(QStringLiteral("REINDEX"));
+    transaction.commit();
+  }
+  return problem(db, Check::Thorough).isEmpty();
+}
+
 }  // namespace book

@@ -51,4 +51,9 @@ enum class Check { Quick, Thorough };
 // book cannot be read at all.
 QString problem(Database& db, Check depth);
 
+// Makes the indexes anew from the rows when they are the book's only damage (every page reads
+// and the rows are whole, but an index disagrees with its table): nothing is lost. True when it
+// found such damage and the book passes the thorough check now. Throws DbError.
+bool repairIndexes(Database& db);
+
 }  // namespace book

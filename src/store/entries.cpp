@@ -122,8 +122,6 @@ void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {
   db.execute(QStringLiteral("UPDATE メール SET 予備１ = ? WHERE ID = ?"), {rosterId, id});
 }
 
-bool any(Database& db) { return !db.openRecordset(QStringLiteral("SELECT アドレス FROM メール LIMIT 1 ;")).Eof(); }
-
 qint64 count(Database& db) {
   return db.openRecordset(QStringLiteral("SELECT count(*) FROM メール ;")).Fields(0).toLongLong();
 }

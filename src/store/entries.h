@@ -30,7 +30,6 @@ Recordset byId(Database& db, const QVariant& id);
 // The roster row the entry is linked to, or " " for none.
 void setRosterLink(Database& db, const QVariant& id, const QString& rosterId);
 
-bool any(Database& db);
 qint64 count(Database& db);
 
 // Membership keys. Fields: 0 キー.

@@ -19,6 +19,8 @@
 #include "store/settings.h"
 #include "book_rows.h"
 #include "damaged_book.h"
+#include "file_size_limit.h"
+#include "store/presented_passwords.h"
 #include "store/backup.h"
 #include "shown_window.h"
 #include "test_home.h"
@@ -259,12 +261,15 @@ class TestStartup : public QObject {
     }
   }
 
-  // Files of the program are private; books of earlier versions are tightened at start.
+  // Files of the program are private; books of earlier versions and their folder are tightened
+  // at start.
   void filesArePrivate() {
     const QString data = program_folder::dataFile();
     addEntries(data, 1);
     ::chmod(QFile::encodeName(data).constData(), 0644);
+    ::chmod(QFile::encodeName(home->dir.path()).constData(), 0755);
     QVERIFY(startup::prepareLocalBook(nullptr));
+    QCOMPARE(QFileInfo(home->dir.path()).permissions() & (QFile::ReadGroup | QFile::ExeOther), QFile::Permissions());
     {
       Form1 form;
       QVERIFY(form.Form_Load());
@@ -290,6 +295,76 @@ class TestStartup : public QObject {
       QCOMPARE(db.openRecordset(indexes).Fields(0).toInt(), 1);
       QCOMPARE(db.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toInt(), 3);
     });
+  }
+
+  // Damage in an index that a close found is mended at the next start, without a question.
+  void indexDamageFoundAtCloseIsMendedAtStart() {
+    const QString data = program_folder::dataFile();
+    addEntries(data, 20);
+    damageAddressIndex(data);
+    const QStringList rows = bookRows(data);
+    QVERIFY(QFile(backup::checkRequestFile(data)).open(QIODevice::WriteOnly));
+    QVERIFY(startup::prepareLocalBook(nullptr));
+    QVERIFY(ui->told.isEmpty());
+    QCOMPARE(backup::problem(data, bookFilePassword()), QString());
+    QCOMPARE(bookRows(data), rows);
+    QVERIFY(!QFileInfo::exists(backup::checkRequestFile(data)));
+  }
+
+  // A book that cannot take a change (here a full disk) is still listed, read-only, and said so.
+  void unwritableBookIsListedReadOnly() {
+    addEntries(program_folder::dataFile(), 2000);
+    Form1 form;
+    {
+      FileSizeLimit full(1024);
+      QVERIFY(form.Form_Load());
+    }
+    QCOMPARE(ui->told.size(), 1);
+    QCOMPARE(
+        ui->told[0],
+        QStringLiteral("アドレス帳に書き込めないため、読み取り専用で開きます。\nディスクの空き容量が足りません。"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("2000件"));
+    QCOMPARE(form.access(), BookAccess::ReadOnly);
+    QVERIFY(!form.Command2->isEnabled());
+    QVERIFY(!form.Command4->isEnabled());
+  }
+
+  // The backup at close is of the own book whatever the shared one holds; a book without entries
+  // keeps the old backup without a word.
+  void closeInSharedModeBacksUpTheOwnBook_data() {
+    QTest::addColumn<int>("own");
+    QTest::addColumn<int>("shared");
+    QTest::newRow("own book empty") << 0 << 3;
+    QTest::newRow("shared book empty") << 3 << 0;
+  }
+  void closeInSharedModeBacksUpTheOwnBook() {
+    QFETCH(int, own);
+    QFETCH(int, shared);
+    const QString sharedBook = home->file(QStringLiteral("shared.mdb"));
+    book::create(sharedBook, bookFilePassword());
+    addEntries(sharedBook, shared);
+    addEntries(program_folder::dataFile(), own);
+    withBook([&](Database& local) {
+      settings::insert(local, settings::kSharedPath, sharedBook);
+      settings::insert(local, settings::kSharedUpdatePassword, presented_passwords::sealed(QStringLiteral("upd")));
+    });
+    {
+      Database other;
+      QCOMPARE(other.open(sharedBook, bookFilePassword()), Database::OpenError::None);
+      settings::insert(other, settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("upd")));
+    }
+    for (int close = 0; close < 2; ++close) {
+      Form1 form;
+      QVERIFY(form.Form_Load());
+      QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
+      form.close();
+    }
+    QVERIFY2(ui->told.isEmpty(), qPrintable(ui->told.join('\n')));
+    const QString backupFile = program_folder::backupFile();
+    QCOMPARE(QFileInfo::exists(backupFile), own > 0);
+    if (own > 0) QCOMPARE(bookRows(backupFile), bookRows(program_folder::dataFile()));
+    QCOMPARE(QDir(home->dir.path()).entryList({QStringLiteral("bkup*")}, QDir::Files | QDir::Hidden).size(),
+             own > 0 ? 2 : 0);
   }
 
   void firstRun_data() {
