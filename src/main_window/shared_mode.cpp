@@ -32,6 +32,7 @@ void Form1::trySharedBook() {
     openLocalBook();
     return;
   }
+  checkWritable();
   Label6->setText(QStringLiteral("共有モード"));
   Command5->resize(look::px(1950), Command5->height());
   Command10->show();
@@ -47,6 +48,7 @@ void Form1::trySharedBook() {
 void Form1::Command10_Click() {
   showLocalMode();
   if (!openLocalBook()) return;
+  checkWritable();
   groupset();
   datdisp();
   celset(1);
