@@ -118,17 +118,17 @@ class TestVCard : public QObject {
     QTEST(shown(vcard::read(bytes)), "cards");
   }
 
-  // Long runs of folded lines unfold in one pass: once after a line without a colon, which is
-  // skipped, once with the colon on the last of them. The cards around them read as usual.
+  // Long runs of folded lines unfold in one pass, as large as a file of the shape (12 MB):
+  // once after a line without a colon, which is skipped, once with the colon on the last of them.
+  // The cards around them read as usual.
   void longFoldedRuns_data() {
     QTest::addColumn<QByteArray>("run");
     QTest::addColumn<QString>("note");
+    const QByteArray folded = QByteArray(" ") + QByteArray(38, 'a') + "\r\n";
     constexpr int kFolded = 300000;
-    QTest::newRow("after a line without a colon")
-        << "A LINE WITHOUT A COLON\r\n" + QByteArray(" abcdef\r\n").repeated(kFolded) << "";
-    QTest::newRow("the colon on the last folded line")
-        << "NOTE;X-A=\r\n" + QByteArray(" a\r\n").repeated(kFolded) + " :memo\r\n"
-        << "memo";
+    QTest::newRow("after a line without a colon") << "A LINE WITHOUT A COLON\r\n" + folded.repeated(kFolded) << "";
+    QTest::newRow("the colon on the last folded line") << "NOTE;X-A=\r\n" + folded.repeated(kFolded) + " :memo\r\n"
+                                                       << "memo";
   }
   void longFoldedRuns() {
     QFETCH(QByteArray, run);
