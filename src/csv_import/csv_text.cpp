@@ -52,13 +52,17 @@ QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
   return text;
 }
 
-bool validUtf8(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  const QString ignored = utf8(bytes);
+}  // namespace
+
+bool validUtf8(QByteArrayView bytes) {
+  constexpr qsizetype kChunk = 1024 * 1024;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  for (qsizetype from = 0; from < bytes.size() && !utf8.hasError(); from += kChunk)
+    const QString ignored = utf8(bytes.sliced(from, std::min(kChunk, bytes.size() - from)));
+  // A character cut off at the end is held back; a line end brings it out as an error.
+  const QString ignored = utf8(QByteArrayView("\n"));
   return !utf8.hasError();
 }
-
-}  // namespace
 
 Encoding detect(const QByteArray& bytes) {
   if (bytes.startsWith(kUtf8Bom)) return Encoding::Utf8;

@@ -23,6 +23,10 @@ QString decode(const QByteArray& bytes, Encoding encoding = Encoding::Automatic)
 // The encoding Automatic takes for the file, as decode describes it.
 Encoding detect(const QByteArray& bytes);
 
+// True when the bytes are UTF-8 throughout, a character cut off at the end not. Checked a
+// megabyte at a time, so that a large file is never held a second time as text.
+bool validUtf8(QByteArrayView bytes);
+
 // Why a line is refused whose text did not decode, for messages.
 inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");
 

@@ -280,11 +280,8 @@ std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
   const QByteArray source = fileIsText ? csv_text::decode(bytes, csv_text::Encoding::Utf16).toUtf8() : bytes;
   if (fileIsText) encoding = csv_text::Encoding::Utf8;
   // ASCII reads as itself in UTF-8 (the CP932 decoder swaps some control characters).
-  if (encoding == csv_text::Encoding::Automatic) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString ignored = utf8(source);
-    encoding = utf8.hasError() ? csv_text::Encoding::Cp932 : csv_text::Encoding::Utf8;
-  }
+  if (encoding == csv_text::Encoding::Automatic)
+    encoding = csv_text::validUtf8(source) ? csv_text::Encoding::Utf8 : csv_text::Encoding::Cp932;
   std::vector<Card> cards;
   std::optional<Card> card;
   QStringList fullName, family, phonetic(2), sortString, irmc, details;

@@ -51,6 +51,15 @@ class TestCsvText : public QObject {
     QTest::newRow("UTF-16BE with mark") << QByteArray("\xFE\xFF" + utf16(unicodeText, false)) << unicodeText;
     QTest::newRow("UTF-16LE without mark") << utf16(unicodeText, true) << unicodeText;
     QTest::newRow("UTF-16BE without mark") << utf16(unicodeText, false) << unicodeText;
+    // UTF-8 is checked a megabyte at a time: a character across the cut, a byte that UTF-8 never
+    // allows after it, and a character cut off at the end of the file.
+    const QByteArray megabyte(1024 * 1024 - 1, 'a');
+    const QByteArray across = megabyte + japanese.toUtf8();
+    QTest::newRow("UTF-8 across the first megabyte") << across << QString::fromUtf8(across);
+    for (const QByteArray& notUtf8 : {across + "\xB1", japanese.toUtf8() + "\xE8\xA1"})
+      QTest::newRow(notUtf8.size() > megabyte.size() ? "not UTF-8 after the first megabyte"
+                                                     : "last UTF-8 character cut off")
+          << notUtf8 << text_codec::decodeCp932(notUtf8);
     // CP932 text never holds NUL; one stray NUL does not make a file UTF-16.
     QTest::newRow("one NUL in CP932") << QByteArray("a,b\0c,d@x.jp\r\ne,f\r\n", 19)
                                       << QString::fromLatin1("a,b\0c,d@x.jp\r\ne,f\r\n", 19);
