@@ -1,5 +1,6 @@
 #include "platform/database.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <array>
 #include <cerrno>
@@ -23,7 +24,36 @@ constexpr char kDefaultFilePassword[] = "Nb7kQ2xW9p";
 constexpr int kSaltBytes = 16;
 constexpr int kDigestBytes = 32;
 
-QString engineMessage(sqlite3* handle) { return QString::fromUtf8(sqlite3_errmsg(handle)); }
+// A wait for another program that ran out is said in words the user can act on.
+QString engineMessage(sqlite3* handle) {
+  if ((sqlite3_errcode(handle) & 0xff) == SQLITE_BUSY)
+    return QStringLiteral(
+               "ほかのプログラムがアドレス帳に書き込んでいるため、%1 秒待っても読み書きできませんでした。"
+               "しばらくしてから、もう一度お試しください。")
+        .arg(kBusyTimeoutMs / 1000);
+  return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+Database::WaitObserver& waitObserver() {
+  static Database::WaitObserver observer;
+  return observer;
+}
+
+// Instead of the engine's own timeout: the same limit, and the observer told while it lasts.
+int waitForOtherProgram(void*, int attempt) {
+  thread_local QElapsedTimer waited;
+  if (attempt == 0) waited.start();
+  const qint64 elapsed = waited.elapsed();
+  if (elapsed >= kBusyTimeoutMs) return 0;
+  if (waitObserver()) waitObserver()(int(elapsed));
+  constexpr useconds_t kFirstPollsUs = 2000, kLaterPollsUs = 20000;
+  ::usleep(attempt < 10 ? kFirstPollsUs : kLaterPollsUs);
+  return 1;
+}
+
+void waitForOthers(sqlite3* handle, bool wait) {
+  sqlite3_busy_handler(handle, wait ? waitForOtherProgram : nullptr, nullptr);
+}
 
 sqlite3_stmt* prepare(sqlite3* handle, const QString& sql, unsigned flags) {
   sqlite3_stmt* stmt = nullptr;
@@ -186,7 +216,7 @@ sqlite3* openHandle(const QString& path, int flags) {
     sqlite3_close(handle);
     return nullptr;
   }
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  waitForOthers(handle, true);
   sqlite3_extended_result_codes(handle, 1);
   applySettings(handle, false);
   return handle;
@@ -257,6 +287,8 @@ quint64 nextOpening() {
 }
 
 }  // namespace
+
+void Database::setWaitObserver(WaitObserver observer) { waitObserver() = std::move(observer); }
 
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -480,7 +512,7 @@ QString Database::writeProblem() {
   // A change of the header's own marker to itself, never committed: the engine still has to
   // make its journal and write a page to it, which is what a full disk or a folder without write
   // permission refuses. Another program's lock is not waited for.
-  sqlite3_busy_timeout(handle_, 0);
+  waitForOthers(handle_, false);
   int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(kBookMarker);
@@ -489,7 +521,7 @@ QString Database::writeProblem() {
   const int error = sqlite3_system_errno(handle_);
   const QString message = engineMessage(handle_);
   if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+  waitForOthers(handle_, true);
   if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return QString();
   if ((rc & 0xff) == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG)
     return safe_file::describeErrno(ENOSPC);

@@ -79,6 +79,12 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
+  // Told, on the thread that waits, while a statement of a book file waits for another
+  // program's write, with the milliseconds waited so far; the wait ends after ten seconds with
+  // an error that says so. A window shows a notice through it.
+  using WaitObserver = std::function<void(int waitedMs)>;
+  static void setWaitObserver(WaitObserver observer);
+
   // Opens an existing book for reading and writing. On failure the database that was open
   // stays open and the reason is returned.
   OpenError open(const QString& path, const QString& filePassword);

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProgressDialog>
 #include <QTabBar>
 #include <QtTest>
 #include <functional>
@@ -8,11 +9,19 @@
 #include "platform/controls.h"
 #include "platform/database.h"
 #include "platform/ui_seams.h"
+#include "platform/wait_notice.h"
+#include "test_home.h"
 
 namespace {
 
 // What a row of a table does: fail in some way, or open a dialog through the windows' seams.
 using Action = std::function<void()>;
+
+QWidget* findTopLevel(const QString& name) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == name) return widget;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -100,6 +109,36 @@ class TestUiSeams : public QObject {
     choice->setCurrentIndex(1);
     QCOMPARE(followed, 5);
     QVERIFY(box->isChecked());
+  }
+
+  // A statement that waits for another program's write shows the notice, and ends with a
+  // message that says why once the wait runs out; the notice then goes.
+  void waitForAnotherProgramIsShownAndEnds() {
+    TestHome home;
+    const QString path = home.file(QStringLiteral("book.mdb"));
+    Database::createFile(path, bookFilePassword());
+    Database writer;
+    Database waiting;
+    QCOMPARE(writer.open(path, bookFilePassword()), Database::OpenError::None);
+    QCOMPARE(waiting.open(path, bookFilePassword()), Database::OpenError::None);
+    writer.execute(QStringLiteral("CREATE TABLE t (x)"));
+    Database::Transaction held(writer);
+    writer.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+
+    wait_notice::install();
+    QString failure;
+    try {
+      waiting.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+    } catch (const DbError& error) {
+      failure = error.message();
+    }
+    QVERIFY2(failure.startsWith(QStringLiteral("ほかのプログラムがアドレス帳に書き込んでいるため、10 秒待っても")),
+             qPrintable(failure));
+    auto* notice = qobject_cast<QProgressDialog*>(findTopLevel(QStringLiteral("waitNotice")));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->labelText(), wait_notice::text());
+    QTRY_VERIFY(!findTopLevel(QStringLiteral("waitNotice")));
+    Database::setWaitObserver(nullptr);
   }
 };
 
