@@ -1,6 +1,7 @@
 #include "platform/pg_connection.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 #include <libpq-fe.h>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +50,34 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 QString trimmed(const char* message) { return QString::fromUtf8(message).trimmed(); }
 
+// The one setting a URL may carry after the name: how strictly TLS is asked for. Weaker modes
+// than libpq's own default are refused, so a URL can only make the connection safer.
+ParsedUrl sslmodeOf(const QUrl& url) {
+  if (!url.hasQuery()) return {};
+  const QStringList modes = {QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+  const QUrlQuery query(url);
+  const auto items = query.queryItems(QUrl::FullyDecoded);
+  if (items.size() != 1 || items.front().first != QLatin1String("sslmode") || !modes.contains(items.front().second))
+    return refused(
+        QStringLiteral("URLのデータベース名の後に「?」で書けるのは「sslmode=require」「sslmode=verify-ca」"
+                       "「sslmode=verify-full」のどれか一つだけです。"));
+  ParsedUrl parsed;
+  parsed.address.sslmode = items.front().second;
+  return parsed;
+}
+
+// SQLSTATEs of a statement that ended at a time limit.
+constexpr char kLockNotAvailable[] = "55P03";
+constexpr char kQueryCanceled[] = "57014";
+
+// The limits as server settings, given at every login (a reconnection too).
+QByteArray timeLimits() {
+  return QStringLiteral("-c lock_timeout=%1s -c statement_timeout=%2s")
+      .arg(kLockTimeoutSeconds)
+      .arg(kStatementTimeoutSeconds)
+      .toLatin1();
+}
+
 }  // namespace
 
 bool isServerUrl(const QString& text) { return text.startsWith(kScheme, Qt::CaseInsensitive); }
@@ -59,24 +88,26 @@ ParsedUrl parseUrl(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return refused(QStringLiteral("URLとして読めません。") + form);
   if (text.contains(QLatin1Char('@')) || !url.userInfo().isEmpty())
-    return refused(
-        QStringLiteral("URLに利用者名やパスワードは書けません。ログインにはアドレス帳のパスワードを使います。"));
+    return refused(QStringLiteral(
+        "URLに利用者名やパスワードは書けません。ユーザー名とパスワードは「共有設定」に入れてください。"));
   if (url.host().isEmpty()) return refused(QStringLiteral("URLにホスト名がありません。") + form);
   if (url.port(-1) == 0) return refused(QStringLiteral("ポート番号が正しくありません。"));
-  if (url.hasQuery() || url.hasFragment())
-    return refused(QStringLiteral("URLのデータベース名の後に「?」や「#」は書けません。"));
+  if (url.hasFragment()) return refused(QStringLiteral("URLのデータベース名の後に「#」は書けません。"));
   const QString database = url.path(QUrl::FullyDecoded).mid(1);
   if (database.isEmpty()) return refused(QStringLiteral("URLにデータベース名がありません。") + form);
   if (database.contains(QLatin1Char('/'))) return refused(QStringLiteral("データベース名に「/」は使えません。"));
-  return {{url.host(QUrl::FullyDecoded), qMax(url.port(0), 0), database}, QString()};
+  const ParsedUrl tls = sslmodeOf(url);
+  if (!tls.error.isEmpty()) return tls;
+  return {{url.host(QUrl::FullyDecoded), qMax(url.port(0), 0), database, tls.address.sslmode}, QString()};
 }
 
-Connection::Connection(const ServerAddress& address, const QString& user, const QString& password) {
+Connection::Connection(const ServerAddress& address, const QString& user, const QString& password)
+    : sslmode_(address.sslmode) {
   std::vector<std::pair<const char*, QByteArray>> settings = {
-      {"host", address.host.toUtf8()}, {"dbname", address.database.toUtf8()},
-      {"sslmode", "prefer"},           {"client_encoding", "UTF8"},
-      {"connect_timeout", "10"},       {"application_name", "nubrelo"},
+      {"host", address.host.toUtf8()}, {"dbname", address.database.toUtf8()}, {"client_encoding", "UTF8"},
+      {"connect_timeout", "10"},       {"application_name", "nubrelo"},       {"options", timeLimits()},
   };
+  if (!address.sslmode.isEmpty()) settings.emplace_back("sslmode", address.sslmode.toUtf8());
   if (address.port > 0) settings.emplace_back("port", QByteArray::number(address.port));
   if (!user.isEmpty()) settings.emplace_back("user", user.toUtf8());
   if (!password.isEmpty()) settings.emplace_back("password", password.toUtf8());
@@ -124,11 +155,7 @@ Recordset Connection::openRecordset(const QString& sql, const QVariantList& valu
   const Result result(PQexecParams(handle_, sql.toUtf8().constData(), int(parameters.size()), nullptr,
                                    parameters.data(), nullptr, nullptr, 0));
   const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    const QString reason = result ? trimmed(PQresultErrorMessage(result.get())) : failure();
-    if (PQstatus(handle_) == CONNECTION_BAD) throw DbError(cutMessage() + QLatin1Char('\n') + reason);
-    throw DbError(reason);
-  }
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw DbError(statementFailure(result.get()));
   transactionOpen_ = inTransaction();
   Recordset rows;
   rows.columns_ = PQnfields(result.get());
@@ -140,6 +167,24 @@ Recordset Connection::openRecordset(const QString& sql, const QVariantList& valu
     for (int column = 0; column < rows.columns_; ++column)
       rows.cells_.push_back(cell(result.get(), row, column, types[size_t(column)]));
   return rows;
+}
+
+QString Connection::statementFailure(const PGresult* result) const {
+  const QString reason = result ? trimmed(PQresultErrorMessage(result)) : failure();
+  if (PQstatus(handle_) == CONNECTION_BAD) return cutMessage() + QLatin1Char('\n') + reason;
+  const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
+  if (state == kLockNotAvailable)
+    return QStringLiteral(
+               "アドレス帳をほかのプログラムが使っていて%1秒待っても空かなかったため、操作を取りやめました。"
+               "途中の変更は保存されていません。しばらくしてからもう一度操作してください。\n")
+               .arg(kLockTimeoutSeconds) +
+           reason;
+  if (state == kQueryCanceled)
+    return QStringLiteral(
+               "サーバーでの処理が%1秒で終わらなかったため、操作を取りやめました。途中の変更は保存されていません。\n")
+               .arg(kStatementTimeoutSeconds) +
+           reason;
+  return reason;
 }
 
 QString Connection::quoted(char* (*escape)(PGconn*, const char*, size_t), const QString& text) const {
@@ -174,6 +219,7 @@ QString Connection::url() const {
   url.setHost(QString::fromUtf8(PQhost(handle_)));
   url.setPort(QByteArray(PQport(handle_)).toInt());
   url.setPath(QLatin1Char('/') + database());
+  if (!sslmode_.isEmpty()) url.setQuery(QStringLiteral("sslmode=") + sslmode_);
   return url.toString();
 }
 
@@ -201,10 +247,24 @@ bool Connection::inTransaction() const {
 }
 
 void Connection::beginExclusive() {
-  // Advisory locks are kept per database, so one number serves every book.
-  constexpr qint64 kBookLock = 0x4E42524C;
   execute(QStringLiteral("BEGIN"));
-  execute(QStringLiteral("SELECT pg_advisory_xact_lock($1)"), {kBookLock});
+  try {
+    // EXCLUSIVE conflicts with itself and with writes, never with plain reads.
+    execute(QStringLiteral("LOCK TABLE nubrelo_write_lock IN EXCLUSIVE MODE"));
+  } catch (const DbError&) {
+    // No guard exists yet to roll back: without this, a cut while waiting would leave the
+    // transaction counted as open, and every later statement would fail as part of it.
+    rollBack();
+    throw;
+  }
+}
+
+void Connection::rollBack() {
+  try {
+    execute(QStringLiteral("ROLLBACK"));
+  } catch (const DbError&) {
+    // The connection is gone; the server rolls the transaction back itself.
+  }
 }
 
 qint64 Connection::changeCount(const QString& table) {
@@ -218,12 +278,7 @@ Connection::Transaction::Transaction(Connection& connection) : connection_(conne
 }
 
 Connection::Transaction::~Transaction() {
-  if (done_) return;
-  try {
-    connection_.execute(QStringLiteral("ROLLBACK"));
-  } catch (const DbError&) {
-    // The connection is gone; the server rolls the transaction back itself.
-  }
+  if (!done_) connection_.rollBack();
 }
 
 void Connection::Transaction::commit() {

@@ -7,15 +7,22 @@
 #include "platform/database.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace pg {
 
-// Where a server book lives, read from a "postgresql://host[:port]/dbname" text.
+// Where a server book lives, read from a "postgresql://host[:port]/dbname[?sslmode=mode]" text.
 struct ServerAddress {
   QString host;
   int port = 0;  // 0: libpq's default
   QString database;
+  QString sslmode;  // empty: libpq's own choice (PGSSLMODE, else TLS when the server offers it)
 };
+
+// How long a statement waits for a lock another program holds, and how long it may run, before
+// it fails with a message instead of leaving the window frozen.
+constexpr int kLockTimeoutSeconds = 10;
+constexpr int kStatementTimeoutSeconds = 30;
 
 // The address, or why the text is not one (in Japanese).
 struct ParsedUrl {
@@ -26,8 +33,9 @@ struct ParsedUrl {
 // True when the text names a server book rather than a folder or file.
 bool isServerUrl(const QString& text);
 
-// Accepts only postgresql://host[:port]/dbname. A user name or password in the text is refused:
-// the roles a book is opened with follow from its passwords, never from the text.
+// Accepts only postgresql://host[:port]/dbname, optionally with ?sslmode=require, verify-ca or
+// verify-full. A user name or password in the text is refused: the login comes from the
+// settings, never from the text.
 ParsedUrl parseUrl(const QString& text);
 
 // A login the server refused; passwordNeeded when it asked for a password that was not given,
@@ -44,7 +52,8 @@ class LoginError : public DbError {
 class Connection {
  public:
   // Logs in as user; an empty user or password leaves them to libpq's own rules (PGUSER,
-  // PGPASSWORD, ~/.pgpass). TLS when the server offers it. Throws LoginError with the server's
+  // PGPASSWORD, ~/.pgpass). TLS as the address asks, else when the server offers it. Every
+  // statement has the lock and statement time limits above. Throws LoginError with the server's
   // reason when the login is refused.
   Connection(const ServerAddress& address, const QString& user, const QString& password);
   ~Connection();
@@ -53,7 +62,8 @@ class Connection {
 
   // Both throw DbError when the server refuses the statement or cannot be reached. Values are
   // bound as $1, $2 …; a null QVariant is SQL NULL. A connection that was cut is made again
-  // first; the statement that met the cut fails, with a message that says so.
+  // first; the statement that met the cut fails, with a message that says so, as does one that
+  // outlasted a time limit.
   void execute(const QString& sql, const QVariantList& values = {});
   Recordset openRecordset(const QString& sql, const QVariantList& values = {});
 
@@ -68,13 +78,17 @@ class Connection {
 
   QString database() const;
   QString user() const;
-  // postgresql://host:port/dbname of this connection.
+  // postgresql://host:port/dbname of this connection, with the sslmode its address asked for.
   QString url() const;
 
   bool inTransaction() const;
   // BEGIN, then the book's write lock for the rest of the transaction, so that writers queue up
-  // one after another as on a book file.
+  // one after another as on a book file. The lock is a table only writers may lock, so a reader
+  // cannot hold writers up with it. When the lock is not had, no transaction is left open.
   void beginExclusive();
+  // Ends the open transaction without its changes; never fails, since a cut connection has
+  // ended it already.
+  void rollBack();
   // How many statements have changed the table since the book was made, as the book's triggers
   // count them in nubrelo_changes.
   qint64 changeCount(const QString& table);
@@ -99,8 +113,12 @@ class Connection {
   bool reconnectIfCut(const QString& sql);
   static QString cutMessage();
   QString failure() const;
+  // The statement's failure in words the user can act on: a cut, a lock or time limit, else the
+  // server's own.
+  QString statementFailure(const pg_result* result) const;
   QString quoted(char* (*escape)(pg_conn*, const char*, size_t), const QString& text) const;
   pg_conn* handle_ = nullptr;
+  QString sslmode_;
   bool transactionOpen_ = false;  // after the last statement that reached the server
 };
 

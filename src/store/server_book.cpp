@@ -17,6 +17,12 @@ namespace {
 constexpr int kLongestRoleName = 63;
 // Rows per INSERT while copying: few round trips, far below the server's 65,535 parameters.
 constexpr int kRowsPerInsert = 200;
+// The stored forms the server takes as such (an MD5 digest, or a SCRAM-SHA-256 secret with its
+// 32-byte keys); anything else it would take as a clear password and store its hash itself.
+const QString kStoredPasswordForm = QStringLiteral(
+    "^(md5[0-9a-f]{32}|SCRAM-SHA-256\\$[1-9][0-9]*:[A-Za-z0-9+/]+={0,2}\\$[A-Za-z0-9+/]{43}=:[A-Za-z0-9+/]{43}=)$");
+// The table whose lock writers take for each change: only the writing role may lock it.
+const QString kWriteLock = QStringLiteral("nubrelo_write_lock");
 
 // Each column type of the local book in the server's words. Counters stay counters that no
 // client can set, so a number once given is never given again. Texts compare by code point,
@@ -110,11 +116,11 @@ void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool reade
                      "SECURITY DEFINER SET search_path = pg_catalog, public AS $body$ DECLARE target text; BEGIN "
                      "target := CASE which WHEN 'reader' THEN %1 WHEN 'writer' THEN %2 END; "
                      "IF target IS NULL THEN RAISE EXCEPTION 'no such role of the book: %', which; END IF; "
-                     "IF stored IS NOT NULL AND stored NOT LIKE 'SCRAM-SHA-256$%' AND stored NOT LIKE 'md5%' THEN "
+                     "IF stored IS NOT NULL AND stored !~ %3 THEN "
                      "RAISE EXCEPTION 'only the stored form of a password is taken'; END IF; "
                      "EXECUTE format('ALTER ROLE %I PASSWORD %L', target, stored); "
                      "UPDATE public.nubrelo_passwords SET given = stored IS NOT NULL WHERE role = which; END $body$")
-          .arg(admin.literal(roles.reader), admin.literal(roles.writer)));
+          .arg(admin.literal(roles.reader), admin.literal(roles.writer), admin.literal(kStoredPasswordForm)));
   admin.execute(QStringLiteral("REVOKE ALL ON FUNCTION nubrelo_set_password(text, text) FROM PUBLIC"));
   admin.execute(QStringLiteral("GRANT EXECUTE ON FUNCTION nubrelo_set_password(text, text) TO %1")
                     .arg(admin.identifier(roles.writer)));
@@ -127,8 +133,13 @@ void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool reade
 void grantRights(pg::Connection& admin, const Roles& roles) {
   const QString reader = admin.identifier(roles.reader);
   const QString writer = admin.identifier(roles.writer);
-  admin.execute(
-      QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(admin.identifier(admin.database()), reader, writer));
+  // Only the book's roles and their members may connect; the database's owner keeps its own right.
+  const QString database = admin.identifier(admin.database());
+  admin.execute(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(database));
+  admin.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(database, reader, writer));
+  // A table lock needs the right to change the table; the reading role has none on this one.
+  admin.execute(QStringLiteral("CREATE TABLE %1 ()").arg(kWriteLock));
+  admin.execute(QStringLiteral("GRANT UPDATE ON %1 TO %2").arg(kWriteLock, writer));
   for (const book::Table& table : book::tables()) {
     const QString name = QString::fromUtf8(table.name);
     admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, reader));
@@ -230,7 +241,7 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
 QString missingPart(pg::Connection& connection) {
   QStringList names;
   for (const book::Table& table : book::tables()) names << QString::fromUtf8(table.name);
-  names << QStringLiteral("nubrelo_changes") << QStringLiteral("nubrelo_passwords");
+  names << QStringLiteral("nubrelo_changes") << QStringLiteral("nubrelo_passwords") << kWriteLock;
   for (const QString& name : names) {
     if (connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {name}).Fields(0).isNull())
       return QStringLiteral("表「%1」がありません。").arg(name);

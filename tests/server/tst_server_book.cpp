@@ -160,6 +160,17 @@ class TestServerBook : public QObject {
     QVERIFY2(attempt.reason.contains(reason), qPrintable(attempt.reason));
   }
 
+  // A URL that asks for a checked certificate logs in over TLS with one or not at all: nothing
+  // this computer trusts signs the throwaway cluster's (if it has one).
+  void checkedCertificateOrNoLogin() {
+    qputenv("PGSSLROOTCERT", home.file(QStringLiteral("no-root.crt")).toUtf8());
+    const shared_book::ServerAttempt attempt = shared_book::tryServer(
+        clusterUrl(kDatabase) + QStringLiteral("?sslmode=verify-full"), kReaderPassword, QString());
+    qunsetenv("PGSSLROOTCERT");
+    QCOMPARE(attempt.status, shared_book::kError);
+    QVERIFY2(attempt.reason.contains(QStringLiteral("ssl"), Qt::CaseInsensitive), qPrintable(attempt.reason));
+  }
+
   void readerIsRefusedWhatReadOnlyForbids_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("refusal");
@@ -217,6 +228,91 @@ class TestServerBook : public QObject {
              (QStringList{"7", "7", "7", "7", "クリップボード"}));
   }
 
+  // The writers' lock is one the reading role has no right to take, and the lock writers took
+  // before, open to every role, holds nobody up.
+  void readerCannotHoldWritersUp() {
+    const auto reading = reader();
+    reading->execute(QStringLiteral("BEGIN"));
+    try {
+      reading->execute(QStringLiteral("LOCK TABLE nubrelo_write_lock IN EXCLUSIVE MODE"));
+      QFAIL("the reading role took the writers' lock");
+    } catch (const DbError& error) {
+      QVERIFY2(error.message().contains(QStringLiteral("permission denied")), qPrintable(error.message()));
+    }
+    reading->execute(QStringLiteral("ROLLBACK"));
+    reading->execute(QStringLiteral("SELECT pg_advisory_lock($1)"), {0x4E42524C});
+    Database book;
+    book.openServer(writer());
+    Database::Transaction transaction(book);
+    book.execute(QStringLiteral("UPDATE メール SET 予備１ = 予備１ WHERE ID = 2"));
+    transaction.commit();
+  }
+
+  // Every connection, made again after a cut too, waits for a lock and runs a statement only so
+  // long.
+  void timeLimitsHoldOnEveryConnection() {
+    const auto connection = reader();
+    const auto limits = [&] {
+      const Recordset shown = connection->openRecordset(
+          QStringLiteral("SELECT current_setting('lock_timeout'), current_setting('statement_timeout')"));
+      return QStringList{shown.text(0), shown.text(1)};
+    };
+    const QStringList expected = {QStringLiteral("%1s").arg(pg::kLockTimeoutSeconds),
+                                  QStringLiteral("%1s").arg(pg::kStatementTimeoutSeconds)};
+    QCOMPARE(limits(), expected);
+    admin->execute(QStringLiteral("SELECT pg_terminate_backend($1, 60000)"),
+                   {connection->openRecordset(QStringLiteral("SELECT pg_backend_pid()")).Fields(0)});
+    QVERIFY_THROWS_EXCEPTION(DbError, limits());  // the statement that meets the cut
+    QCOMPARE(limits(), expected);
+  }
+
+  // What a reader may lock (the selection, a window setting's row) or a statement that runs on
+  // ends at the limit with a message, and the program goes on. The limit is shortened here; a
+  // lock held until the end of the row, or a sleep of a minute, always outlasts it.
+  void timeLimitsEndInAMessage_data() {
+    QTest::addColumn<QString>("held");  // by the reading role, in an open transaction
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("sql");  // of the writing program
+    QTest::addColumn<QString>("message");
+    const QString waited = QStringLiteral("ほかのプログラムが使っていて");
+    QTest::newRow("the selection locked") << "LOCK TABLE クローン IN ACCESS EXCLUSIVE MODE"
+                                          << "lock_timeout"
+                                          << "SELECT count(*) FROM クローン" << waited;
+    QTest::newRow("a window setting's row locked") << "SELECT 値 FROM パラメータ WHERE コード = 'chk' FOR UPDATE"
+                                                   << "lock_timeout"
+                                                   << "UPDATE パラメータ SET 値 = 値 WHERE コード = 'chk'" << waited;
+    QTest::newRow("a statement that runs on") << ""
+                                              << "statement_timeout"
+                                              << "SELECT pg_sleep(60)"
+                                              << "サーバーでの処理が";
+  }
+  void timeLimitsEndInAMessage() {
+    QFETCH(QString, held);
+    QFETCH(QString, limit);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    const auto holder = reader();
+    holder->execute(QStringLiteral("BEGIN"));
+    if (!held.isEmpty()) holder->execute(held);
+    Database book;
+    book.openServer(writer());
+    try {
+      Database::Transaction transaction(book);
+      book.execute(QStringLiteral("SET LOCAL %1 = '50ms'").arg(limit));
+      book.execute(sql);
+      QFAIL("the statement did not end at the limit");
+    } catch (const DbError& error) {
+      QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+      QVERIFY2(error.message().contains(QStringLiteral("保存されていません")), qPrintable(error.message()));
+    }
+    // What was locked is the program's again.
+    holder->execute(QStringLiteral("ROLLBACK"));
+    Database::Transaction transaction(book);
+    book.execute(QStringLiteral("UPDATE パラメータ SET 値 = 値 WHERE コード = 'chk'"));
+    QVERIFY(!book.openRecordset(QStringLiteral("SELECT count(*) FROM クローン")).Eof());
+    transaction.commit();
+  }
+
   void writerChangesEntries() {
     auto connection = writer();
     const Recordset added = connection->openRecordset(
@@ -232,6 +328,49 @@ class TestServerBook : public QObject {
                  .Fields(0)
                  .toInt(),
              4);
+  }
+
+  // A clear password dressed as a stored form would reach the server (and its log) in the clear.
+  void setPasswordTakesOnlyStoredForms_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("taken");
+    const QString reader = server_book::roles(kDatabase).reader;
+    const QString md5 = QString::fromLatin1(
+        QCryptographicHash::hash((QStringLiteral("pw") + reader).toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString key = QString(43, QLatin1Char('A')) + QLatin1Char('=');
+    const QString scram = QStringLiteral("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$%1:%1").arg(key);
+    QTest::newRow("clear text") << "clear text" << false;
+    QTest::newRow("md5 and clear text") << "md5-Clear-Text-Pw" << false;
+    QTest::newRow("md5 digest") << QStringLiteral("md5") + md5 << true;
+    QTest::newRow("md5 digest too short") << QStringLiteral("md5") + md5.left(31) << false;
+    QTest::newRow("md5 digest in capitals") << QStringLiteral("md5") + md5.toUpper() << false;
+    QTest::newRow("md5 digest and more") << QStringLiteral("md5") + md5 + QStringLiteral("\nx") << false;
+    QTest::newRow("SCRAM secret") << scram << true;
+    QTest::newRow("SCRAM and clear text") << "SCRAM-SHA-256$clear text" << false;
+    QTest::newRow("SCRAM key too short") << QString(scram).remove(scram.size() - 3, 1) << false;
+    QTest::newRow("SCRAM without iterations") << QString(scram).replace(QStringLiteral("4096"), QString()) << false;
+  }
+  void setPasswordTakesOnlyStoredForms() {
+    QFETCH(QString, form);
+    QFETCH(bool, taken);
+    Database book;
+    book.openServer(writer());
+    const QString role = server_book::roles(kDatabase).reader;
+    const auto stored = [&] {
+      return admin->openRecordset(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = $1"), {role})
+          .text(0);
+    };
+    const QString before = stored();
+    try {
+      server_book::setRolePassword(book, settings::kAccessPassword, form);
+      QVERIFY2(taken, "a clear password was taken");
+      QCOMPARE(stored(), form);
+      server_book::setRolePassword(book, settings::kAccessPassword, before);
+    } catch (const DbError& error) {
+      QVERIFY2(!taken, qPrintable(error.message()));
+      QVERIFY2(error.message().contains(QStringLiteral("only the stored form")), qPrintable(error.message()));
+      QCOMPARE(stored(), before);
+    }
   }
 
   // The settings window of an updating installation gives the roles new passwords; the server
@@ -258,7 +397,6 @@ class TestServerBook : public QObject {
         QVERIFY2(error.message().contains(refusal), qPrintable(error.message()));
       }
     };
-    refused(book, {QStringLiteral("writer"), QStringLiteral("clear text")}, QStringLiteral("only the stored form"));
     refused(book, {QStringLiteral("postgres"), QVariant()}, QStringLiteral("no such role"));
     Database asReader;
     asReader.openServer(as(server_book::roles(kDatabase).reader, fresh));

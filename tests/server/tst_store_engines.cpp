@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <future>
 #include <memory>
 
 #include "csv_import/import_run.h"
@@ -264,6 +265,42 @@ class TestStoreEngines : public QObject {
     }
     QCOMPARE(entryCount(server), before);
     QVERIFY(server.openRecordset(QStringLiteral("SELECT pg_backend_pid()")).Fields(0) != backend);
+  }
+
+  // Cut while a change waits for the book's write lock (a server stopped meanwhile): the change
+  // fails saying so, and the next one connects again instead of failing for ever.
+  void cutWhileWaitingForTheWriteLockConnectsAgain() {
+    const qint64 before = entryCount(server);
+    const QVariant backend = server.openRecordset(QStringLiteral("SELECT pg_backend_pid()")).Fields(0);
+    pg::Connection holder(clusterAddress(kDatabase), QString(), QString());
+    holder.execute(QStringLiteral("BEGIN"));
+    holder.execute(QStringLiteral("LOCK TABLE nubrelo_write_lock IN EXCLUSIVE MODE"));
+    std::future<QString> waited = std::async(std::launch::async, [this] {
+      try {
+        Database::Transaction transaction(server);
+        return QStringLiteral("the lock was had");
+      } catch (const DbError& error) {
+        return error.message();
+      }
+    });
+    const auto waiting = [&] {
+      return admin
+                 ->openRecordset(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = $1 AND NOT granted"),
+                                 {backend})
+                 .Fields(0)
+                 .toInt() == 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
+    admin->execute(QStringLiteral("SELECT pg_terminate_backend($1, 60000)"), {backend});
+    const QString failure = waited.get();
+    QVERIFY2(failure.contains(QStringLiteral("接続が切れました")), qPrintable(failure));
+    holder.execute(QStringLiteral("ROLLBACK"));
+    for (int change = 0; change < 2; ++change) {
+      Database::Transaction transaction(server);
+      entries::insert(server, {QStringLiteral("次"), QStringLiteral("next@x.jp"), QString(), QString(), QString()});
+      transaction.commit();
+    }
+    QCOMPARE(entryCount(server), before + 2);
   }
 };
 
