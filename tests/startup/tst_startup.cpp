@@ -367,6 +367,37 @@ class TestStartup : public QObject {
              own > 0 ? 2 : 0);
   }
 
+  // The restore steps of the README, and the older step that copied a day over bkup.mdb: no
+  // backup changes but the one written to, and the start lists the day's book.
+  void restoreStepsChangeNoOtherBackup() {
+    const QString data = program_folder::dataFile();
+    const QString backupFile = program_folder::backupFile();
+    const QString older = backup::generationFile(backupFile, QDate(2026, 12, 10));
+    const QString newer = backup::generationFile(backupFile, QDate(2026, 12, 13));
+    addEntries(data, 2);
+    QVERIFY(backup::atClose(data, backupFile, bookFilePassword(), QDate(2026, 12, 10)).made);
+    addEntries(data, 2998);
+    QVERIFY(backup::atClose(data, backupFile, bookFilePassword(), QDate(2026, 12, 13)).made);
+    const QByteArray olderBytes = fileBytes(older);
+    const QByteArray newerBytes = fileBytes(newer);
+
+    {
+      QFile over(backupFile);  // cp into an existing file writes into it
+      QVERIFY(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      over.write(olderBytes);
+    }
+    QVERIFY(QFile::rename(data, home->file(QStringLiteral("data-old.mdb"))));
+    QVERIFY(QFile::copy(older, data));
+    QCOMPARE(fileBytes(older), olderBytes);
+    QCOMPARE(fileBytes(newer), newerBytes);
+
+    QVERIFY(startup::prepareLocalBook(nullptr));
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(form.Label1->text(), QStringLiteral("2件"));
+    QVERIFY(ui->told.isEmpty());
+  }
+
   void firstRun_data() {
     QTest::addColumn<bool>("hasBackup");
     QTest::addColumn<bool>("restore");
