@@ -134,7 +134,7 @@ std::vector<Record> read(QStringView text, QChar delimiter) {
 }
 
 HeldRecords::HeldRecords(std::vector<Record> records) : records_(std::move(records)) {
-  for (const Record& record : records_) widest_ = std::max(widest_, record.fields.size());
+  for (const Record& record : records_) widest_.take(record.fields.size(), record.line);
 }
 
 ByteRecords::ByteRecords(const QByteArray& file, csv_text::Encoding encoding) {
@@ -192,11 +192,11 @@ ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
 void ByteRecords::cut(QChar delimiter) {
   delimiter_ = delimiter;
   starts_.clear();
-  widest_ = 0;
+  widest_ = {};
   for (Start next{0, 1}; next.offset < bytes_.size();) {
     starts_.push_back(next);
     const Span span = spanAt(next.offset, delimiter);
-    widest_ = std::max(widest_, span.fields);
+    widest_.take(span.fields, next.line);
     next = {span.end, next.line + span.lines};
   }
 }

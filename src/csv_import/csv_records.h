@@ -32,13 +32,23 @@ QChar detectDelimiter(QStringView text);
 // closes does not swallow the rest of the file: its line is cut as if it held no quote.
 std::vector<Record> read(QStringView text, QChar delimiter);
 
+// The most fields a record has, and the line of the first record that has them.
+struct Widest {
+  qsizetype fields = 0;
+  qsizetype line = 0;
+  void take(qsizetype recordFields, qsizetype recordLine) {
+    if (recordFields > fields) *this = {recordFields, recordLine};
+  }
+};
+
 // Records read one at a time, so that a large file never has every field in memory at once.
 class Records {
  public:
   virtual ~Records() = default;
   virtual qsizetype size() const = 0;
   virtual Record at(qsizetype index) const = 0;
-  virtual qsizetype widest() const = 0;  // the most fields a record has
+  virtual qsizetype widest() const = 0;      // the most fields a record has
+  virtual qsizetype widestLine() const = 0;  // the line of the first record that has them
 };
 
 // Records already read (a vCard's).
@@ -47,11 +57,12 @@ class HeldRecords : public Records {
   explicit HeldRecords(std::vector<Record> records);
   qsizetype size() const override { return qsizetype(records_.size()); }
   Record at(qsizetype index) const override { return records_[size_t(index)]; }
-  qsizetype widest() const override { return widest_; }
+  qsizetype widest() const override { return widest_.fields; }
+  qsizetype widestLine() const override { return widest_.line; }
 
  private:
   std::vector<Record> records_;
-  qsizetype widest_ = 0;
+  Widest widest_;
 };
 
 // The records of a file's bytes as read() gives them from its text, holding the bytes, which take
@@ -68,7 +79,8 @@ class ByteRecords : public Records {
   void cut(QChar delimiter);
   qsizetype size() const override { return qsizetype(starts_.size()); }
   Record at(qsizetype index) const override;
-  qsizetype widest() const override { return widest_; }
+  qsizetype widest() const override { return widest_.fields; }
+  qsizetype widestLine() const override { return widest_.line; }
 
  private:
   struct Start {
@@ -88,7 +100,7 @@ class ByteRecords : public Records {
   csv_text::Encoding encoding_;
   QChar delimiter_;
   std::vector<Start> starts_;
-  qsizetype widest_ = 0;
+  Widest widest_;
 };
 
 // Appends the field as other programs read it: between quotes, with every quote doubled, when it

@@ -30,6 +30,10 @@ constexpr int kColumnTwips = 1500;
 // waits for its turn.
 constexpr qsizetype kFirstRowsPerTransaction = 25000;
 constexpr qsizetype kMostRowsPerTransaction = 100000;
+// The widest address books of other programs write under two hundred columns, and the mapping
+// uses thirteen; a line of more than a thousand is no address book, and the grid and the boxes'
+// lists would take minutes to fill.
+constexpr qsizetype kMostColumns = 1000;
 
 struct MappingPlace {
   int label;  // index in Label1
@@ -231,6 +235,16 @@ bool Form4::showRecords() {
   if (csv_) csv_->cut(Combo3->currentData().toChar());
   if (records_->size() == 0) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
+    return false;
+  }
+  if (records_->widest() > kMostColumns) {
+    seams::messages().tell(messageParent(),
+                           QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2行目の列が多すぎます（%3列）。"
+                                          "読み込めるのは%4列までです。")
+                               .arg(Label2)
+                               .arg(records_->widestLine())
+                               .arg(records_->widest())
+                               .arg(kMostColumns));
     return false;
   }
   // The mapping offers the first record's fields; a file in another encoding has none to offer.

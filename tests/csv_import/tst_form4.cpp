@@ -382,6 +382,43 @@ class TestForm4 : public QObject {
     QCOMPARE(storedEntries(), QStringList());
   }
 
+  // A line of far more columns than a mapping can use refuses the file, naming the line; the
+  // widest file the preview takes still shows every column.
+  void tooManyColumns_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");  // of the widest record; 0 when the file is shown
+    QTest::addColumn<int>("columns");
+    const QByteArray first = "a,b\r\n";
+    QTest::newRow("1,000 columns, shown") << first + QByteArray("x,").repeated(999) + "x\r\n" << 0 << 1000;
+    QTest::newRow("1,001 columns") << first + QByteArray("x,").repeated(1000) + "x\r\n" << 2 << 1001;
+    QTest::newRow("500,000 columns in a line of a megabyte") << first + QByteArray("x,").repeated(499999) + "x\r\n"
+                                                             << 2 << 500000;
+    QTest::newRow("a vCard of 1,000 groups")
+        << "BEGIN:VCARD\r\nFN:a\r\nEMAIL:a@x.jp\r\nCATEGORIES:" + QByteArray("g,").repeated(999) + "g\r\nEND:VCARD\r\n"
+        << 1 << 1003;
+  }
+  void tooManyColumns() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    QFETCH(int, columns);
+    open(bytes);
+    if (!line) {
+      QVERIFY(form->isVisible());
+      QCOMPARE(form->MSFlexGrid1->Cols(), columns);
+      QCOMPARE(form->Combo1[0]->count(), columns + 1);
+      QCOMPARE(ui->told, QStringList());
+      return;
+    }
+    QVERIFY(!form->isVisible());
+    QVERIFY(closedAndDeleted());
+    QCOMPARE(ui->told,
+             QStringList{QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2行目の列が多すぎます（%3列）。"
+                                        "読み込めるのは1000列までです。")
+                             .arg(home->file(QStringLiteral("in.csv")))
+                             .arg(line)
+                             .arg(columns)});
+  }
+
   void cancelAndCloseChangeNothing_data() {
     QTest::addColumn<bool>("byCancel");
     QTest::newRow("キャンセル") << true;
