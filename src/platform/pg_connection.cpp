@@ -247,7 +247,12 @@ bool Connection::inTransaction() const {
 }
 
 void Connection::beginExclusive() {
+  // Asked once: a connection made again logs in as the same role.
+  if (!takesWriteLock_)
+    takesWriteLock_ =
+        openRecordset(QStringLiteral("SELECT has_table_privilege('nubrelo_write_lock', 'UPDATE')")).Fields(0).toBool();
   execute(QStringLiteral("BEGIN"));
+  if (!*takesWriteLock_) return;
   try {
     // EXCLUSIVE conflicts with itself and with writes, never with plain reads.
     execute(QStringLiteral("LOCK TABLE nubrelo_write_lock IN EXCLUSIVE MODE"));

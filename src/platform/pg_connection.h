@@ -3,6 +3,7 @@
 // Database, with the server's own words in every DbError.
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 #include "platform/database.h"
 
@@ -84,7 +85,9 @@ class Connection {
   bool inTransaction() const;
   // BEGIN, then the book's write lock for the rest of the transaction, so that writers queue up
   // one after another as on a book file. The lock is a table only writers may lock, so a reader
-  // cannot hold writers up with it. When the lock is not had, no transaction is left open.
+  // cannot hold writers up with it; a reader's few changes (the selection, the window settings)
+  // go without it, kept apart by the rows' own locks. When the lock is not had, no transaction
+  // is left open.
   void beginExclusive();
   // Ends the open transaction without its changes; never fails, since a cut connection has
   // ended it already.
@@ -119,7 +122,8 @@ class Connection {
   QString quoted(char* (*escape)(pg_conn*, const char*, size_t), const QString& text) const;
   pg_conn* handle_ = nullptr;
   QString sslmode_;
-  bool transactionOpen_ = false;  // after the last statement that reached the server
+  std::optional<bool> takesWriteLock_;  // whether the role may take the book's write lock
+  bool transactionOpen_ = false;        // after the last statement that reached the server
 };
 
 }  // namespace pg
