@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
+#include "platform/pg_connection.h"
 #include "platform/ui_seams.h"
 #include "store/groups.h"
 #include "store/module1.h"
@@ -138,6 +139,8 @@ void Form6::createSharingPage() {
   Text5 = box(this, QStringLiteral("Text5"), QStringLiteral("アクセスパスワード"), true, 2280, 1650, 2175);
   Label1[3] = label(this, QStringLiteral("Label1_3"), QStringLiteral("更新パスワード"), 480, 2160, 1695);
   Text6 = box(this, QStringLiteral("Text6"), QStringLiteral("更新パスワード"), true, 2280, 2130, 2175);
+  serverUserLabel = label(this, QStringLiteral("serverUserLabel"), QStringLiteral("ユーザー名"), 480, 2640, 1695);
+  serverUser = box(this, QStringLiteral("serverUser"), QStringLiteral("ユーザー名"), false, 2280, 2610, 2175);
 }
 
 void Form6::connectHandlers() {
@@ -152,6 +155,7 @@ void Form6::connectHandlers() {
   controls::onClick(Command4, this, [this] { close(); });
   controls::onToggle(Check1, this, [this] { Check1_Click(); });
   controls::onToggle(Check2, this, [this] { Check2_Click(); });
+  connect(Text7, &QLineEdit::textChanged, this, [this] { enableServerUser(); });
   controls::onIndexChange(TabStrip1, this, [this] { TabStrip1_Click(); });
   auto* renewal = new QTimer(this);
   connect(renewal, &QTimer::timeout, this, [this] { seams::guarded(this, [this] { renewLease(); }); });
@@ -184,6 +188,7 @@ void Form6::opening() {
     checkset(Text5, false);
     checkset(Text6, false);
     checkset(Text7, false);
+    checkset(serverUser, false);
     Command9->setEnabled(false);
     // Rows of windows that are gone; a live window's rows, in this program or another, stay.
     pending_renames::removeAbandoned(db, QDateTime::currentSecsSinceEpoch());
@@ -205,6 +210,7 @@ void Form6::showStoredSecrets() {
   mark(Text4, settings::kUpdatePassword);
   if (!Text3->text().isEmpty() || !Text4->text().isEmpty()) Check1->setChecked(true);
   if (const auto path = settings::read(db, settings::kSharedPath)) Text7->setText(*path);
+  if (const auto user = settings::read(db, settings::kSharedUser)) serverUser->setText(*user);
   mark(Text5, settings::kSharedAccessPassword);
   mark(Text6, settings::kSharedUpdatePassword);
   if (!Text5->text().isEmpty() || !Text6->text().isEmpty() || !Text7->text().isEmpty()) Check2->setChecked(true);
@@ -217,7 +223,7 @@ void Form6::TabStrip1_Click() {
       {Command1, Command2, Command5, Command6, Command7, Text1},
       {Command8},
       {Command10, Command11, Combo1, Check3},
-      {Check2, Label1[5], Text7, Command9, Label1[3], Text6, Label1[4], Text5},
+      {Check2, Label1[5], Text7, Command9, Label1[3], Text6, Label1[4], Text5, serverUserLabel, serverUser},
   };
   for (int page = 0; page < int(pages.size()); ++page)
     for (QWidget* control : pages[size_t(page)]) control->setVisible(page == index);
@@ -242,7 +248,11 @@ void Form6::Check2_Click() {
   checkset(Text6, on);
   checkset(Text7, on);
   Command9->setEnabled(on);
+  enableServerUser();
 }
+
+// A user name is for a server book only: a book file has no logins.
+void Form6::enableServerUser() { checkset(serverUser, Check2->isChecked() && pg::isServerUrl(Text7->text())); }
 
 void Form6::Command9_Click() {
   if (const auto path = seams::fileDialogs().openFile(this, QStringLiteral("ｍｄｂファイル(*.mdb)|*.mdb")))

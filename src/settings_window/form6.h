@@ -48,6 +48,9 @@ class Form6 : public QWidget {
   QString Label2;          // path of the file chosen for import
   QPushButton* Command3;   // "Ｏ Ｋ"
   QPushButton* Command4;   // "キャンセル"
+  // A person's own login on a server book.
+  QLabel* serverUserLabel;  // "ユーザー名"
+  QLineEdit* serverUser;    // empty: the book's shared roles log in
 
   void rowset(int row);
   // Group editing.
@@ -77,6 +80,7 @@ class Form6 : public QWidget {
   void TabStrip1_Click();
   void Check1_Click();
   void Check2_Click();
+  void enableServerUser();
   void Command9_Click();
   void Command10_Click();
   void Command11_Click();

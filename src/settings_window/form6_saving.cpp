@@ -62,11 +62,12 @@ std::vector<SettingChange> secretChanges(const Form6& form) {
     // The path is shown as it is; an emptied box keeps the stored one.
     if (!form.Text7->text().isEmpty())
       changes.push_back(SettingChange{settings::kSharedPath, asTyped(form.Text7->text())});
+    changes.push_back(SettingChange{settings::kSharedUser, form.serverUser->text().trimmed()});
     changes.push_back(passwordChange(settings::kSharedAccessPassword, form.Text5->text(), presented));
     changes.push_back(passwordChange(settings::kSharedUpdatePassword, form.Text6->text(), presented));
   } else {
-    for (const QString& code :
-         {settings::kSharedPath, settings::kSharedAccessPassword, settings::kSharedUpdatePassword})
+    for (const QString& code : {settings::kSharedPath, settings::kSharedUser, settings::kSharedAccessPassword,
+                                settings::kSharedUpdatePassword})
       changes.push_back(SettingChange{code, QString()});
   }
   std::vector<SettingChange> made;

@@ -36,6 +36,18 @@ EarlyExit refused(const QString& reason) {
   return {1, QStringLiteral("nubrelo: %1\nTry 'nubrelo --help' for the options.\n").arg(reason)};
 }
 
+// --add-server-user <url> <user> reader|writer.
+EarlyExit serverUserStep(const QString& url, const QStringList& arguments) {
+  if (const QString error = pg::parseUrl(url).error; !error.isEmpty()) return refused(error);
+  const QStringList groups = {QStringLiteral("reader"), QStringLiteral("writer")};
+  if (arguments.size() != 2 || arguments[0].isEmpty() || !groups.contains(arguments[1]))
+    return refused(QStringLiteral("--add-server-user takes <url> <user> reader|writer."));
+  EarlyExit reply;
+  reply.serverUser = EarlyExit::ServerUser{
+      url, arguments[0], arguments[1] == groups[1] ? server_book::Group::Writer : server_book::Group::Reader};
+  return reply;
+}
+
 bool isSet(const QProcessEnvironment& environment, const char* name) {
   return !environment.value(QString::fromLatin1(name)).isEmpty();
 }
@@ -61,9 +73,17 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
                      "(postgresql://host[:port]/dbname) and exit. The administrator logs in by\n"
                      "libpq's rules (PGUSER, PGPASSWORD, ~/.pgpass) or is asked for a password."),
       QStringLiteral("url"));
+  const QCommandLineOption serverUser(
+      QStringLiteral("add-server-user"),
+      QStringLiteral("With the arguments <user> reader|writer: give the person <user> a login of "
+                     "their own to the shared book at <url>, in its reading or writing group, and exit. A new "
+                     "login's password is asked on the terminal; the administrator logs in as for "
+                     "--create-server-book."),
+      QStringLiteral("url"));
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(serverBook);
+  parser.addOption(serverUser);
   addQtOptions(parser);
 
   if (!parser.parse(arguments)) return refused(parser.errorText());
@@ -71,6 +91,7 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   if (parser.isSet(help))
     return EarlyExit{0, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nubrelo"))};
   if (parser.isSet(version)) return EarlyExit{0, QStringLiteral("nubrelo " NUBRELO_VERSION "\n")};
+  if (parser.isSet(serverUser)) return serverUserStep(parser.value(serverUser), parser.positionalArguments());
   if (!parser.positionalArguments().isEmpty())
     return refused(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
   // Made on the terminal, so it needs no display.
@@ -92,6 +113,10 @@ std::optional<int> answerBeforeWindow(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const std::optional<EarlyExit> reply = readCommandLine(arguments, QProcessEnvironment::systemEnvironment());
   if (!reply) return std::nullopt;
+  if (reply->serverUser) {
+    const EarlyExit::ServerUser& step = *reply->serverUser;
+    return addServerUser(step.url, step.user, step.group);
+  }
   if (!reply->serverBookUrl.isEmpty()) {
     // The book's folder may be the executable's, which only an application object knows.
     QCoreApplication app(argc, argv);

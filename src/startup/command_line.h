@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "store/server_book.h"
+
 namespace startup {
 
 // A reply that ends the program before its window: the text goes to standard output when the
@@ -13,6 +15,13 @@ struct EarlyExit {
   int exitCode = 0;
   QString text;
   QString serverBookUrl;  // --create-server-book: that work instead of the window, then the end
+  // --add-server-user: likewise.
+  struct ServerUser {
+    QString url;
+    QString user;
+    server_book::Group group;
+  };
+  std::optional<ServerUser> serverUser;
 };
 
 // --help, --version, an option or argument the program does not take, or no display to open a

@@ -1,6 +1,7 @@
 #include "startup/create_server_book.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -55,31 +56,65 @@ QString bookPassword(Database& local, const QString& code, const QString& name) 
   return typed;
 }
 
+// A password for a new login, typed twice.
+QString newLoginPassword(const QString& user) {
+  const QString typed = ask(QStringLiteral("ユーザー「%1」のパスワード: ").arg(user));
+  if (typed.isEmpty()) throw Refusal{QStringLiteral("パスワードが空です。")};
+  if (ask(QStringLiteral("ユーザー「%1」のパスワード（確認）: ").arg(user)) != typed)
+    throw Refusal{QStringLiteral("パスワードが確認のものと一致しません。")};
+  return typed;
+}
+
+// Runs an administrator's step and tells how it ended; the exit code.
+int runStep(const QString& failed, const std::function<QString()>& step) {
+  try {
+    say(stdout, step());
+    return 0;
+  } catch (const Refusal& refusal) {
+    say(stderr, QStringLiteral("nubrelo: ") + refusal.reason);
+  } catch (const std::runtime_error& error) {
+    say(stderr, QStringLiteral("nubrelo: %1: ").arg(failed) + QString::fromUtf8(error.what()));
+  }
+  return 1;
+}
+
+pg::ServerAddress addressOf(const QString& url) {
+  const pg::ParsedUrl parsed = pg::parseUrl(url);
+  if (!parsed.error.isEmpty()) throw Refusal{parsed.error};
+  return parsed.address;
+}
+
 }  // namespace
 
 int createServerBook(const QString& url) {
-  const pg::ParsedUrl parsed = pg::parseUrl(url);
-  try {
-    if (!parsed.error.isEmpty()) throw Refusal{parsed.error};
+  return runStep(QStringLiteral("サーバーに共有アドレス帳を作成できませんでした"), [&url] {
+    const pg::ServerAddress address = addressOf(url);
     Database local;
     if (const Database::OpenError error = local.open(program_folder::dataFile(), bookFilePassword());
         error != Database::OpenError::None)
       throw Refusal{describe(error)};
     const QString reader = bookPassword(local, settings::kAccessPassword, QStringLiteral("アクセスパスワード"));
     const QString writer = bookPassword(local, settings::kUpdatePassword, QStringLiteral("更新パスワード"));
-    const std::unique_ptr<pg::Connection> admin = administrator(parsed.address);
+    const std::unique_ptr<pg::Connection> admin = administrator(address);
     server_book::create(*admin, local, reader, writer);
-    const server_book::Roles roles = server_book::roles(parsed.address.database);
-    say(stdout, QStringLiteral("サーバーに共有アドレス帳を作成しました: %1（読み取り用ロール %2、更新用ロール %3）")
-                    .arg(url, roles.reader, roles.writer));
-    return 0;
-  } catch (const Refusal& refusal) {
-    say(stderr, QStringLiteral("nubrelo: ") + refusal.reason);
-  } catch (const std::runtime_error& error) {
-    say(stderr,
-        QStringLiteral("nubrelo: サーバーに共有アドレス帳を作成できませんでした: ") + QString::fromUtf8(error.what()));
-  }
-  return 1;
+    const server_book::Roles roles = server_book::roles(address.database);
+    return QStringLiteral("サーバーに共有アドレス帳を作成しました: %1（読み取り用ロール %2、更新用ロール %3）")
+        .arg(url, roles.reader, roles.writer);
+  });
+}
+
+int addServerUser(const QString& url, const QString& user, server_book::Group group) {
+  return runStep(QStringLiteral("ユーザーを加えられませんでした"), [&] {
+    const std::unique_ptr<pg::Connection> admin = administrator(addressOf(url));
+    if (const QString missing = server_book::missingPart(*admin); !missing.isEmpty())
+      throw Refusal{QStringLiteral("このデータベースは共有アドレス帳ではありません。") + missing};
+    const QString password = server_book::roleExists(*admin, user) ? QString() : newLoginPassword(user);
+    server_book::addUser(*admin, user, group, password);
+    const server_book::Roles roles = server_book::roles(admin->database());
+    return QStringLiteral("ユーザー「%1」を共有アドレス帳 %2 の%3（%4）に加えました。")
+        .arg(user, url, group == server_book::Group::Writer ? QStringLiteral("更新用") : QStringLiteral("読み取り用"),
+             group == server_book::Group::Writer ? roles.writer : roles.reader);
+  });
 }
 
 }  // namespace startup

@@ -1,6 +1,9 @@
 #pragma once
-// nubrelo --create-server-book: the local book copied into a new book on a PostgreSQL server.
+// The administrator's steps on the terminal: --create-server-book, the local book copied into a
+// new book on a PostgreSQL server, and --add-server-user, a person's own login for it.
 #include <QString>
+
+#include "store/server_book.h"
 
 namespace startup {
 
@@ -8,5 +11,10 @@ namespace startup {
 // PGPASSWORD or ~/.pgpass, the access and update passwords of the new book), makes the book at
 // url and says what it did. Returns the exit code.
 int createServerBook(const QString& url);
+
+// Puts the login user into the reading or writing group of the book at url, making the login
+// first when the server has none of that name (its password asked twice on the terminal), and
+// says what it did. The administrator logs in as for createServerBook. Returns the exit code.
+int addServerUser(const QString& url, const QString& user, server_book::Group group);
 
 }  // namespace startup

@@ -25,9 +25,11 @@ struct ServerAttempt {
   std::unique_ptr<pg::Connection> connection;  // logged in as the role the status stands for
 };
 
-// Logs in with the update password as the book's writing role, else with the access password as
-// its reading role; an empty password is never presented. The server decides which it accepts.
-ServerAttempt tryServer(const QString& url, const QString& accessPassword, const QString& updatePassword);
+// Logs in with the update password, else with the access password: as user when one is named
+// (a person's own login), else as the book's writing and reading role. An empty password is
+// never presented. The server decides which it accepts, and its rights give the status.
+ServerAttempt tryServer(const QString& url, const QString& user, const QString& accessPassword,
+                        const QString& updatePassword);
 
 struct Opened {
   QString status;  // one of the four statuses
@@ -35,7 +37,7 @@ struct Opened {
 };
 
 // The shared book the path names, a folder's book or a postgresql:// URL, opened in db when
-// the status lets it be used.
+// the status lets it be used. A server book is logged in to as the user db's settings name.
 Opened open(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword);
 
 }  // namespace shared_book

@@ -92,8 +92,6 @@ void countChanges(pg::Connection& admin) {
 }
 
 void createRole(pg::Connection& admin, const QString& role, const QString& password) {
-  if (role.toUtf8().size() > kLongestRoleName)
-    throw DbError(QStringLiteral("データベース名が長すぎます（ロール名「%1」が63バイトを超えます）。").arg(role));
   // Role statements take no bound values: the name and the password's stored form are quoted by
   // libpq. A role without a password cannot log in with one.
   const QString stored =
@@ -177,7 +175,7 @@ bool staysLocal(const QString& table, const QVariant& firstColumn) {
   if (table != QStringLiteral("パラメータ")) return false;
   const QString code = firstColumn.toString();
   return code == settings::kAccessPassword || code == settings::kUpdatePassword || code == settings::kStartPassword ||
-         code == settings::kSharedPath || code == settings::kSharedAccessPassword ||
+         code == settings::kSharedPath || code == settings::kSharedUser || code == settings::kSharedAccessPassword ||
          code == settings::kSharedUpdatePassword;
 }
 
@@ -225,8 +223,18 @@ Roles roles(const QString& database) {
   return {database + QStringLiteral("_reader"), database + QStringLiteral("_writer")};
 }
 
+namespace {
+
+void checkRoleName(const QString& role, const QString& tooLong) {
+  if (role.toUtf8().size() > kLongestRoleName) throw DbError(tooLong.arg(role));
+}
+
+}  // namespace
+
 void create(pg::Connection& admin, Database& local, const QString& readerPassword, const QString& writerPassword) {
   const Roles names = roles(admin.database());
+  for (const QString& role : {names.reader, names.writer})
+    checkRoleName(role, QStringLiteral("データベース名が長すぎます（ロール名「%1」が63バイトを超えます）。"));
   pg::Connection::Transaction transaction(admin);
   createTables(admin);
   countChanges(admin);
@@ -235,6 +243,40 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
   grantRights(admin, names);
   letWriterSetPasswords(admin, names, !readerPassword.isEmpty(), !writerPassword.isEmpty());
   copyRows(admin, local);
+  transaction.commit();
+}
+
+Access accessOf(pg::Connection& connection) {
+  const Roles names = roles(connection.database());
+  const Recordset rights = connection.openRecordset(
+      QStringLiteral("SELECT pg_has_role($1, 'USAGE'), pg_has_role($2, 'USAGE')"), {names.writer, names.reader});
+  if (rights.Fields(0).toBool()) return Access::Updates;
+  return rights.Fields(1).toBool() ? Access::ReadOnly : Access::None;
+}
+
+bool roleExists(pg::Connection& admin, const QString& user) {
+  return !admin.openRecordset(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {user}).Eof();
+}
+
+void addUser(pg::Connection& admin, const QString& user, Group group, const QString& password) {
+  const Roles names = roles(admin.database());
+  if (user.isEmpty() || user == names.reader || user == names.writer)
+    throw DbError(
+        QStringLiteral("「%1」はこのアドレス帳の共用のロールです。使う人のユーザー名を指定してください。").arg(user));
+  checkRoleName(user, QStringLiteral("ユーザー名「%1」が63バイトを超えます。"));
+  const QString joined = group == Group::Writer ? names.writer : names.reader;
+  const QString left = group == Group::Writer ? names.reader : names.writer;
+  pg::Connection::Transaction transaction(admin);
+  if (!roleExists(admin, user)) {
+    if (password.isEmpty()) throw DbError(QStringLiteral("新しいユーザーのパスワードが空です。"));
+    createRole(admin, user, password);
+  }
+  const QString login = admin.identifier(user);
+  admin.execute(QStringLiteral("GRANT %1 TO %2").arg(admin.identifier(joined), login));
+  // Moved from one group to the other, a person keeps only the rights of the new one.
+  const bool inOther =
+      admin.openRecordset(QStringLiteral("SELECT pg_has_role($1, $2, 'MEMBER')"), {user, left}).Fields(0).toBool();
+  if (inOther) admin.execute(QStringLiteral("REVOKE %1 FROM %2").arg(admin.identifier(left), login));
   transaction.commit();
 }
 

@@ -25,6 +25,20 @@ Roles roles(const QString& database);
 // Throws DbError with the server's reason; then nothing of it is left on the server.
 void create(pg::Connection& admin, Database& local, const QString& readerPassword, const QString& writerPassword);
 
+// What a login may do in the book, as the server grants it: through the writing role (or as a
+// member of it), through the reading role, or neither.
+enum class Access { None, ReadOnly, Updates };
+Access accessOf(pg::Connection& connection);
+
+// Named logins: a person's own login role, a member of the book's reading or writing role, so
+// that each has a password of their own and none can change another's.
+enum class Group { Reader, Writer };
+bool roleExists(pg::Connection& admin, const QString& user);
+// Puts user in group, and out of the other, in one transaction; makes the login role first when
+// it does not exist, with password (not empty), whose stored form is made here. The book's own
+// two roles are refused. Throws DbError with the reason.
+void addUser(pg::Connection& admin, const QString& user, Group group, const QString& password);
+
 // The first table the program needs that the connected database lacks, in Japanese; empty when
 // it has them all.
 QString missingPart(pg::Connection& connection);

@@ -15,6 +15,9 @@ inline const QString kCopyWithNames = QStringLiteral("chk");
 inline const QString kHandOffMode = QStringLiteral("cmod");
 inline const QString kStartPassword = QStringLiteral("パスワード");
 inline const QString kSharedPath = QStringLiteral("ｓｈｒｐａｔｈ");
+// The user's own login on a server book, kept as typed (a name is no secret); without it the
+// book's shared reading and writing roles log in.
+inline const QString kSharedUser = QStringLiteral("ｓｈｒｕｓｅｒ");
 inline const QString kSharedAccessPassword = QStringLiteral("ｓｈｒｐａｓｓ１");
 inline const QString kSharedUpdatePassword = QStringLiteral("ｓｈｒｐａｓｓ２");
 inline const QString kAccessPassword = QStringLiteral("ａｃｃｐａｓｓ１");

@@ -135,7 +135,7 @@ class TestServerBook : public QObject {
     QFETCH(QString, update);
     QFETCH(QString, status);
     QFETCH(QString, reason);
-    const shared_book::ServerAttempt attempt = shared_book::tryServer(clusterUrl(kDatabase), access, update);
+    const shared_book::ServerAttempt attempt = shared_book::tryServer(clusterUrl(kDatabase), QString(), access, update);
     QCOMPARE(attempt.status, status);
     QVERIFY2(attempt.reason.contains(reason), qPrintable(attempt.reason));
     QCOMPARE(attempt.connection != nullptr, status != shared_book::kError);
@@ -155,7 +155,7 @@ class TestServerBook : public QObject {
   void statusOfWhatIsNoServerBook() {
     QFETCH(QString, url);
     QFETCH(QString, reason);
-    const shared_book::ServerAttempt attempt = shared_book::tryServer(url, kReaderPassword, kWriterPassword);
+    const shared_book::ServerAttempt attempt = shared_book::tryServer(url, QString(), kReaderPassword, kWriterPassword);
     QCOMPARE(attempt.status, shared_book::kError);
     QVERIFY2(attempt.reason.contains(reason), qPrintable(attempt.reason));
   }
@@ -165,7 +165,7 @@ class TestServerBook : public QObject {
   void checkedCertificateOrNoLogin() {
     qputenv("PGSSLROOTCERT", home.file(QStringLiteral("no-root.crt")).toUtf8());
     const shared_book::ServerAttempt attempt = shared_book::tryServer(
-        clusterUrl(kDatabase) + QStringLiteral("?sslmode=verify-full"), kReaderPassword, QString());
+        clusterUrl(kDatabase) + QStringLiteral("?sslmode=verify-full"), QString(), kReaderPassword, QString());
     qunsetenv("PGSSLROOTCERT");
     QCOMPARE(attempt.status, shared_book::kError);
     QVERIFY2(attempt.reason.contains(QStringLiteral("ssl"), Qt::CaseInsensitive), qPrintable(attempt.reason));
@@ -371,6 +371,80 @@ class TestServerBook : public QObject {
       QVERIFY2(error.message().contains(QStringLiteral("only the stored form")), qPrintable(error.message()));
       QCOMPARE(stored(), before);
     }
+  }
+
+  // A person's own login in the book's reading or writing group works as that role would, the
+  // server's rights deciding the mode whichever box holds the password; a login in neither group
+  // may not even connect to the book's database.
+  void namedLoginsTakeTheirGroupsRights() {
+    const QString user = QStringLiteral("佐藤 '花子'");
+    const QString password = QStringLiteral("佐藤の pw");
+    const auto attempt = [&](const QString& access, const QString& update) {
+      return shared_book::tryServer(clusterUrl(kDatabase), user, access, update);
+    };
+    server_book::addUser(*admin, user, server_book::Group::Reader, password);
+    for (const auto& [access, update] : {std::pair{password, QString()}, std::pair{QString(), password}}) {
+      const shared_book::ServerAttempt reading = attempt(access, update);
+      QCOMPARE(reading.status, shared_book::kReadOnly);
+      QCOMPARE(reading.connection->user(), user);
+      QVERIFY_THROWS_EXCEPTION(DbError, reading.connection->execute(QStringLiteral("DELETE FROM メール")));
+      QVERIFY_THROWS_EXCEPTION(
+          DbError, reading.connection->execute(QStringLiteral("ALTER ROLE %1 PASSWORD NULL")
+                                                   .arg(admin->identifier(server_book::roles(kDatabase).reader))));
+    }
+    QCOMPARE(attempt(QStringLiteral("wrong"), QString()).status, shared_book::kError);
+
+    // Made a writer, no longer a reader; an existing login needs no new password.
+    server_book::addUser(*admin, user, server_book::Group::Writer, QString());
+    shared_book::ServerAttempt writing = attempt(password, QString());
+    QCOMPARE(writing.status, shared_book::kUpdates);
+    QVERIFY(!admin
+                 ->openRecordset(QStringLiteral("SELECT pg_has_role($1, $2, 'MEMBER')"),
+                                 {user, server_book::roles(kDatabase).reader})
+                 .Fields(0)
+                 .toBool());
+    Database book;
+    book.openServer(std::move(writing.connection));
+    Database::Transaction transaction(book);
+    book.execute(QStringLiteral("UPDATE メール SET 予備１ = 予備１ WHERE ID = 2"));
+    transaction.commit();
+
+    const QString outsider = QStringLiteral("outsider");
+    admin->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                       .arg(outsider, admin->literal(admin->encryptedPassword(password, outsider))));
+    const shared_book::ServerAttempt refused = shared_book::tryServer(clusterUrl(kDatabase), outsider, password, {});
+    QCOMPARE(refused.status, shared_book::kError);
+    QVERIFY2(refused.reason.contains(QStringLiteral("permission denied for database")), qPrintable(refused.reason));
+  }
+
+  void addUserRefusesWhatIsNoPersonsLogin_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the shared reading role") << server_book::roles(kDatabase).reader << "pw"
+                                             << "共用のロール";
+    QTest::newRow("the shared writing role") << server_book::roles(kDatabase).writer << "pw"
+                                             << "共用のロール";
+    QTest::newRow("no name") << ""
+                             << "pw"
+                             << "共用のロール";
+    QTest::newRow("a new login without a password") << "新人"
+                                                    << ""
+                                                    << "パスワードが空";
+    QTest::newRow("a name the server would cut") << QString(22, QChar(u'長')) << "pw"
+                                                 << "63バイト";
+  }
+  void addUserRefusesWhatIsNoPersonsLogin() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    try {
+      server_book::addUser(*admin, user, server_book::Group::Writer, password);
+      QFAIL("the login was added");
+    } catch (const DbError& error) {
+      QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+    QVERIFY(user.isEmpty() || user.startsWith(kDatabase) || !server_book::roleExists(*admin, user));
   }
 
   // The settings window of an updating installation gives the roles new passwords; the server

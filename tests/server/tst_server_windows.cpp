@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
 #include <memory>
 
@@ -49,6 +50,7 @@ class TestServerWindows : public QObject {
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
     settings::replace(local, settings::kSharedPath, clusterUrl(kDatabase));
+    settings::replace(local, settings::kSharedUser, QString());
     settings::replace(local, settings::kSharedAccessPassword,
                       access.isEmpty() ? QString() : presented_passwords::sealed(access));
     settings::replace(local, settings::kSharedUpdatePassword,
@@ -138,6 +140,48 @@ class TestServerWindows : public QObject {
     QVERIFY(main->Label6->text() != QStringLiteral("共有モード"));
     ui.told.clear();
     main->close();
+  }
+
+  // A person's own login, typed on the sharing page, opens the book with its group's rights,
+  // whichever password box holds its password; the name is kept as typed.
+  void namedLoginFromTheSettingsWindow() {
+    const QString user = QStringLiteral("鈴木");
+    const QString password = QStringLiteral("鈴木の pw");
+    pg::Connection admin(clusterAddress(kDatabase), QString(), QString());
+    server_book::addUser(admin, user, server_book::Group::Writer, password);
+    {
+      Database local;
+      QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+      for (const QString& code :
+           {settings::kSharedPath, settings::kSharedAccessPassword, settings::kSharedUpdatePassword})
+        settings::replace(local, code, QString());
+    }
+    const auto main = openMainWindow();
+    QVERIFY(main);
+    QVERIFY(!Module1::db.isServer());
+    main->Command4_Click();
+    Form6* settingsWindow = shown<Form6>();
+    QVERIFY(settingsWindow);
+    settingsWindow->TabStrip1->setCurrentIndex(4);
+    QVERIFY(settingsWindow->serverUser->isVisible());
+    QCOMPARE(settingsWindow->serverUser->accessibleName(), QStringLiteral("ユーザー名"));
+    settingsWindow->Check2->setChecked(true);
+    settingsWindow->Text7->setText(QStringLiteral("/srv/share"));
+    QVERIFY(!settingsWindow->serverUser->isEnabled());  // a book file has no logins
+    settingsWindow->Text7->setText(clusterUrl(kDatabase));
+    QVERIFY(settingsWindow->serverUser->isEnabled());
+    settingsWindow->serverUser->setText(user);
+    settingsWindow->Text5->setText(password);
+    keepPicture(*settingsWindow, QStringLiteral("server-user"));
+    settingsWindow->Command3_Click();
+    QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
+    QVERIFY(Module1::db.isServer());
+    QCOMPARE(Module1::db.server()->user(), user);
+    QVERIFY(main->Command4->isEnabled());
+    main->close();
+    Database local;
+    QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    QCOMPARE(settings::read(local, settings::kSharedUser), std::optional<QString>(user));
   }
 };
 

@@ -37,6 +37,15 @@ class TestCommandLine : public QObject {
         << QStringList{"--create-server-book", "/srv/book"} << none << 1 << "postgresql://";
     QTest::newRow("server book URL with a password")
         << QStringList{"--create-server-book=postgresql://a:b@host/db"} << none << 1 << "パスワード";
+    const QString url = QStringLiteral("postgresql://host/db");
+    QTest::newRow("a login without a group")
+        << QStringList{"--add-server-user", url, "sato"} << none << 1 << "reader|writer";
+    QTest::newRow("a login in no known group")
+        << QStringList{"--add-server-user", url, "sato", "admin"} << none << 1 << "reader|writer";
+    QTest::newRow("a login with its password")
+        << QStringList{"--add-server-user", url, "sato", "writer", "secret"} << none << 1 << "reader|writer";
+    QTest::newRow("a login for a folder")
+        << QStringList{"--add-server-user", "/srv/book", "sato", "reader"} << none << 1 << "postgresql://";
   }
   void answersBeforeAnyWindow() {
     QFETCH(QStringList, arguments);
@@ -66,6 +75,25 @@ class TestCommandLine : public QObject {
         startup::readCommandLine({QStringLiteral("nubrelo"), QStringLiteral("--create-server-book"), url}, {});
     QVERIFY(reply);
     QCOMPARE(reply->serverBookUrl, url);
+    QCOMPARE(reply->text, QString());
+  }
+
+  void serverUserNeedsNoDisplay_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<server_book::Group>("expected");
+    QTest::newRow("reader") << "reader" << server_book::Group::Reader;
+    QTest::newRow("writer") << "writer" << server_book::Group::Writer;
+  }
+  void serverUserNeedsNoDisplay() {
+    QFETCH(QString, group);
+    QFETCH(server_book::Group, expected);
+    const QString url = QStringLiteral("postgresql://db.example.jp/addresses");
+    const std::optional<startup::EarlyExit> reply = startup::readCommandLine(
+        {QStringLiteral("nubrelo"), QStringLiteral("--add-server-user"), url, QStringLiteral("佐藤"), group}, {});
+    QVERIFY(reply && reply->serverUser);
+    QCOMPARE(reply->serverUser->url, url);
+    QCOMPARE(reply->serverUser->user, QStringLiteral("佐藤"));
+    QCOMPARE(reply->serverUser->group, expected);
     QCOMPARE(reply->text, QString());
   }
 };
