@@ -32,8 +32,16 @@ void addQtOptions(QCommandLineParser& parser) {
   }
 }
 
+// A reply that only says something.
+EarlyExit saying(int exitCode, const QString& text) {
+  EarlyExit reply;
+  reply.exitCode = exitCode;
+  reply.text = text;
+  return reply;
+}
+
 EarlyExit refused(const QString& reason) {
-  return {1, QStringLiteral("nubrelo: %1\nTry 'nubrelo --help' for the options.\n").arg(reason)};
+  return saying(1, QStringLiteral("nubrelo: %1\nTry 'nubrelo --help' for the options.\n").arg(reason));
 }
 
 // --add-server-user <url> <user> reader|writer.
@@ -89,8 +97,8 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   if (!parser.parse(arguments)) return refused(parser.errorText());
   // Qt takes the program's name from the application object, which does not exist yet.
   if (parser.isSet(help))
-    return EarlyExit{0, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nubrelo"))};
-  if (parser.isSet(version)) return EarlyExit{0, QStringLiteral("nubrelo " NUBRELO_VERSION "\n")};
+    return saying(0, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nubrelo")));
+  if (parser.isSet(version)) return saying(0, QStringLiteral("nubrelo " NUBRELO_VERSION "\n"));
   if (parser.isSet(serverUser)) return serverUserStep(parser.value(serverUser), parser.positionalArguments());
   if (!parser.positionalArguments().isEmpty())
     return refused(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
@@ -98,13 +106,15 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   if (parser.isSet(serverBook)) {
     const QString url = parser.value(serverBook);
     if (const QString error = pg::parseUrl(url).error; !error.isEmpty()) return refused(error);
-    return EarlyExit{0, QString(), url};
+    EarlyExit work;
+    work.serverBookUrl = url;
+    return work;
   }
   // Without a display QApplication aborts with a long text about platform plugins.
   if (!parser.isSet(QStringLiteral("platform")) && !isSet(environment, "QT_QPA_PLATFORM") &&
       !isSet(environment, "DISPLAY") && !isSet(environment, "WAYLAND_DISPLAY"))
-    return EarlyExit{1, QStringLiteral("nubrelo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                                       "start it from a desktop session.\n")};
+    return saying(1, QStringLiteral("nubrelo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                    "start it from a desktop session.\n"));
   return std::nullopt;
 }
 
