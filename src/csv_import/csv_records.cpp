@@ -1,5 +1,6 @@
 #include "csv_import/csv_records.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 #include <optional>
 
@@ -11,19 +12,15 @@ namespace {
 
 bool lineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
-// Line ends are the same in a text and in the bytes of CP932 or UTF-8, so these serve both.
-
 // The index just past the line end at i (CR LF counts as one), or i at the end of the text.
-template <class View>
-qsizetype pastLineEnd(View text, qsizetype i) {
+qsizetype pastLineEnd(QStringView text, qsizetype i) {
   if (i == text.size()) return i;
   return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
 }
 
 // The line end at or after start, or the end of the text.
-template <class View>
-qsizetype lineEndFrom(View text, qsizetype start) {
-  while (start < text.size() && text[start] != u'\r' && text[start] != u'\n') ++start;
+qsizetype lineEndFrom(QStringView text, qsizetype start) {
+  while (start < text.size() && !lineEnd(text[start])) ++start;
   return start;
 }
 
@@ -137,37 +134,101 @@ HeldRecords::HeldRecords(std::vector<Record> records) : records_(std::move(recor
   for (const Record& record : records_) widest_.take(record.fields.size(), record.line);
 }
 
-ByteRecords::ByteRecords(const QByteArray& file, csv_text::Encoding encoding) {
-  encoding_ = encoding == csv_text::Encoding::Automatic ? csv_text::detect(file) : encoding;
-  if (encoding_ == csv_text::Encoding::Cp932) {
-    bytes_ = file;
-    return;
+namespace {
+
+// How much is read from a file at a time: many records, and few reads.
+constexpr qsizetype kPiece = 1024 * 1024;
+
+std::unique_ptr<QIODevice> heldBytes(const QByteArray& bytes) {
+  auto buffer = std::make_unique<QBuffer>();
+  buffer->setData(bytes);
+  buffer->open(QIODevice::ReadOnly);
+  return buffer;
+}
+
+}  // namespace
+
+ByteRecords::ByteRecords(std::unique_ptr<QIODevice> file, csv_text::Encoding encoding) : file_(std::move(file)) {
+  encoding_ = encoding == csv_text::Encoding::Automatic ? csv_text::detect(*file_) : encoding;
+  file_->seek(0);
+  if (encoding_ == csv_text::Encoding::Utf16) {
+    // UTF-8 as decoded, so that every offset is one of the text's.
+    file_ = heldBytes(csv_text::decode(file_->readAll(), encoding_).toUtf8());
+    encoding_ = csv_text::Encoding::Utf8;
+  } else if (encoding_ == csv_text::Encoding::Utf8 && file_->peek(3) == "\xEF\xBB\xBF") {
+    origin_ = 3;
   }
-  // UTF-8 as decoded, so that a byte-order mark goes and every offset is one of the text's.
-  bytes_ = csv_text::decode(file, encoding_).toUtf8();
-  encoding_ = csv_text::Encoding::Utf8;
+  size_ = file_->size() - origin_;
+}
+
+ByteRecords::ByteRecords(const QByteArray& bytes, csv_text::Encoding encoding)
+    : ByteRecords(heldBytes(bytes), encoding) {}
+
+// The rest of the piece held from from, which holds atLeast bytes unless the text ends before or
+// the file could not be read: when it does not, the piece is read anew from there.
+QByteArrayView ByteRecords::piece(qsizetype from, qsizetype atLeast) const {
+  atLeast = std::min(atLeast, size_ - from);
+  const qsizetype pieceEnd = pieceStart_ + piece_.size();
+  if (from < pieceStart_ || from + atLeast > pieceEnd || (from == pieceEnd && from < size_)) {
+    const qsizetype wanted = std::min(std::max(atLeast, kPiece), size_ - from);
+    piece_.clear();  // before the next is read, so that two are never held at once
+    pieceStart_ = from;
+    if (file_->seek(origin_ + from)) readPiece(wanted);
+    if (piece_.size() < wanted && readError_.isEmpty())
+      readError_ = file_->atEnd() ? QStringLiteral("ファイルが読み込みの途中で短くなりました。") : file_->errorString();
+  }
+  return QByteArrayView(piece_).sliced(from - pieceStart_);
+}
+
+// A read may give less than asked for before the end, and gives nothing at the end or on a failure.
+void ByteRecords::readPiece(qsizetype wanted) const {
+  for (QByteArray more; piece_.size() < wanted && !(more = file_->read(wanted - piece_.size())).isEmpty();)
+    piece_ += more;
+}
+
+// The bytes [from, to), or as many as could be read.
+QByteArrayView ByteRecords::bytes(qsizetype from, qsizetype to) const {
+  const QByteArrayView held = piece(from, to - from);
+  return held.first(std::min(to - from, held.size()));
+}
+
+// The line end at or after start, or the end of the text; a long line is read in pieces twice as
+// long each time, so that it costs a few times its length at most.
+qsizetype ByteRecords::lineEndFrom(qsizetype start) const {
+  for (qsizetype wanted = 0;; wanted = std::max(kPiece, 2 * wanted)) {
+    const QByteArrayView held = piece(start, wanted);
+    const auto end = std::ranges::find_if(held, [](char c) { return c == '\r' || c == '\n'; });
+    if (end != held.end()) return start + (end - held.begin());
+    if (start + held.size() >= size_ || held.size() < wanted) return start + held.size();
+    wanted = held.size();
+  }
+}
+
+qsizetype ByteRecords::pastLineEnd(qsizetype at) const {
+  if (at >= size_) return size_;
+  return bytes(at, at + 2) == "\r\n" ? at + 2 : at + 1;
 }
 
 QString ByteRecords::decoded(qsizetype from, qsizetype to) const {
-  const QByteArray piece = bytes_.sliced(from, to - from);
-  if (encoding_ == csv_text::Encoding::Cp932) return csv_text::decode(piece, encoding_);
+  const QByteArray text = bytes(from, to).toByteArray();
+  if (encoding_ == csv_text::Encoding::Cp932) return csv_text::decode(text, encoding_);
   // A mark at the start of a piece is a character of the text: the file's own went before.
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  return utf8(piece);
+  return utf8(text);
 }
 
 QString ByteRecords::head() const {
   constexpr qsizetype kHead = 64 * 1024;
-  qsizetype end = std::min(bytes_.size(), kHead);
+  const QByteArrayView text = bytes(0, std::min(size_, kHead));
+  qsizetype end = text.size();
   // Cut at a line end, never inside a character.
-  while (end < bytes_.size() && end > 0 && bytes_[end - 1] != '\n') --end;
-  return decoded(0, end > 0 ? end : std::min(bytes_.size(), kHead));
+  while (end < size_ && end > 0 && text[end - 1] != '\n') --end;
+  return decoded(0, end > 0 ? end : text.size());
 }
 
 qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
-  const QByteArrayView bytes(bytes_);
-  for (qsizetype n = 0; n < lines && start < bytes.size(); ++n) start = pastLineEnd(bytes, lineEndFrom(bytes, start));
+  for (qsizetype n = 0; n < lines && start < size_; ++n) start = pastLineEnd(lineEndFrom(start));
   return start;
 }
 
@@ -175,25 +236,25 @@ qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
 // quote is counted in its bytes; one with a quote is decoded with as many lines after it as its
 // quotes need, twice as many each time, so an unclosed quote costs one pass over the rest.
 ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
-  const QByteArrayView bytes(bytes_);
-  const qsizetype end = lineEndFrom(bytes, start);
-  const QByteArrayView physical = bytes.sliced(start, end - start);
+  const qsizetype end = lineEndFrom(start);
+  const QByteArrayView physical = bytes(start, end);
+  const qsizetype fields = physical.count(char(delimiter.unicode())) + 1;
   if (physical.contains('"')) {
     for (qsizetype lines = 2;; lines *= 2) {
       const qsizetype to = afterLines(start, lines);
       if (const std::optional<Quoted> quoted = readQuoted(decoded(start, to), 0, delimiter))
         return {afterLines(start, quoted->lines), quoted->fields.size(), quoted->lines};
-      if (to == bytes_.size()) break;
+      if (to == size_ || !readError_.isEmpty()) break;
     }
   }
-  return {pastLineEnd(bytes, end), physical.count(char(delimiter.unicode())) + 1, 1};
+  return {pastLineEnd(end), fields, 1};
 }
 
 void ByteRecords::cut(QChar delimiter) {
   delimiter_ = delimiter;
   starts_.clear();
   widest_ = {};
-  for (Start next{0, 1}; next.offset < bytes_.size();) {
+  for (Start next{0, 1}; next.offset < size_ && readError_.isEmpty();) {
     starts_.push_back(next);
     const Span span = spanAt(next.offset, delimiter);
     widest_.take(span.fields, next.line);
@@ -203,7 +264,7 @@ void ByteRecords::cut(QChar delimiter) {
 
 Record ByteRecords::at(qsizetype index) const {
   const Start start = starts_[size_t(index)];
-  const qsizetype end = size_t(index) + 1 < starts_.size() ? starts_[size_t(index) + 1].offset : bytes_.size();
+  const qsizetype end = size_t(index) + 1 < starts_.size() ? starts_[size_t(index) + 1].offset : size_;
   Next next{0, start.line};
   return readNext(decoded(start.offset, end), delimiter_, next);
 }

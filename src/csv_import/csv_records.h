@@ -5,9 +5,11 @@
 // doubled inside, delimiters and line ends kept in the field.
 #include <QByteArray>
 #include <QChar>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 #include "csv_import/csv_text.h"
@@ -65,22 +67,26 @@ class HeldRecords : public Records {
   Widest widest_;
 };
 
-// The records of a file's bytes as read() gives them from its text, holding the bytes, which take
-// about half the memory of the text, and decoding a record only when asked for. Line ends,
-// quotes and delimiters are the same single bytes in CP932 and UTF-8, and never part of another
-// character, so a record's bytes are found without decoding the lines that hold no quote. UTF-16
-// is held as UTF-8.
+// The records of a file's bytes as read() gives them from its text, decoding a record only when
+// asked for. The bytes are read from the file a piece at a time as they are needed, so that a
+// large file is never held whole. Line ends, quotes and delimiters are the same single bytes in
+// CP932 and UTF-8, and never part of another character, so a record's bytes are found without
+// decoding the lines that hold no quote. UTF-16 is held as UTF-8.
 class ByteRecords : public Records {
  public:
-  ByteRecords(const QByteArray& file, csv_text::Encoding encoding);
+  // The file, open for reading.
+  ByteRecords(std::unique_ptr<QIODevice> file, csv_text::Encoding encoding);
+  ByteRecords(const QByteArray& bytes, csv_text::Encoding encoding);
   // The text's first lines, to find the delimiter from.
   QString head() const;
-  // Finds the records; until then there are none.
+  // Finds the records; until then there are none. It stops where the file could not be read.
   void cut(QChar delimiter);
   qsizetype size() const override { return qsizetype(starts_.size()); }
   Record at(qsizetype index) const override;
   qsizetype widest() const override { return widest_.fields; }
   qsizetype widestLine() const override { return widest_.line; }
+  // Why the file could not be read, once a read fell short; empty while it could.
+  QString readError() const { return readError_; }
 
  private:
   struct Start {
@@ -92,15 +98,26 @@ class ByteRecords : public Records {
     qsizetype fields;
     qsizetype lines;
   };
+  QByteArrayView piece(qsizetype from, qsizetype atLeast) const;
+  void readPiece(qsizetype wanted) const;
+  QByteArrayView bytes(qsizetype from, qsizetype to) const;
+  qsizetype lineEndFrom(qsizetype start) const;
+  qsizetype pastLineEnd(qsizetype at) const;
   QString decoded(qsizetype from, qsizetype to) const;
   qsizetype afterLines(qsizetype start, qsizetype lines) const;
   Span spanAt(qsizetype start, QChar delimiter) const;
 
-  QByteArray bytes_;  // without a byte-order mark
+  std::unique_ptr<QIODevice> file_;
+  qsizetype origin_ = 0;  // where the text starts in the file: after a UTF-8 byte-order mark
+  qsizetype size_ = 0;    // of the text, in bytes; offsets count from its start
   csv_text::Encoding encoding_;
   QChar delimiter_;
   std::vector<Start> starts_;
   Widest widest_;
+  // The bytes last read from the file, from pieceStart_.
+  mutable QByteArray piece_;
+  mutable qsizetype pieceStart_ = 0;
+  mutable QString readError_;
 };
 
 // Appends the field as other programs read it: between quotes, with every quote doubled, when it

@@ -1,5 +1,6 @@
 #include "csv_import/csv_text.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 
 #include "platform/text_codec.h"
@@ -12,7 +13,7 @@ const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
 const QByteArray kUtf16BeBom = QByteArrayLiteral("\xFE\xFF");
 
-bool isAscii(const QByteArray& bytes) {
+bool isAscii(QByteArrayView bytes) {
   for (const char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
@@ -52,24 +53,54 @@ QString decodeUtf16(QByteArrayView bytes, bool littleEndian) {
   return text;
 }
 
+// UTF-8 checked a piece at a time: a character across two pieces is read whole.
+class Utf8Check {
+ public:
+  void add(QByteArrayView piece) {
+    ascii_ = ascii_ && isAscii(piece);
+    const QString ignored = decoder_(piece);
+  }
+  // True when every piece was UTF-8, and none holds back a character cut off at the end: a line
+  // end brings it out as an error.
+  bool valid() {
+    const QString ignored = decoder_(QByteArrayView("\n"));
+    return !decoder_.hasError();
+  }
+  bool ascii() const { return ascii_; }
+
+ private:
+  QStringDecoder decoder_{QStringDecoder::Utf8};
+  bool ascii_ = true;
+};
+
+constexpr qsizetype kPiece = 1024 * 1024;
+
 }  // namespace
 
 bool validUtf8(QByteArrayView bytes) {
-  constexpr qsizetype kChunk = 1024 * 1024;
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  for (qsizetype from = 0; from < bytes.size() && !utf8.hasError(); from += kChunk)
-    const QString ignored = utf8(bytes.sliced(from, std::min(kChunk, bytes.size() - from)));
-  // A character cut off at the end is held back; a line end brings it out as an error.
-  const QString ignored = utf8(QByteArrayView("\n"));
-  return !utf8.hasError();
+  Utf8Check check;
+  for (qsizetype from = 0; from < bytes.size(); from += kPiece)
+    check.add(bytes.sliced(from, std::min(kPiece, bytes.size() - from)));
+  return check.valid();
+}
+
+Encoding detect(QIODevice& file) {
+  file.seek(0);
+  const QByteArray head = file.read(4096);
+  if (head.startsWith(kUtf8Bom)) return Encoding::Utf8;
+  if (head.startsWith(kUtf16LeBom) || head.startsWith(kUtf16BeBom) || nulPattern(head) != Utf16::No)
+    return Encoding::Utf16;
+  Utf8Check check;
+  check.add(head);
+  for (QByteArray piece; !(piece = file.read(kPiece)).isEmpty();) check.add(piece);
+  return !check.ascii() && check.valid() ? Encoding::Utf8 : Encoding::Cp932;
 }
 
 Encoding detect(const QByteArray& bytes) {
-  if (bytes.startsWith(kUtf8Bom)) return Encoding::Utf8;
-  if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom) || nulPattern(bytes) != Utf16::No)
-    return Encoding::Utf16;
-  if (!isAscii(bytes) && validUtf8(bytes)) return Encoding::Utf8;
-  return Encoding::Cp932;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return detect(buffer);
 }
 
 QString decode(const QByteArray& bytes, Encoding encoding) {

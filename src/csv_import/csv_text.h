@@ -2,6 +2,7 @@
 // Reading a CSV address file: its encoding, its lines and the fields of a line. Fields are cut
 // at every comma and nothing else, so an exported file reads back column for column.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -20,8 +21,10 @@ enum class Encoding { Automatic, Utf8, Cp932, Utf16 };
 // back as replacement characters, which readable() refuses.
 QString decode(const QByteArray& bytes, Encoding encoding = Encoding::Automatic);
 
-// The encoding Automatic takes for the file, as decode describes it.
+// The encoding Automatic takes for the file, as decode describes it; a file is read a piece at a
+// time, from its start.
 Encoding detect(const QByteArray& bytes);
+Encoding detect(QIODevice& file);
 
 // True when the bytes are UTF-8 throughout, a character cut off at the end not. Checked a
 // megabyte at a time, so that a large file is never held a second time as text.

@@ -188,16 +188,16 @@ bool Form4::decodeText() {
   clearPreview();
   records_.reset();
   csv_ = nullptr;
-  QFile file(Label2);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    seams::messages().tell(
-        messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(Label2, file.errorString()));
+  // A vCard is read whole; a CSV file as the preview and the import need its records.
+  auto file = std::make_unique<QFile>(Label2);
+  const bool opened = file->open(QIODevice::ReadOnly);
+  vcard_ = opened && vcard::isVCard(file->peek(512));
+  const QByteArray bytes = vcard_ ? file->readAll() : QByteArray();
+  if (!opened || file->error() != QFileDevice::NoError) {
+    tellNotRead(file->errorString());
     return false;
   }
   const auto encoding = csv_text::Encoding(Combo2->currentData().toInt());
-  vcard_ = vcard::isVCard(bytes);
   Combo3->setEnabled(!vcard_);
   if (vcard_) {
     vcard::Preview cards = vcard::preview(vcard::read(bytes, encoding));
@@ -208,11 +208,16 @@ bool Form4::decodeText() {
   }
   details_.clear();
   withoutAddress_.clear();
-  auto records = std::make_unique<csv_records::ByteRecords>(bytes, encoding);
+  auto records = std::make_unique<csv_records::ByteRecords>(std::move(file), encoding);
   Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(records->head())));
   csv_ = records.get();
   records_ = std::move(records);
   return true;
+}
+
+void Form4::tellNotRead(const QString& why) {
+  seams::messages().tell(messageParent(),
+                         QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(Label2, why));
 }
 
 void Form4::clearPreview() {
@@ -233,25 +238,24 @@ csv_records::Record Form4::row(qsizetype i) const {
 bool Form4::showRecords() {
   clearPreview();
   if (csv_) csv_->cut(Combo3->currentData().toChar());
+  if (csv_ && !csv_->readError().isEmpty()) {
+    tellNotRead(csv_->readError());
+    return false;
+  }
   if (records_->size() == 0) {
     seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
     return false;
   }
   if (records_->widest() > kMostColumns) {
-    seams::messages().tell(messageParent(),
-                           QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2行目の列が多すぎます（%3列）。"
-                                          "読み込めるのは%4列までです。")
-                               .arg(Label2)
-                               .arg(records_->widestLine())
-                               .arg(records_->widest())
-                               .arg(kMostColumns));
+    tellNotRead(QStringLiteral("%1行目の列が多すぎます（%2列）。読み込めるのは%3列までです。")
+                    .arg(records_->widestLine())
+                    .arg(records_->widest())
+                    .arg(kMostColumns));
     return false;
   }
   // The mapping offers the first record's fields; a file in another encoding has none to offer.
   if (!csv_text::readable(records_->at(0).fields.join(QString()))) {
-    seams::messages().tell(
-        messageParent(),
-        QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2").arg(Label2, csv_text::kUnreadable));
+    tellNotRead(QStringLiteral("1行目の") + csv_text::kUnreadable);
     return false;
   }
 
@@ -343,6 +347,11 @@ void Form4::Command1_Click() {
     for (qsizetype from = first; from < records_->size(); rows = std::min(2 * rows, kMostRowsPerTransaction)) {
       const qsizetype to = batchEnd(from, rows);
       std::vector<import_run::NewEntry> batch = entriesOf(from, to, mapping);
+      // The file could not be read as far as the batch: none of it is stored.
+      if (csv_ && !csv_->readError().isEmpty()) {
+        outcome.failure = import_run::Failure{batch.front().line, csv_->readError()};
+        break;
+      }
       if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
       const import_run::Outcome part = import_run::store(Module1::db, batch, to - from);
       outcome.stored += part.stored;

@@ -58,6 +58,8 @@ class Form4 : public QWidget {
   bool decodeText();
   bool showRecords();
   void clearPreview();
+  // Tells that the file could not be read, and why.
+  void tellNotRead(const QString& why);
   // Preview row i: the record with the joined columns after its own.
   csv_records::Record row(qsizetype i) const;
   // The entries of preview rows [from, to).
@@ -74,7 +76,7 @@ class Form4 : public QWidget {
   QPointer<QWidget> settingsWindow_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
   bool vcard_ = false;          // a vCard file: its cards are the records
-  // The preview's rows; a CSV file's are read from its bytes where shown, and the file is read
+  // The preview's rows; a CSV file's are read from the file where shown, and the file is read
   // again for another encoding.
   std::unique_ptr<csv_records::Records> records_;
   csv_records::ByteRecords* csv_ = nullptr;     // records_ of a CSV file

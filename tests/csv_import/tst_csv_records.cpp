@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QtTest>
 
 #include "csv_import/csv_records.h"
@@ -13,6 +14,37 @@ QStringList shown(const std::vector<csv_records::Record>& records) {
     texts << QStringLiteral("%1:%2").arg(record.line).arg(record.fields.join(u'|'));
   return texts;
 }
+
+// The records a file's bytes give when found and read one at a time.
+QStringList shownByteRecords(csv_records::ByteRecords& indexed, QChar delimiter) {
+  indexed.cut(delimiter);
+  std::vector<csv_records::Record> records;
+  for (qsizetype i = 0; i < indexed.size(); ++i) records.push_back(indexed.at(i));
+  return shown(records);
+}
+
+// A file whose reads fail beyond limit bytes, as a failing disk's do.
+class FailingFile : public QBuffer {
+ public:
+  FailingFile(const QByteArray& bytes, qint64 limit) : limit_(limit) {
+    setData(bytes);
+    open(QIODevice::ReadOnly);
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (pos() >= limit_) {
+      setErrorString(QStringLiteral("I/O error"));
+      return -1;
+    }
+    return QBuffer::readData(data, std::min(maxSize, limit_ - pos()));
+  }
+
+ private:
+  qint64 limit_;
+};
+
+constexpr qsizetype kPiece = 1024 * 1024;  // what ByteRecords reads at a time
 
 }  // namespace
 
@@ -72,6 +104,40 @@ class TestCsvRecords : public QObject {
       QTEST(shown(again), "records");
       QCOMPARE(indexed.widest(), csv_records::HeldRecords(csv_records::read(text, delimiter.front())).widest());
     }
+  }
+
+  // A file is read a piece at a time: records across pieces, a line longer than two of them, a
+  // quoted field over many lines and pieces, a CR LF cut between two, in either encoding.
+  void recordsAcrossPieces_data() {
+    QTest::addColumn<QString>("text");
+    QString lines;
+    for (int i = 0; lines.size() < 2 * kPiece; ++i)
+      lines += QStringLiteral("名前%1,a%1@x.jp,\"引用,%2\"\r\n").arg(i).arg(QString(i % 97, u'x'));
+    QTest::newRow("short lines") << lines;
+    QTest::newRow("a line longer than two pieces") << "a,b\r\n" + QString(2 * kPiece + 5, u'y') + ",z\r\nc,d";
+    QTest::newRow("a quoted field over many lines")
+        << "a,\"" + QStringLiteral("行\r\n").repeated(kPiece / 4) + "\",b\r\nc";
+    QTest::newRow("CR LF across two pieces") << QString(kPiece - 1, u'a') + "\r\nb";
+  }
+  void recordsAcrossPieces() {
+    QFETCH(QString, text);
+    const QStringList expected = shown(csv_records::read(text, u','));
+    csv_records::ByteRecords utf8(text.toUtf8(), csv_text::Encoding::Utf8);
+    QCOMPARE(shownByteRecords(utf8, u','), expected);
+    csv_records::ByteRecords cp932(*text_codec::toCp932(text), csv_text::Encoding::Cp932);
+    QCOMPARE(shownByteRecords(cp932, u','), expected);
+  }
+
+  // A file that cannot be read to its end says why; its records stop before the failure.
+  void readFailure() {
+    const QByteArray bytes = QByteArray("a,b\r\n").repeated(kPiece / 2);
+    csv_records::ByteRecords records(std::make_unique<FailingFile>(bytes, kPiece + kPiece / 2),
+                                     csv_text::Encoding::Cp932);
+    QCOMPARE(records.readError(), QString());
+    const QStringList found = shownByteRecords(records, u',');
+    QCOMPARE(records.readError(), QStringLiteral("I/O error"));
+    QVERIFY(found.size() < kPiece / 2);
+    QCOMPARE(found, shown(csv_records::read(QString::fromLatin1(bytes), u',')).mid(0, found.size()));
   }
 
   // Any line without a quote gives what the plain cutting gives.
