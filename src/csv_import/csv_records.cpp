@@ -1,6 +1,5 @@
 #include "csv_import/csv_records.h"
 
-#include <QBuffer>
 #include <QStringDecoder>
 #include <optional>
 
@@ -136,81 +135,30 @@ HeldRecords::HeldRecords(std::vector<Record> records) : records_(std::move(recor
 
 namespace {
 
-// How much is read from a file at a time: many records, and few reads.
-constexpr qsizetype kPiece = 1024 * 1024;
-
-std::unique_ptr<QIODevice> heldBytes(const QByteArray& bytes) {
-  auto buffer = std::make_unique<QBuffer>();
-  buffer->setData(bytes);
-  buffer->open(QIODevice::ReadOnly);
-  return buffer;
+// The text of the file as ByteRecords reads it; encoding is made the one it is read in.
+FilePieces textOf(std::unique_ptr<QIODevice> file, csv_text::Encoding& encoding) {
+  if (encoding == csv_text::Encoding::Automatic) encoding = csv_text::detect(*file);
+  file->seek(0);
+  if (encoding == csv_text::Encoding::Utf16) {
+    // UTF-8 as decoded, so that every offset is one of the text's.
+    const QByteArray utf8 = csv_text::decode(file->readAll(), encoding).toUtf8();
+    encoding = csv_text::Encoding::Utf8;
+    return FilePieces(FilePieces::held(utf8));
+  }
+  const bool mark = encoding == csv_text::Encoding::Utf8 && file->peek(3) == "\xEF\xBB\xBF";
+  return FilePieces(std::move(file), mark ? 3 : 0);
 }
 
 }  // namespace
 
-ByteRecords::ByteRecords(std::unique_ptr<QIODevice> file, csv_text::Encoding encoding) : file_(std::move(file)) {
-  encoding_ = encoding == csv_text::Encoding::Automatic ? csv_text::detect(*file_) : encoding;
-  file_->seek(0);
-  if (encoding_ == csv_text::Encoding::Utf16) {
-    // UTF-8 as decoded, so that every offset is one of the text's.
-    file_ = heldBytes(csv_text::decode(file_->readAll(), encoding_).toUtf8());
-    encoding_ = csv_text::Encoding::Utf8;
-  } else if (encoding_ == csv_text::Encoding::Utf8 && file_->peek(3) == "\xEF\xBB\xBF") {
-    origin_ = 3;
-  }
-  size_ = file_->size() - origin_;
-}
+ByteRecords::ByteRecords(std::unique_ptr<QIODevice> file, csv_text::Encoding encoding)
+    : encoding_(encoding), text_(textOf(std::move(file), encoding_)) {}
 
 ByteRecords::ByteRecords(const QByteArray& bytes, csv_text::Encoding encoding)
-    : ByteRecords(heldBytes(bytes), encoding) {}
-
-// The rest of the piece held from from, which holds atLeast bytes unless the text ends before or
-// the file could not be read: when it does not, the piece is read anew from there.
-QByteArrayView ByteRecords::piece(qsizetype from, qsizetype atLeast) const {
-  atLeast = std::min(atLeast, size_ - from);
-  const qsizetype pieceEnd = pieceStart_ + piece_.size();
-  if (from < pieceStart_ || from + atLeast > pieceEnd || (from == pieceEnd && from < size_)) {
-    const qsizetype wanted = std::min(std::max(atLeast, kPiece), size_ - from);
-    piece_.clear();  // before the next is read, so that two are never held at once
-    pieceStart_ = from;
-    if (file_->seek(origin_ + from)) readPiece(wanted);
-    if (piece_.size() < wanted && readError_.isEmpty())
-      readError_ = file_->atEnd() ? QStringLiteral("ファイルが読み込みの途中で短くなりました。") : file_->errorString();
-  }
-  return QByteArrayView(piece_).sliced(from - pieceStart_);
-}
-
-// A read may give less than asked for before the end, and gives nothing at the end or on a failure.
-void ByteRecords::readPiece(qsizetype wanted) const {
-  for (QByteArray more; piece_.size() < wanted && !(more = file_->read(wanted - piece_.size())).isEmpty();)
-    piece_ += more;
-}
-
-// The bytes [from, to), or as many as could be read.
-QByteArrayView ByteRecords::bytes(qsizetype from, qsizetype to) const {
-  const QByteArrayView held = piece(from, to - from);
-  return held.first(std::min(to - from, held.size()));
-}
-
-// The line end at or after start, or the end of the text; a long line is read in pieces twice as
-// long each time, so that it costs a few times its length at most.
-qsizetype ByteRecords::lineEndFrom(qsizetype start) const {
-  for (qsizetype wanted = 0;; wanted = std::max(kPiece, 2 * wanted)) {
-    const QByteArrayView held = piece(start, wanted);
-    const auto end = std::ranges::find_if(held, [](char c) { return c == '\r' || c == '\n'; });
-    if (end != held.end()) return start + (end - held.begin());
-    if (start + held.size() >= size_ || held.size() < wanted) return start + held.size();
-    wanted = held.size();
-  }
-}
-
-qsizetype ByteRecords::pastLineEnd(qsizetype at) const {
-  if (at >= size_) return size_;
-  return bytes(at, at + 2) == "\r\n" ? at + 2 : at + 1;
-}
+    : ByteRecords(FilePieces::held(bytes), encoding) {}
 
 QString ByteRecords::decoded(qsizetype from, qsizetype to) const {
-  const QByteArray text = bytes(from, to).toByteArray();
+  const QByteArray text = text_.bytes(from, to).toByteArray();
   if (encoding_ == csv_text::Encoding::Cp932) return csv_text::decode(text, encoding_);
   // A mark at the start of a piece is a character of the text: the file's own went before.
   QStringDecoder utf8(QStringDecoder::Utf8,
@@ -220,15 +168,15 @@ QString ByteRecords::decoded(qsizetype from, qsizetype to) const {
 
 QString ByteRecords::head() const {
   constexpr qsizetype kHead = 64 * 1024;
-  const QByteArrayView text = bytes(0, std::min(size_, kHead));
+  const QByteArrayView text = text_.bytes(0, std::min(text_.size(), kHead));
   qsizetype end = text.size();
   // Cut at a line end, never inside a character.
-  while (end < size_ && end > 0 && text[end - 1] != '\n') --end;
+  while (end < text_.size() && end > 0 && text[end - 1] != '\n') --end;
   return decoded(0, end > 0 ? end : text.size());
 }
 
 qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
-  for (qsizetype n = 0; n < lines && start < size_; ++n) start = pastLineEnd(lineEndFrom(start));
+  for (qsizetype n = 0; n < lines && start < text_.size(); ++n) start = text_.pastLineEnd(text_.lineEndFrom(start));
   return start;
 }
 
@@ -236,25 +184,25 @@ qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
 // quote is counted in its bytes; one with a quote is decoded with as many lines after it as its
 // quotes need, twice as many each time, so an unclosed quote costs one pass over the rest.
 ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
-  const qsizetype end = lineEndFrom(start);
-  const QByteArrayView physical = bytes(start, end);
+  const qsizetype end = text_.lineEndFrom(start);
+  const QByteArrayView physical = text_.bytes(start, end);
   const qsizetype fields = physical.count(char(delimiter.unicode())) + 1;
   if (physical.contains('"')) {
     for (qsizetype lines = 2;; lines *= 2) {
       const qsizetype to = afterLines(start, lines);
       if (const std::optional<Quoted> quoted = readQuoted(decoded(start, to), 0, delimiter))
         return {afterLines(start, quoted->lines), quoted->fields.size(), quoted->lines};
-      if (to == size_ || !readError_.isEmpty()) break;
+      if (to == text_.size() || !text_.readError().isEmpty()) break;
     }
   }
-  return {pastLineEnd(end), fields, 1};
+  return {text_.pastLineEnd(end), fields, 1};
 }
 
 void ByteRecords::cut(QChar delimiter) {
   delimiter_ = delimiter;
   starts_.clear();
   widest_ = {};
-  for (Start next{0, 1}; next.offset < size_ && readError_.isEmpty();) {
+  for (Start next{0, 1}; next.offset < text_.size() && text_.readError().isEmpty();) {
     starts_.push_back(next);
     const Span span = spanAt(next.offset, delimiter);
     widest_.take(span.fields, next.line);
@@ -264,7 +212,7 @@ void ByteRecords::cut(QChar delimiter) {
 
 Record ByteRecords::at(qsizetype index) const {
   const Start start = starts_[size_t(index)];
-  const qsizetype end = size_t(index) + 1 < starts_.size() ? starts_[size_t(index) + 1].offset : size_;
+  const qsizetype end = size_t(index) + 1 < starts_.size() ? starts_[size_t(index) + 1].offset : text_.size();
   Next next{0, start.line};
   return readNext(decoded(start.offset, end), delimiter_, next);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "csv_import/csv_text.h"
+#include "csv_import/file_pieces.h"
 
 namespace csv_records {
 
@@ -86,7 +87,7 @@ class ByteRecords : public Records {
   qsizetype widest() const override { return widest_.fields; }
   qsizetype widestLine() const override { return widest_.line; }
   // Why the file could not be read, once a read fell short; empty while it could.
-  QString readError() const { return readError_; }
+  QString readError() const { return text_.readError(); }
 
  private:
   struct Start {
@@ -98,26 +99,15 @@ class ByteRecords : public Records {
     qsizetype fields;
     qsizetype lines;
   };
-  QByteArrayView piece(qsizetype from, qsizetype atLeast) const;
-  void readPiece(qsizetype wanted) const;
-  QByteArrayView bytes(qsizetype from, qsizetype to) const;
-  qsizetype lineEndFrom(qsizetype start) const;
-  qsizetype pastLineEnd(qsizetype at) const;
   QString decoded(qsizetype from, qsizetype to) const;
   qsizetype afterLines(qsizetype start, qsizetype lines) const;
   Span spanAt(qsizetype start, QChar delimiter) const;
 
-  std::unique_ptr<QIODevice> file_;
-  qsizetype origin_ = 0;  // where the text starts in the file: after a UTF-8 byte-order mark
-  qsizetype size_ = 0;    // of the text, in bytes; offsets count from its start
-  csv_text::Encoding encoding_;
+  csv_text::Encoding encoding_;  // the one the text is read in
+  FilePieces text_;
   QChar delimiter_;
   std::vector<Start> starts_;
   Widest widest_;
-  // The bytes last read from the file, from pieceStart_.
-  mutable QByteArray piece_;
-  mutable qsizetype pieceStart_ = 0;
-  mutable QString readError_;
 };
 
 // Appends the field as other programs read it: between quotes, with every quote doubled, when it
