@@ -38,7 +38,11 @@ bool Form1::Form_Load() {
     checkWritable();
     restoreSettings();
     trySharedBook();
-    groupset();
+  });
+  // Each step on its own: a selection that cannot be emptied now (another program writing)
+  // must not leave the list of a book with entries empty.
+  seams::guarded(this, [this] { groupset(); });
+  seams::guarded(this, [this] {
     datdisp();
     celset(1);
     celset2(0);

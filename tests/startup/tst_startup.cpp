@@ -42,6 +42,22 @@ void withBook(const std::function<void(Database&)>& change) {
 
 Form8* openPrompt() { return shown<Form8>(); }
 
+// Another installation's book with entries, which this installation opens with its update
+// password; its path.
+QString useSharedBook(int entries) {
+  const QString path = QFileInfo(program_folder::dataFile()).absolutePath() + QStringLiteral("/shared.mdb");
+  book::create(path, bookFilePassword());
+  addEntries(path, entries);
+  Database other;
+  if (other.open(path, bookFilePassword()) == Database::OpenError::None)
+    settings::insert(other, settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("upd")));
+  withBook([&](Database& local) {
+    settings::insert(local, settings::kSharedPath, path);
+    settings::insert(local, settings::kSharedUpdatePassword, presented_passwords::sealed(QStringLiteral("upd")));
+  });
+  return path;
+}
+
 }  // namespace
 
 class TestStartup : public QObject {
@@ -329,6 +345,28 @@ class TestStartup : public QObject {
     QVERIFY(!form.Command4->isEnabled());
   }
 
+  // Another program's write to the shared book keeps the start waiting for the selection only:
+  // the wait is told as it lasts, ends with a message, and the list is filled all the same.
+  void startBesideAWriterListsTheBook() {
+    Database writer;
+    QCOMPARE(writer.open(useSharedBook(30), bookFilePassword()), Database::OpenError::None);
+    Database::Transaction held(writer);
+    writer.execute(QStringLiteral("UPDATE パラメータ SET 値 = '1' WHERE コード = 'ＴＯＰx'"));
+    int longestWait = 0;
+    Database::setWaitObserver([&longestWait](int waitedMs) { longestWait = std::max(longestWait, waitedMs); });
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    Database::setWaitObserver(nullptr);
+    QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
+    QCOMPARE(form.Label1->text(), QStringLiteral("30件"));
+    QVERIFY(longestWait >= 500);
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(
+        ui->told[0].startsWith(QStringLiteral("アドレス帳の読み書きに失敗しました。\nほかのプログラムがアドレス帳に"
+                                              "書き込んでいるため")),
+        qPrintable(ui->told[0]));
+  }
+
   // The backup at close is of the own book whatever the shared one holds; a book without entries
   // keeps the old backup without a word.
   void closeInSharedModeBacksUpTheOwnBook_data() {
@@ -340,19 +378,8 @@ class TestStartup : public QObject {
   void closeInSharedModeBacksUpTheOwnBook() {
     QFETCH(int, own);
     QFETCH(int, shared);
-    const QString sharedBook = home->file(QStringLiteral("shared.mdb"));
-    book::create(sharedBook, bookFilePassword());
-    addEntries(sharedBook, shared);
+    useSharedBook(shared);
     addEntries(program_folder::dataFile(), own);
-    withBook([&](Database& local) {
-      settings::insert(local, settings::kSharedPath, sharedBook);
-      settings::insert(local, settings::kSharedUpdatePassword, presented_passwords::sealed(QStringLiteral("upd")));
-    });
-    {
-      Database other;
-      QCOMPARE(other.open(sharedBook, bookFilePassword()), Database::OpenError::None);
-      settings::insert(other, settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("upd")));
-    }
     for (int close = 0; close < 2; ++close) {
       Form1 form;
       QVERIFY(form.Form_Load());
