@@ -93,7 +93,7 @@ bool prepareLocalBook(QWidget* parent) {
   const QString backup = program_folder::backupFile();
   // Books made by earlier versions, and their folder, were readable by every local user.
   safe_file::tighten(program_folder::path());
-  backup::tidy(backup);
+  backup::tidy(data, backup);
   if (QFileInfo::exists(data)) {
     safe_file::tighten(data);
     safe_file::tighten(backup);

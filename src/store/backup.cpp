@@ -142,10 +142,11 @@ QString checkRequestFile(const QString& bookPath) {
   return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".check");
 }
 
-void tidy(const QString& backupPath) {
+void tidy(const QString& bookPath, const QString& backupPath) {
   const QFileInfo info(backupPath);
   QDir folder = info.absoluteDir();
   const QStringList leftovers = {QStringLiteral(".") + info.fileName() + QStringLiteral(".??????"),
+                                 QStringLiteral(".") + QFileInfo(bookPath).fileName() + QStringLiteral(".??????"),
                                  QStringLiteral(".") + generationPattern(backupPath) + QStringLiteral(".??????"),
                                  generationPattern(backupPath) + QStringLiteral(".link")};
   for (const QString& name : folder.entryList(leftovers, QDir::Files | QDir::Hidden | QDir::System))

@@ -34,10 +34,10 @@ QString keepGeneration(const QString& backupPath, const QDate& today);
 // request for a thorough check at the next start.
 Outcome atClose(const QString& bookPath, const QString& backupPath, const QString& filePassword, const QDate& today);
 
-// Puts right what earlier closes left beside the backup: the private temporary copies of closes
-// killed midway are removed, and a day copy that an earlier version made as a link to bkup.mdb
-// gets a file of its own.
-void tidy(const QString& backupPath);
+// Puts right what earlier runs left beside the book and its backup: the private temporary copies
+// of closes and restores killed midway are removed, and a day copy that an earlier version made
+// as a link to bkup.mdb gets a file of its own.
+void tidy(const QString& bookPath, const QString& backupPath);
 
 // The file whose presence asks the next start to check the book at bookPath thoroughly: the
 // quick check at every start does not compare the indexes with their tables.

@@ -227,20 +227,20 @@ class TestBackup : public QObject {
     QVERIFY(QFileInfo::exists(backup::checkRequestFile(data)));
   }
 
-  // What killed closes and earlier versions left: our temporary copies go, another user's file
+  // What killed closes and restores and earlier versions left: our temporary copies go, another user's file
   // stays, and a day copy linked to bkup.mdb gets a file of its own with the same bytes.
   void tidyPutsLeftoversRight() {
     QVERIFY(backup::take(data, bkup, bookFilePassword()).made);
     const QString linked = backup::generationFile(bkup, QDate(2026, 12, 10));
     QVERIFY(::link(QFile::encodeName(bkup).constData(), QFile::encodeName(linked).constData()) == 0);
     const QStringList ours = {QStringLiteral(".bkup.mdb.Ab12Cd"), QStringLiteral(".bkup-2026-12-11.mdb.x9Y8z7"),
-                              QStringLiteral("bkup-2026-12-12.mdb.link")};
+                              QStringLiteral("bkup-2026-12-12.mdb.link"), QStringLiteral(".data.mdb.Qw3Er4")};
     for (const QString& name : ours) writeFile(home->file(name), "half a copy");
     const QString foreign = home->file(QStringLiteral(".bkup.mdb.Zz99Zz"));
     writeFile(foreign, "someone else's");
     QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
 
-    backup::tidy(bkup);
+    backup::tidy(data, bkup);
     for (const QString& name : ours) QVERIFY2(!QFileInfo::exists(home->file(name)), qPrintable(name));
     QVERIFY(QFileInfo::exists(foreign));
     QCOMPARE(names(linked), nlink_t(1));
