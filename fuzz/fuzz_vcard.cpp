@@ -1,5 +1,6 @@
-// Any file's bytes as a vCard: the reader never crashes, and every card it finds, written again,
-// reads back with the same name, addresses, reading, groups and details.
+// Any file's bytes as a vCard: the reader never crashes, the preview's rows are its cards', and
+// every card it finds, written again, reads back with the same name, addresses, reading, groups
+// and details.
 #include <cstdlib>
 
 #include "csv_import/vcard.h"
@@ -9,7 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   vcard::isVCard(bytes);
   const std::vector<vcard::Card> cards = vcard::read(bytes);
-  vcard::preview(cards);
+  // The preview's rows, each card read again from where it lies, are those of the cards.
+  const vcard::CardRecords records(FilePieces::held(bytes), csv_text::Encoding::Automatic);
+  qsizetype row = 1;
+  for (const vcard::Card& card : cards) {
+    for (const QString& address : card.addresses) {
+      const csv_records::Record record = records.at(row++);
+      if (record.line != card.line || record.fields.value(1) != address || record.details != card.details) abort();
+    }
+  }
+  if (row != records.size()) abort();
   for (const vcard::Card& card : cards) {
     // The writer's own forms: a text without CR, surrogates whole, no blank values; only a note
     // keeps its line breaks, the other texts have none.

@@ -23,6 +23,7 @@ inline constexpr char16_t kDelimiters[] = {u',', u'\t', u';'};
 struct Record {
   qsizetype line = 0;  // the line of the file it starts on, from 1, for messages
   QStringList fields;
+  QStringList details = {};  // a vCard's details (vcard::Card::details), or none
 };
 
 // The delimiter of the first line (outside quotes): comma when it holds one, so that our own
@@ -52,9 +53,11 @@ class Records {
   virtual Record at(qsizetype index) const = 0;
   virtual qsizetype widest() const = 0;      // the most fields a record has
   virtual qsizetype widestLine() const = 0;  // the line of the first record that has them
+  // Why the file could not be read, once a read fell short; empty while it could.
+  virtual QString readError() const { return {}; }
 };
 
-// Records already read (a vCard's).
+// Records already read.
 class HeldRecords : public Records {
  public:
   explicit HeldRecords(std::vector<Record> records);
@@ -86,8 +89,7 @@ class ByteRecords : public Records {
   Record at(qsizetype index) const override;
   qsizetype widest() const override { return widest_.fields; }
   qsizetype widestLine() const override { return widest_.line; }
-  // Why the file could not be read, once a read fell short; empty while it could.
-  QString readError() const { return text_.readError(); }
+  QString readError() const override { return text_.readError(); }
 
  private:
   struct Start {

@@ -77,10 +77,10 @@ constexpr qsizetype kPiece = 1024 * 1024;
 
 }  // namespace
 
-bool validUtf8(QByteArrayView bytes) {
+bool validUtf8(QIODevice& file) {
+  file.seek(0);
   Utf8Check check;
-  for (qsizetype from = 0; from < bytes.size(); from += kPiece)
-    check.add(bytes.sliced(from, std::min(kPiece, bytes.size() - from)));
+  for (QByteArray piece; !(piece = file.read(kPiece)).isEmpty();) check.add(piece);
   return check.valid();
 }
 

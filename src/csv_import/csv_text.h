@@ -26,9 +26,9 @@ QString decode(const QByteArray& bytes, Encoding encoding = Encoding::Automatic)
 Encoding detect(const QByteArray& bytes);
 Encoding detect(QIODevice& file);
 
-// True when the bytes are UTF-8 throughout, a character cut off at the end not. Checked a
-// megabyte at a time, so that a large file is never held a second time as text.
-bool validUtf8(QByteArrayView bytes);
+// True when the file is UTF-8 throughout, a character cut off at the end not. Read a piece at a
+// time from its start, so that a large file is never held, nor held a second time as text.
+bool validUtf8(QIODevice& file);
 
 // Why a line is refused whose text did not decode, for messages.
 inline const QString kUnreadable = QStringLiteral("文字を読み取れませんでした。（文字コードが違う可能性があります）");

@@ -181,18 +181,16 @@ bool Form4::Preview(const QString& path) {
   return decodeText() && showRecords();
 }
 
-// Reads the file again in the chosen encoding: a vCard's cards become the records; a CSV's text
-// is kept, with the delimiter its first line suggests. False when the file cannot be read; the
-// user has been told why.
+// Reads the file again in the chosen encoding: its cards (a vCard) or its records (a CSV file, with
+// the delimiter its first line suggests) are found, and read from the file where the preview and
+// the import need them. False when the file cannot be read; the user has been told why.
 bool Form4::decodeText() {
   clearPreview();
   records_.reset();
   csv_ = nullptr;
-  // A vCard is read whole; a CSV file as the preview and the import need its records.
   auto file = std::make_unique<QFile>(Label2);
   const bool opened = file->open(QIODevice::ReadOnly);
   vcard_ = opened && vcard::isVCard(file->peek(512));
-  const QByteArray bytes = vcard_ ? file->readAll() : QByteArray();
   if (!opened || file->error() != QFileDevice::NoError) {
     tellNotRead(file->errorString());
     return false;
@@ -200,13 +198,11 @@ bool Form4::decodeText() {
   const auto encoding = csv_text::Encoding(Combo2->currentData().toInt());
   Combo3->setEnabled(!vcard_);
   if (vcard_) {
-    vcard::Preview cards = vcard::preview(vcard::read(bytes, encoding));
-    records_ = std::make_unique<csv_records::HeldRecords>(std::move(cards.records));
-    details_ = std::move(cards.details);
-    withoutAddress_ = std::move(cards.withoutAddress);
+    auto cards = std::make_unique<vcard::CardRecords>(std::move(file), encoding);
+    withoutAddress_ = cards->withoutAddress();
+    records_ = std::move(cards);
     return true;
   }
-  details_.clear();
   withoutAddress_.clear();
   auto records = std::make_unique<csv_records::ByteRecords>(std::move(file), encoding);
   Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(records->head())));
@@ -238,8 +234,8 @@ csv_records::Record Form4::row(qsizetype i) const {
 bool Form4::showRecords() {
   clearPreview();
   if (csv_) csv_->cut(Combo3->currentData().toChar());
-  if (csv_ && !csv_->readError().isEmpty()) {
-    tellNotRead(csv_->readError());
+  if (!records_->readError().isEmpty()) {
+    tellNotRead(records_->readError());
     return false;
   }
   if (records_->size() == 0) {
@@ -348,8 +344,8 @@ void Form4::Command1_Click() {
       const qsizetype to = batchEnd(from, rows);
       std::vector<import_run::NewEntry> batch = entriesOf(from, to, mapping);
       // The file could not be read as far as the batch: none of it is stored.
-      if (csv_ && !csv_->readError().isEmpty()) {
-        outcome.failure = import_run::Failure{batch.front().line, csv_->readError()};
+      if (!records_->readError().isEmpty()) {
+        outcome.failure = import_run::Failure{batch.front().line, records_->readError()};
         break;
       }
       if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
@@ -393,7 +389,7 @@ std::vector<import_run::NewEntry> Form4::entriesOf(qsizetype from, qsizetype to,
     import_run::NewEntry entry =
         import_run::entryFor([&record](int col) { return record.fields.value(col); }, mapping, listColumns_);
     entry.line = record.line;
-    if (!details_.empty()) entry.details = details_[size_t(i)];
+    entry.details = record.details;
     // A row is judged whole, mapped or not, and a vCard's details with it: bytes that did not
     // decode anywhere in the line leave none of its fields to trust.
     entry.readable =

@@ -84,7 +84,5 @@ class Form4 : public QWidget {
   std::vector<header_mapping::Joined> joined_;  // columns shown after those
   QSet<int> listColumns_;                       // columns whose cells list several groups
   bool previewed_ = false;
-  // A vCard's roster details for each preview row.
-  std::vector<QStringList> details_;
   QStringList withoutAddress_;  // the vCards left out of the preview
 };

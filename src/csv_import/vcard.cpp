@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "csv_import/file_pieces.h"
 #include "csv_import/header_mapping.h"
 
 namespace vcard {
@@ -55,20 +56,27 @@ QByteArray decodeQuotedPrintable(const QByteArray& value) {
 
 struct Logical {
   qsizetype line;  // of its first physical line, from 1
+  qsizetype from;  // where its first physical line starts
+  qsizetype to;    // past its last physical line's line end
   QByteArray text;
 };
 
-// The content lines of the file, unfolded one at a time: a line that starts with a space or tab
-// continues the one before; a quoted-printable value that ends with "=" continues on the next
-// line. The first colon of a line is looked for only in what each physical line adds to it, so a
-// line without one and a long run of folded lines after it cost no more than their bytes.
+// The content lines of the text between from and to, unfolded one at a time: a line that starts
+// with a space or tab continues the one before; a quoted-printable value that ends with "="
+// continues on the next line. The first colon of a line is looked for only in what each physical
+// line adds to it, so a line without one and a long run of folded lines after it cost no more
+// than their bytes. A byte-order mark at the start of the text is no part of it.
 class ContentLines {
  public:
-  explicit ContentLines(const QByteArray& bytes) : bytes_(bytes), start_(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0) {}
+  ContentLines(const FilePieces& text, qsizetype from, qsizetype to, qsizetype firstLine)
+      : text_(text), start_(from), to_(to), lineNumber_(firstLine - 1) {
+    if (from == 0 && text.bytes(0, 3) == "\xEF\xBB\xBF") start_ = 3;
+  }
 
-  // The next unfolded line, or nothing at the end of the file.
+  // The next unfolded line, or nothing at the end.
   std::optional<Logical> next() {
-    while (start_ < bytes_.size()) {
+    while (start_ < to_) {
+      const qsizetype lineStart = start_;
       const QByteArrayView line = physical();
       const bool folded = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
       if (pending_ && softBreak()) {
@@ -77,7 +85,7 @@ class ContentLines {
       } else if (pending_ && folded) {
         append(line.sliced(1));
       } else if (!line.trimmed().isEmpty()) {
-        std::optional<Logical> done = std::exchange(pending_, Logical{lineNumber_, QByteArray()});
+        std::optional<Logical> done = std::exchange(pending_, Logical{lineNumber_, lineStart, start_, QByteArray()});
         colon_ = -1;
         append(line);
         if (done) return done;
@@ -87,18 +95,16 @@ class ContentLines {
   }
 
  private:
-  // The next physical line, without its line end.
+  // The next physical line, without its line end; the view lasts until the text is read again.
   QByteArrayView physical() {
-    const QByteArrayView bytes(bytes_);
-    qsizetype end = start_;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    const QByteArrayView line = bytes.sliced(start_, end - start_);
+    const qsizetype end = std::min(text_.lineEndFrom(start_), to_);
+    const qsizetype lineStart = std::exchange(start_, std::min(text_.pastLineEnd(end), to_));
     ++lineNumber_;
-    start_ = end + (bytes.sliced(end).startsWith("\r\n") ? 2 : 1);
-    return line;
+    return text_.bytes(lineStart, end);
   }
 
   void append(QByteArrayView piece) {
+    pending_->to = start_;
     QByteArray& text = pending_->text;
     const qsizetype searched = text.size();
     text += piece;
@@ -109,9 +115,10 @@ class ContentLines {
 
   bool softBreak() const { return quotedPrintable_ && pending_->text.endsWith('='); }
 
-  const QByteArray& bytes_;
+  const FilePieces& text_;
   qsizetype start_;
-  qsizetype lineNumber_ = 0;
+  qsizetype to_;
+  qsizetype lineNumber_;
   std::optional<Logical> pending_;  // the line being unfolded
   qsizetype colon_ = -1;            // its first colon, once there is one
   bool quotedPrintable_ = false;    // its name and parameters ask for quoted-printable
@@ -273,94 +280,156 @@ bool isVCard(const QByteArray& bytes) {
   return startsWithCard(csv_text::decode(start, utf16(start) ? csv_text::Encoding::Utf16 : csv_text::Encoding::Utf8));
 }
 
-std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
-  // A UTF-16 file is read as its text; the parsing below is of bytes, so the text goes in as UTF-8.
-  const bool fileIsText =
-      encoding == csv_text::Encoding::Utf16 || (encoding == csv_text::Encoding::Automatic && utf16(bytes));
-  const QByteArray source = fileIsText ? csv_text::decode(bytes, csv_text::Encoding::Utf16).toUtf8() : bytes;
-  if (fileIsText) encoding = csv_text::Encoding::Utf8;
-  // ASCII reads as itself in UTF-8 (the CP932 decoder swaps some control characters).
-  if (encoding == csv_text::Encoding::Automatic)
-    encoding = csv_text::validUtf8(source) ? csv_text::Encoding::Utf8 : csv_text::Encoding::Cp932;
-  std::vector<Card> cards;
-  std::optional<Card> card;
-  QStringList fullName, family, phonetic(2), sortString, irmc, details;
-  bool addressTaken = false;
-  ContentLines lines(source);
-  while (const std::optional<Logical> logical = lines.next()) {
-    const std::optional<Property> found = propertyOf(*logical);
-    if (!found) continue;
-    const Property& property = *found;
+namespace {
+
+// A card as its properties come, until its END.
+class CardBeingRead {
+ public:
+  explicit CardBeingRead(qsizetype line) { card_.line = line; }
+
+  void take(const Property& property, const QString& value) {
     const QByteArray& name = property.name;
-    if (name == "BEGIN" && property.value.trimmed().toUpper() == "VCARD") {
-      card = Card{property.line, {}, {}, {}, {}, {}};
-      fullName.clear(), family.clear(), sortString.clear(), irmc.clear();
-      phonetic = QStringList(2);
-      details = QStringList(kDetailCount);
-      addressTaken = false;
-      continue;
-    }
-    if (!card) continue;
-    const QString value = text(property, encoding, fileIsText);
-    if (name == "END") {
-      card->name =
-          !fullName.isEmpty() && !fullName.first().trimmed().isEmpty() ? fullName.first().trimmed() : nameFrom(family);
-      const QString phoneticName = header_mapping::joinedName(phonetic[0].trimmed(), phonetic[1].trimmed());
-      card->reading = !phoneticName.isEmpty() ? phoneticName
-                      : !sortString.isEmpty() ? sortString.first().trimmed()
-                                              : nameFrom(irmc);
-      if (hasDetail(details)) {
-        details[Family] = family.value(0).trimmed();
-        details[Given] = family.value(1).trimmed();
-        card->details = details;
-      }
-      cards.push_back(*card);
-      card.reset();
-    } else if (name == "FN") {
-      fullName << unescaped(value);
+    if (name == "FN") {
+      fullName_ << unescaped(value);
     } else if (name == "N") {
-      family = pieces(value, u';');
+      family_ = pieces(value, u';');
     } else if (name == "EMAIL") {
-      if (const QString address = unescaped(value).trimmed(); !address.isEmpty()) card->addresses << address;
+      if (const QString address = unescaped(value).trimmed(); !address.isEmpty()) card_.addresses << address;
     } else if (name == "X-PHONETIC-LAST-NAME") {
-      phonetic[0] = unescaped(value);
+      phonetic_[0] = unescaped(value);
     } else if (name == "X-PHONETIC-FIRST-NAME") {
-      phonetic[1] = unescaped(value);
+      phonetic_[1] = unescaped(value);
     } else if (name == "SORT-STRING") {
-      sortString << unescaped(value);
+      sortString_ << unescaped(value);
     } else if (name == "SOUND" && hasParameter(property, "X-IRMC-N")) {
-      irmc = pieces(value, u';');
+      irmc_ = pieces(value, u';');
     } else if (name == "CATEGORIES") {
       for (const QString& group : pieces(value, u','))
-        if (!group.trimmed().isEmpty()) card->groups << group.trimmed();
+        if (!group.trimmed().isEmpty()) card_.groups << group.trimmed();
     } else if (name == "TEL") {
       const Detail kind = hasParameter(property, "CELL") ? Mobile : hasParameter(property, "FAX") ? Fax : Phone;
-      if (details[kind].isEmpty()) details[kind] = number(unescaped(value));
-    } else if (name == "ADR" && !addressTaken) {
-      takeAddress(pieces(value, u';'), details);
-      addressTaken = hasDetail(details.mid(PostalCode, Address2 - PostalCode + 1));
-    } else if (name == "NOTE" && details[Note].isEmpty()) {
-      details[Note] = unescaped(value).trimmed();
+      if (details_[kind].isEmpty()) details_[kind] = number(unescaped(value));
+    } else if (name == "ADR" && !addressTaken_) {
+      takeAddress(pieces(value, u';'), details_);
+      addressTaken_ = hasDetail(details_.mid(PostalCode, Address2 - PostalCode + 1));
+    } else if (name == "NOTE" && details_[Note].isEmpty()) {
+      details_[Note] = unescaped(value).trimmed();
     }
   }
+
+  Card finished() {
+    card_.name = !fullName_.isEmpty() && !fullName_.first().trimmed().isEmpty() ? fullName_.first().trimmed()
+                                                                                : nameFrom(family_);
+    const QString phoneticName = header_mapping::joinedName(phonetic_[0].trimmed(), phonetic_[1].trimmed());
+    card_.reading = !phoneticName.isEmpty()  ? phoneticName
+                    : !sortString_.isEmpty() ? sortString_.first().trimmed()
+                                             : nameFrom(irmc_);
+    if (hasDetail(details_)) {
+      details_[Family] = family_.value(0).trimmed();
+      details_[Given] = family_.value(1).trimmed();
+      card_.details = details_;
+    }
+    return std::move(card_);
+  }
+
+ private:
+  Card card_;
+  QStringList fullName_, family_, phonetic_ = QStringList(2), sortString_, irmc_;
+  QStringList details_ = QStringList(kDetailCount);
+  bool addressTaken_ = false;
+};
+
+// The cards of the text between from and to, one at a time, with the bytes each spans.
+class CardReader {
+ public:
+  CardReader(const CardSource& source, qsizetype from, qsizetype to, qsizetype firstLine)
+      : source_(source), lines_(source.text, from, to, firstLine) {}
+
+  // The next card, or nothing at the end.
+  std::optional<Card> next() {
+    std::optional<CardBeingRead> card;
+    while (const std::optional<Logical> logical = lines_.next()) {
+      const std::optional<Property> property = propertyOf(*logical);
+      if (!property) continue;
+      if (property->name == "BEGIN" && property->value.trimmed().toUpper() == "VCARD") {
+        card.emplace(property->line);
+        from_ = logical->from;
+      } else if (card && property->name == "END") {
+        to_ = logical->to;
+        return card->finished();
+      } else if (card) {
+        card->take(*property, text(*property, source_.encoding, source_.fileIsText));
+      }
+    }
+    return std::nullopt;
+  }
+  // The bytes the card next() gave last spans, from its BEGIN to past its END.
+  qsizetype from() const { return from_; }
+  qsizetype to() const { return to_; }
+
+ private:
+  const CardSource& source_;
+  ContentLines lines_;
+  qsizetype from_ = 0;
+  qsizetype to_ = 0;
+};
+
+}  // namespace
+
+CardSource::CardSource(std::unique_ptr<QIODevice> file, csv_text::Encoding chosen)
+    : encoding(chosen), text(textOf(std::move(file), encoding, fileIsText)) {}
+
+// A UTF-16 file is read as its text; the parsing is of bytes, so the text goes in as UTF-8.
+// Otherwise, unless chosen, UTF-8 when the file is UTF-8 throughout (ASCII reads as itself in
+// UTF-8; the CP932 decoder swaps some control characters), else CP932.
+FilePieces CardSource::textOf(std::unique_ptr<QIODevice> file, csv_text::Encoding& encoding, bool& fileIsText) {
+  file->seek(0);
+  fileIsText =
+      encoding == csv_text::Encoding::Utf16 || (encoding == csv_text::Encoding::Automatic && utf16(file->peek(4096)));
+  if (fileIsText) {
+    encoding = csv_text::Encoding::Utf8;
+    return FilePieces(FilePieces::held(csv_text::decode(file->readAll(), csv_text::Encoding::Utf16).toUtf8()));
+  }
+  if (encoding == csv_text::Encoding::Automatic)
+    encoding = csv_text::validUtf8(*file) ? csv_text::Encoding::Utf8 : csv_text::Encoding::Cp932;
+  return FilePieces(std::move(file));
+}
+
+std::vector<Card> read(const QByteArray& bytes, csv_text::Encoding encoding) {
+  const CardSource source(FilePieces::held(bytes), encoding);
+  CardReader reader(source, 0, source.text.size(), 1);
+  std::vector<Card> cards;
+  while (std::optional<Card> card = reader.next()) cards.push_back(std::move(*card));
   return cards;
 }
 
-Preview preview(const std::vector<Card>& cards) {
+CardRecords::CardRecords(std::unique_ptr<QIODevice> file, csv_text::Encoding encoding)
+    : source_(std::move(file), encoding) {
   qsizetype groups = 0;
-  for (const Card& card : cards) groups = std::max(groups, card.groups.size());
-  QStringList titles{QStringLiteral("名前"), QStringLiteral("メールアドレス"), QStringLiteral("ふりがな")};
-  for (qsizetype i = 0; i < groups; ++i) titles << QStringLiteral("グループ");
-  Preview result{{{1, titles}}, {{}}, {}};
-  for (const Card& card : cards) {
-    if (card.addresses.isEmpty())
-      result.withoutAddress << (card.name.isEmpty() ? QStringLiteral("%1行目").arg(card.line) : card.name);
-    for (const QString& address : card.addresses) {
-      result.records.push_back({card.line, QStringList{card.name, address, card.reading} + card.groups});
-      result.details.push_back(card.details);
-    }
+  CardReader reader(source_, 0, source_.text.size(), 1);
+  while (const std::optional<Card> card = reader.next()) {
+    if (card->addresses.isEmpty())
+      withoutAddress_ << (card->name.isEmpty() ? QStringLiteral("%1行目").arg(card->line) : card->name);
+    for (qsizetype address = 0; address < card->addresses.size(); ++address)
+      rows_.push_back({qsizetype(cards_.size()), address});
+    cards_.push_back({reader.from(), reader.to(), card->line});
+    groups = std::max(groups, card->groups.size());
+    widest_.take(kMainColumns + card->groups.size(), card->line);
   }
-  return result;
+  titles_ = QStringList{QStringLiteral("名前"), QStringLiteral("メールアドレス"), QStringLiteral("ふりがな")} +
+            QStringList(groups, QStringLiteral("グループ"));
+}
+
+csv_records::Record CardRecords::at(qsizetype index) const {
+  if (index == 0) return {1, titles_, {}};
+  const Row row = rows_[size_t(index - 1)];
+  const Span span = cards_[size_t(row.card)];
+  CardReader reader(source_, span.from, span.to, span.line);
+  const std::optional<Card> card = reader.next();
+  // A file changed since it was read, or no longer readable, gives an empty row.
+  if (!card || row.address >= card->addresses.size()) return {span.line, {}, {}};
+  return {card->line, QStringList{card->name, card->addresses[row.address], card->reading} + card->groups,
+          card->details};
 }
 
 QString write(const Card& card) {

@@ -13,6 +13,16 @@ QString shown(const vcard::Card& card) {
   return texts.join(u'|');
 }
 
+// Each row as its line, ":", its fields joined by "|", ":" and its details joined by "/".
+QStringList shown(const csv_records::Records& records) {
+  QStringList texts;
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const csv_records::Record record = records.at(i);
+    texts << QString::number(record.line) + u':' + record.fields.join(u'|') + u':' + record.details.join(u'/');
+  }
+  return texts;
+}
+
 QStringList shown(const std::vector<vcard::Card>& cards) {
   QStringList texts;
   for (const vcard::Card& card : cards) texts << shown(card);
@@ -181,19 +191,41 @@ class TestVCard : public QObject {
   }
 
   // One row per address, each with its card's details; a card without an address is named.
-  void preview() {
-    const QStringList details{"姓", "", "090", "", "", "", "", "", ""};
-    const vcard::Preview preview = vcard::preview({{1, "a", {"a@x.jp", "b@x.jp"}, "え", {"g"}, details},
-                                                   {7, "c", {}, "", {"g", "h"}, details},
-                                                   {12, "", {}, "", {}, {}},
-                                                   {15, "", {"d@x.jp"}, "", {}, {}}});
-    QStringList texts;
-    for (size_t i = 0; i < preview.records.size(); ++i)
-      texts << QString::number(preview.records[i].line) + u':' + preview.records[i].fields.join(u'|') + u':' +
-                   preview.details[i].join(u'/');
-    QCOMPARE(texts, QStringList({"1:名前|メールアドレス|ふりがな|グループ|グループ:", "1:a|a@x.jp|え|g:姓//090//////",
-                                 "1:a|b@x.jp|え|g:姓//090//////", "15:|d@x.jp|:"}));
-    QCOMPARE(preview.withoutAddress, QStringList({"c", "12行目"}));
+  void records() {
+    const QByteArray bytes = QStringLiteral(
+                                 "BEGIN:VCARD\r\nFN:a\r\nN:姓;;;;\r\nEMAIL:a@x.jp\r\nEMAIL:b@x.jp\r\n"
+                                 "X-PHONETIC-LAST-NAME:え\r\nCATEGORIES:g\r\nTEL;TYPE=CELL:090\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nFN:c\r\nCATEGORIES:g,h\r\nEND:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"
+                                 "BEGIN:VCARD\r\nEMAIL:d@x.jp\r\nEND:VCARD\r\n")
+                                 .toUtf8();
+    const vcard::CardRecords records(FilePieces::held(bytes), csv_text::Encoding::Automatic);
+    QCOMPARE(shown(records),
+             QStringList({"1:名前|メールアドレス|ふりがな|グループ|グループ:", "1:a|a@x.jp|え|g:姓//090//////",
+                          "1:a|b@x.jp|え|g:姓//090//////", "16:|d@x.jp|:"}));
+    QCOMPARE(records.withoutAddress(), QStringList({"c", "14行目"}));
+    QCOMPARE(records.widest(), 5);
+    QCOMPARE(records.widestLine(), 10);
+  }
+
+  // A file of many cards is read a piece at a time, and each card again from where it lies: its
+  // rows are those of the cards read in one pass, across the pieces, whatever the line ends.
+  void recordsAcrossPieces() {
+    QByteArray bytes = "\xEF\xBB\xBF";
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) {
+      const QByteArray end = ends[i % 3];
+      bytes += "BEGIN:VCARD" + end + "FN:名前" + QByteArray::number(i) + end + " " + QByteArray(i % 90, 'x') + end +
+               "EMAIL:a" + QByteArray::number(i) + "@x.jp" + end + "NOTE;ENCODING=QUOTED-PRINTABLE:=E3=83=A1=" + end +
+               "=E3=83=A2" + end + "END:VCARD" + end;
+    }
+    const vcard::CardRecords records(FilePieces::held(bytes), csv_text::Encoding::Automatic);
+    QStringList expected("1:名前|メールアドレス|ふりがな:");
+    for (const vcard::Card& card : vcard::read(bytes))
+      expected << QStringLiteral("%1:%2|%3|:%4")
+                      .arg(card.line)
+                      .arg(card.name, card.addresses.join(u','), card.details.join(u'/'));
+    QCOMPARE(shown(records), expected);
+    QCOMPARE(expected[1], QStringLiteral("1:名前0|a0@x.jp|:///メモ/////"));
   }
 };
 
