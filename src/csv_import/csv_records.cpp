@@ -36,9 +36,14 @@ struct Quoted {
   qsizetype lines;  // lines the record spans
 };
 
-// The record from start with quoted fields; nothing when a quote opened there never closes.
-// Once a quote has run to the end of the text, every later run of quotes has an even length,
-// so a later opening quote closes within its own run: a file costs one such scan at most.
+// A quoted field over more lines than this is no address, nor a note: its quote is taken for one
+// that never closes, so that a stray quote in a large file never makes one record of the rest.
+constexpr qsizetype kMostQuotedLines = 1000;
+
+// The record from start with quoted fields; nothing when a quote opened there never closes, or
+// closes after kMostQuotedLines lines. Once a quote has run to the end of the text, every later
+// run of quotes has an even length, so a later opening quote closes within its own run: a file
+// costs one such scan at most.
 std::optional<Quoted> readQuoted(QStringView text, qsizetype start, QChar delimiter) {
   Quoted record{{}, start, 1};
   qsizetype i = start;
@@ -56,6 +61,7 @@ std::optional<Quoted> readQuoted(QStringView text, qsizetype start, QChar delimi
         const QStringView piece = text.sliced(i, quote - i);
         field += piece;
         record.lines += lineBreaks(piece);
+        if (record.lines > kMostQuotedLines) return std::nullopt;
         i = quote + 1;
         if (i < text.size() && text[i] == u'"') {
           field += u'"';
@@ -182,7 +188,7 @@ qsizetype ByteRecords::afterLines(qsizetype start, qsizetype lines) const {
 
 // Past the record at start, with its fields and lines as read() finds them. A line without a
 // quote is counted in its bytes; one with a quote is decoded with as many lines after it as its
-// quotes need, twice as many each time, so an unclosed quote costs one pass over the rest.
+// quotes need, twice as many each time up to the most a quoted field may have.
 ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
   const qsizetype end = text_.lineEndFrom(start);
   const QByteArrayView physical = text_.bytes(start, end);
@@ -192,7 +198,7 @@ ByteRecords::Span ByteRecords::spanAt(qsizetype start, QChar delimiter) const {
       const qsizetype to = afterLines(start, lines);
       if (const std::optional<Quoted> quoted = readQuoted(decoded(start, to), 0, delimiter))
         return {afterLines(start, quoted->lines), quoted->fields.size(), quoted->lines};
-      if (to == text_.size() || !text_.readError().isEmpty()) break;
+      if (to == text_.size() || lines > kMostQuotedLines || !text_.readError().isEmpty()) break;
     }
   }
   return {text_.pastLineEnd(end), fields, 1};

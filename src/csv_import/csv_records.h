@@ -33,7 +33,8 @@ QChar detectDelimiter(QStringView text);
 
 // The records of the text. CR LF, LF and CR alone end a line, outside quotes; a line end at the
 // very end adds no record, so the empty text has none. A quote that opens a field and never
-// closes does not swallow the rest of the file: its line is cut as if it held no quote.
+// closes, or only after more than a thousand lines, does not swallow the rest of the file: its
+// line is cut as if it held no quote.
 std::vector<Record> read(QStringView text, QChar delimiter);
 
 // The most fields a record has, and the line of the first record that has them.

@@ -87,6 +87,15 @@ class TestCsvRecords : public QObject {
                                     << "," << QStringList{"1:x|\"abc|d", "2:y|z", "3:q|w"};
     QTest::newRow("unclosed quote on the last line") << "a,b\r\n\"c"
                                                      << "," << QStringList{"1:a|b", "2:\"c"};
+    // A quoted field may span a thousand lines; one that would span more is taken as unclosed.
+    QStringList longField{"1:" + QStringLiteral("x\r\n").repeated(999) + "|y"};
+    QTest::newRow("a quoted field of 1,000 lines") << "\"" + QStringLiteral("x\r\n").repeated(999) + "\",y"
+                                                   << "," << longField;
+    QStringList tooLong{"1:\"x"};
+    for (int line = 2; line <= 1000; ++line) tooLong << QStringLiteral("%1:x").arg(line);
+    tooLong << "1001:\"|y";
+    QTest::newRow("a quoted field of 1,001 lines") << "\"" + QStringLiteral("x\r\n").repeated(1000) + "\",y"
+                                                   << "," << tooLong;
     QTest::newRow("empty text") << ""
                                 << "," << QStringList{};
   }
