@@ -15,9 +15,17 @@
 void Form1::trySharedBook() {
   using Module1::db;
   const QString path = settings::read(db, settings::kSharedPath).value_or(QString());
-  // A stored password that cannot be opened counts as none.
-  const std::optional<QString> access = presented_passwords::read(db, settings::kSharedAccessPassword);
-  const std::optional<QString> update = presented_passwords::read(db, settings::kSharedUpdatePassword);
+  std::optional<QString> access;
+  std::optional<QString> update;
+  try {
+    access = presented_passwords::read(db, settings::kSharedAccessPassword);
+    update = presented_passwords::read(db, settings::kSharedUpdatePassword);
+  } catch (const presented_passwords::KeyNotFound& missing) {
+    // Not a wrong password: the one stored cannot be opened any more, so it must be typed again.
+    // The local book stays open.
+    seams::messages().tell(this, QString::fromUtf8(missing.what()));
+    return;
+  }
   if (path.isEmpty() && !access && !update) return;
   const shared_book::Opened opened =
       shared_book::open(db, path, access.value_or(QString()), update.value_or(QString()));

@@ -99,8 +99,11 @@ bool secretStoreRunning(GCancellable* cancellable) {
   return running;
 }
 
+SecretStoreDouble* storeDouble = nullptr;
+
 // Any failure of the store counts as no store: the key file serves instead.
 std::optional<QByteArray> lookUpInSecretStore() {
+  if (storeDouble) return storeDouble->running ? storeDouble->key : std::nullopt;
   SecretStoreCall call;
   if (!secretStoreRunning(call.cancellable())) return std::nullopt;
   gchar* text = secret_password_lookup_sync(schema(), call.cancellable(), nullptr, kUse, kUseValue, nullptr);
@@ -112,6 +115,10 @@ std::optional<QByteArray> lookUpInSecretStore() {
 }
 
 bool keptInSecretStore(const QByteArray& key) {
+  if (storeDouble) {
+    if (storeDouble->running) storeDouble->key = key;
+    return storeDouble->running;
+  }
   SecretStoreCall call;
   return secretStoreRunning(call.cancellable()) &&
          secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, kLabel, key.toBase64().constData(),
@@ -189,5 +196,17 @@ QByteArray obtain() {
   if (!keptInSecretStore(key)) writeKeyFile(key);
   return key;
 }
+
+std::vector<QByteArray> everyKey() {
+  std::vector<QByteArray> keys;
+  if (std::optional<QByteArray> key = lookUpInSecretStore()) keys.push_back(*key);
+  if (std::optional<QByteArray> key = readKeyFile(); key && (keys.empty() || keys.front() != *key))
+    keys.push_back(*key);
+  return keys;
+}
+
+SecretStoreDouble::SecretStoreDouble() { storeDouble = this; }
+
+SecretStoreDouble::~SecretStoreDouble() { storeDouble = nullptr; }
 
 }  // namespace sealing_key

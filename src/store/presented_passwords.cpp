@@ -7,6 +7,11 @@
 
 namespace presented_passwords {
 
+KeyNotFound::KeyNotFound()
+    : std::runtime_error(
+          "保存されている共有パスワードの暗号鍵が見つからないため、共有データにアクセスできませんでした。"
+          "「共有設定」でパスワードを入力し直してください。") {}
+
 QString sealed(const QString& password) { return secrets::seal(password, sealing_key::obtain()); }
 
 std::optional<QString> read(Database& db, const QString& code) {
@@ -17,8 +22,18 @@ std::optional<QString> read(Database& db, const QString& code) {
     settings::replace(db, code, sealed(*old));
     return old;
   }
-  const std::optional<QByteArray> key = sealing_key::existing();
-  return key ? secrets::unseal(stored, *key).value_or(QString()) : QString();
+  const std::optional<QByteArray> inUse = sealing_key::existing();
+  if (std::optional<QString> opened = inUse ? secrets::unseal(stored, *inUse) : std::nullopt) return opened;
+  // Typed while the secret store was away, it is under the file's key, or the other way round:
+  // it is sealed anew under the key in use, the first.
+  const std::vector<QByteArray> keys = sealing_key::everyKey();
+  for (const QByteArray& key : keys) {
+    const std::optional<QString> opened = secrets::unseal(stored, key);
+    if (!opened) continue;
+    settings::replace(db, code, secrets::seal(*opened, keys.front()));
+    return opened;
+  }
+  throw KeyNotFound();
 }
 
 }  // namespace presented_passwords

@@ -242,6 +242,43 @@ class TestSharedBook : public QObject {
     QCOMPARE(settings::read(local, settings::kSharedAccessPassword), std::optional<QString>(stored));
   }
 
+  // A password typed while the secret store was away is sealed under the key file's key. With the
+  // store back it still opens the shared book, and is sealed anew under the store's key; one that
+  // no key of the user opens is told as such, never as a wrong password.
+  void presentedPasswordsOpenWithEveryKeyOfTheUser_data() {
+    QTest::addColumn<bool>("fileKeyKept");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("the file's key is there") << true << QStringList();
+    QTest::newRow("the file's key is gone")
+        << false
+        << QStringList{QStringLiteral("保存されている共有パスワードの暗号鍵が見つからないため、共有データにアクセスでき"
+                                      "ませんでした。「共有設定」でパスワードを入力し直してください。")};
+  }
+  void presentedPasswordsOpenWithEveryKeyOfTheUser() {
+    QFETCH(bool, fileKeyKept);
+    QFETCH(QStringList, told);
+    sealing_key::SecretStoreDouble store;
+    const QByteArray storeKey = sealing_key::obtain();
+    store.running = false;
+    present(shared, QStringLiteral("acc"), QString());
+    QVERIFY(QFileInfo::exists(sealing_key::keyFile()));
+    if (!fileKeyKept) QVERIFY(QFile::remove(sealing_key::keyFile()));
+    store.running = true;
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(ui->told, told);
+    Database local;
+    QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    const QString stored = settings::read(local, settings::kSharedAccessPassword).value_or(QString());
+    if (fileKeyKept) {
+      QCOMPARE(form.Label7, BookAccess::ReadOnly);
+      QCOMPARE(secrets::unseal(stored, storeKey), std::optional<QString>(QStringLiteral("acc")));
+    } else {
+      QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+      QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+    }
+  }
+
   void twoProgramsWritingAtOnceLoseNothing() {
     QProcess first, second;
     const QString self = QCoreApplication::applicationFilePath();
