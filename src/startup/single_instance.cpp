@@ -29,18 +29,43 @@ const QByteArray kDone = QByteArrayLiteral("ok\n");
 // listens, or be busy for a while in a query.
 constexpr int kAskForMs = 5000;
 
-// Derived from the folder as the file system resolves it, so two names of one folder meet, and
-// named after the user, since a socket in the shared temporary folder is seen by every user.
-QString serverNameFor(const QString& folder) {
+// Derived from the folder as the file system resolves it, so two names of one folder meet.
+QString nameFor(const QString& folder) {
   const QString canonical = QFileInfo(folder).canonicalFilePath();
   const QByteArray hash = QCryptographicHash::hash(
       (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical).toUtf8(), QCryptographicHash::Sha256);
-  const QString name = QStringLiteral("nubrelo-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.toHex().left(24)));
-  // The user's runtime folder is private; without one Qt uses the temporary folder, where the
-  // socket is still made for its owner only.
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime + QLatin1Char('/') + name;
-  return name;
+  return QStringLiteral("nubrelo-") + QString::fromLatin1(hash.toHex().left(24));
+}
+
+// A real folder (not a link), the user's own, that no one else may enter.
+bool isPrivateFolderOfOurs(const QString& path) {
+  struct stat status {};
+  return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+QString cacheHome() {
+  const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  // The base directory rules ignore a relative path.
+  return QDir::isAbsolutePath(cache) ? cache : QDir::homePath() + QStringLiteral("/.cache");
+}
+
+// Where the lock and the socket live: a folder only the user can enter, so that no other user can
+// take their names first or answer in our place. The user's runtime folder when there is one;
+// else a folder named after the user in the temporary folder, made 0700 and then checked, since
+// another user may have made it, or a link under its name, first. The temporary folder is
+// sticky, so a folder of ours there stays ours. One that fails the check is never used: the
+// user's cache folder serves instead.
+QString privateFolder() {
+  if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+      QDir::isAbsolutePath(runtime) && isPrivateFolderOfOurs(runtime))
+    return runtime;
+  const QString temporary = QDir::tempPath() + QStringLiteral("/nubrelo-%1").arg(::geteuid());
+  ::mkdir(QFile::encodeName(temporary).constData(), 0700);  // one already there is checked alike
+  if (isPrivateFolderOfOurs(temporary)) return temporary;
+  const QString cache = cacheHome() + QStringLiteral("/nubrelo");
+  safe_file::makePrivateFolder(cache);
+  return cache;  // lock() checks it too, and refuses it when it is not private either
 }
 
 bool isTopWindow(const QWidget* widget) {
@@ -56,9 +81,12 @@ void showInFront(QWidget* window) {
 
 }  // namespace
 
+// The lock is a file of ours in the private folder, not one in the book folder: there another
+// user who can write to the folder could plant it and keep us from starting. Another user's
+// program on the same folder is not held off by it, but a book folder is its owner's alone.
 SingleInstance::SingleInstance(const QString& folder)
-    : lockPath_(QDir(folder).absoluteFilePath(QStringLiteral(".nubrelo.lock"))),
-      serverName_(serverNameFor(folder)),
+    : serverName_(privateFolder() + QLatin1Char('/') + nameFor(folder)),
+      lockPath_(serverName_ + QStringLiteral(".lock")),
       raise_([] { bringToFront(nullptr); }) {
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
 }
@@ -86,16 +114,16 @@ std::optional<int> SingleInstance::claim() {
 }
 
 int SingleInstance::lock() {
+  if (!isPrivateFolderOfOurs(QFileInfo(lockPath_).path())) return EACCES;
   // flock is released by the kernel when the program ends in any way, so a killed program's lock
   // never blocks a start; close-on-exec keeps it out of the mail program the hand-off starts.
-  // O_NONBLOCK: a pipe planted under the name must not hang the start.
+  // O_NONBLOCK: a pipe under the name must not hang the start.
   lockFd_ =
       ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (lockFd_ < 0) return errno;
   struct stat info {};
   if (::fstat(lockFd_, &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EINVAL;
-  if ((info.st_mode & 0077) != 0 && ::fchmod(lockFd_, 0600) != 0) return errno;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return EINVAL;
   return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 

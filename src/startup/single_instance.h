@@ -1,8 +1,8 @@
 #pragma once
 // One program per book folder: a second start on the same folder brings the first program's window
 // to the front and ends, so that two programs never load one local book and write its settings
-// and backup over each other. The lock is the folder's own: programs of other installations that
-// open this book as their shared book are not concerned.
+// and backup over each other. The lock is kept per book folder: programs of other installations
+// that open this book as their shared book are not concerned.
 #include <QLocalServer>
 #include <QString>
 #include <functional>
@@ -26,6 +26,9 @@ class SingleInstance : public QObject {
   // What a later start's request does; until it is set, the window that takes input is raised.
   void onRaise(std::function<void()> raise) { raise_ = std::move(raise); }
 
+  // The file locked while the program runs, in a folder only the user can enter.
+  QString lockFile() const { return lockPath_; }
+
  private:
   // 0 when the folder's lock is ours, else the errno of the failure.
   int lock();
@@ -33,8 +36,8 @@ class SingleInstance : public QObject {
   void listen();
   void answer();
 
-  QString lockPath_;
   QString serverName_;
+  QString lockPath_;
   int lockFd_ = -1;
   QLocalServer server_;
   std::function<void()> raise_;

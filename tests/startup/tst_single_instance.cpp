@@ -35,6 +35,11 @@ class TestSingleInstance : public QObject {
   void init() {
     home = std::make_unique<TestHome>();
     ui = std::make_unique<seams::TestSeams>();
+    // No runtime folder: the lock goes into the temporary folder, the test's own.
+    qunsetenv("XDG_RUNTIME_DIR");
+    QVERIFY(QDir().mkpath(home->file(QStringLiteral("tmp"))));
+    qputenv("TMPDIR", home->file(QStringLiteral("tmp")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home->file(QStringLiteral("cache")).toUtf8());
   }
   void cleanup() {
     ui.reset();
@@ -72,17 +77,16 @@ class TestSingleInstance : public QObject {
     QVERIFY(ui->told.isEmpty());
 
     struct stat lock {};
-    QCOMPARE(::stat(QFile::encodeName(home->file(QStringLiteral(".nubrelo.lock"))).constData(), &lock), 0);
+    QCOMPARE(::lstat(QFile::encodeName(first.lockFile()).constData(), &lock), 0);
     QCOMPARE(lock.st_mode & 07777, mode_t(0600));
   }
 
   // A program that holds the lock but does not answer (stopped, or an older version).
   void aHolderThatDoesNotAnswerIsReported() {
-    const int fd = ::open(QFile::encodeName(home->file(QStringLiteral(".nubrelo.lock"))).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    startup::SingleInstance second(folder());
+    const int fd = ::open(QFile::encodeName(second.lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     QVERIFY(fd >= 0);
     QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    startup::SingleInstance second(folder());
     QCOMPARE(second.claim(), std::optional<int>(1));
     ::close(fd);
     QCOMPARE(ui->told, QStringList{kAlreadyOpen});
@@ -95,19 +99,89 @@ class TestSingleInstance : public QObject {
     QCOMPARE(holder.readAll(), QByteArray("held\n"));
     holder.kill();
     QVERIFY(holder.waitForFinished(30000));
-    QVERIFY(QFileInfo::exists(home->file(QStringLiteral(".nubrelo.lock"))));
 
     startup::SingleInstance next(folder());
+    QVERIFY(QFileInfo::exists(next.lockFile()));
     QVERIFY(!next.claim());
     QVERIFY(ui->told.isEmpty());
   }
 
   void aLockThatCannotBeTakenIsReported() {
-    QVERIFY(QDir(folder()).mkdir(QStringLiteral(".nubrelo.lock")));
     startup::SingleInstance start(folder());
+    QVERIFY(QDir().mkdir(start.lockFile()));
     QCOMPARE(start.claim(), std::optional<int>(1));
     QCOMPARE(ui->told.size(), 1);
     QVERIFY(ui->told[0].startsWith(QStringLiteral("ロックファイル（")));
+  }
+
+  // A lock file put in a book folder that others can write to never keeps its owner from
+  // starting, not even one that another user holds.
+  void aLockFilePlantedInTheBookFolderNeverBlocks_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("another user's file, held") << "foreign";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link to a file elsewhere") << "link";
+  }
+  void aLockFilePlantedInTheBookFolderNeverBlocks() {
+    QFETCH(QString, planted);
+    const QString path = home->file(QStringLiteral(".nubrelo.lock"));
+    int held = -1;
+    if (planted == QLatin1String("foreign")) {
+      if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+      held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      QVERIFY(held >= 0);
+      QCOMPARE(::fchown(held, 65534, 65534), 0);
+      QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    } else if (planted == QLatin1String("folder")) {
+      QVERIFY(QDir().mkdir(path));
+    } else {
+      QVERIFY(QFile::link(home->file(QStringLiteral("elsewhere")), path));
+    }
+    startup::SingleInstance start(folder());
+    const std::optional<int> refused = start.claim();
+    if (held >= 0) ::close(held);
+    QCOMPARE(refused, std::nullopt);
+    QVERIFY(ui->told.isEmpty());
+    QVERIFY(!QFileInfo::exists(home->file(QStringLiteral("elsewhere"))));
+  }
+
+  // Without a runtime folder the lock and the socket go into a folder of the user's own in the
+  // temporary folder; one found there under its name that is not that is never used.
+  void theLockAndSocketLiveInAFolderOnlyTheUserEnters_data() {
+    QTest::addColumn<QString>("planted");  // what was under the name in the temporary folder
+    QTest::newRow("nothing") << "";
+    QTest::newRow("another user's folder") << "foreign";
+    QTest::newRow("a folder open to all") << "open";
+    QTest::newRow("a link to a folder") << "link";
+  }
+  void theLockAndSocketLiveInAFolderOnlyTheUserEnters() {
+    QFETCH(QString, planted);
+    const QString temporary = home->file(QStringLiteral("tmp/nubrelo-%1").arg(::geteuid()));
+    const QString elsewhere = home->file(QStringLiteral("elsewhere"));
+    const QByteArray native = QFile::encodeName(temporary);
+    if (planted == QLatin1String("foreign")) {
+      if (::geteuid() != 0) QSKIP("only root can give a folder to another user");
+      QCOMPARE(::mkdir(native.constData(), 0700), 0);
+      QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    } else if (planted == QLatin1String("open")) {
+      QCOMPARE(::mkdir(native.constData(), 0700), 0);
+      QCOMPARE(::chmod(native.constData(), 0777), 0);
+    } else if (planted == QLatin1String("link")) {
+      QCOMPARE(::mkdir(QFile::encodeName(elsewhere).constData(), 0700), 0);
+      QVERIFY(QFile::link(elsewhere, temporary));
+    }
+    startup::SingleInstance first(folder());
+    QVERIFY(!first.claim());
+    const QString used = QFileInfo(first.lockFile()).path();
+    QCOMPARE(used, planted.isEmpty() ? temporary : home->file(QStringLiteral("cache/nubrelo")));
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(used).constData(), &status), 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_uid, ::geteuid());
+    QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    // The lock and the socket, and nothing in what was planted.
+    QCOMPARE(QDir(used).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+    if (!planted.isEmpty()) QVERIFY(QDir(QFileInfo(temporary).canonicalFilePath()).isEmpty());
   }
 
   void bringsForwardTheWindowTakingInput_data() {
