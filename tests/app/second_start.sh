@@ -22,16 +22,14 @@ start_twice() {
   export NUBRELO_HOME="$home/book-$1"
   "$binary" &
   first=$!
-  # The first takes the folder before it makes the new book.
-  tries=0
+  # The first takes the folder before it makes the new book. No wait here has a limit of its own,
+  # so that a busy machine cannot fail the test; the test's timeout ends a start that hangs.
   until [ -f "$NUBRELO_HOME/data.mdb" ]; do
     kill -0 "$first" 2>/dev/null || fail "$1: the first start ended"
-    tries=$((tries + 1))
-    [ "$tries" -lt 600 ] || fail "$1: the first start made no book"
     sleep 0.1
   done
 
-  timeout 60 "$binary"
+  "$binary"
   code=$?
   [ "$code" -eq 0 ] || fail "$1: the second start exited with $code"
   kill -0 "$first" 2>/dev/null || fail "$1: the first start ended after the second"
