@@ -151,8 +151,12 @@ FilePieces textOf(std::unique_ptr<QIODevice> file, csv_text::Encoding& encoding)
     encoding = csv_text::Encoding::Utf8;
     return FilePieces(FilePieces::held(utf8));
   }
-  const bool mark = encoding == csv_text::Encoding::Utf8 && file->peek(3) == "\xEF\xBB\xBF";
-  return FilePieces(std::move(file), mark ? 3 : 0);
+  // The text starts past the file's byte-order mark, and past a second one, which csv_text::decode
+  // drops as well.
+  qsizetype origin = 0;
+  const QByteArray mark = "\xEF\xBB\xBF";
+  if (encoding == csv_text::Encoding::Utf8 && file->peek(3) == mark) origin = file->peek(6).endsWith(mark) ? 6 : 3;
+  return FilePieces(std::move(file), origin);
 }
 
 }  // namespace

@@ -137,6 +137,20 @@ class TestCsvRecords : public QObject {
     QCOMPARE(shownByteRecords(cp932, u','), expected);
   }
 
+  // The records found in a UTF-8 file's bytes are those of its decoded text, whatever marks it
+  // starts with.
+  void byteOrderMarks_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray mark = "\xEF\xBB\xBF";
+    for (int marks = 1; marks <= 3; ++marks)
+      QTest::addRow("%d marks", marks) << mark.repeated(marks) + "a,b\r\n" + mark + "c";
+  }
+  void byteOrderMarks() {
+    QFETCH(QByteArray, bytes);
+    csv_records::ByteRecords indexed(bytes, csv_text::Encoding::Automatic);
+    QCOMPARE(shownByteRecords(indexed, u','), shown(csv_records::read(csv_text::decode(bytes), u',')));
+  }
+
   // A file that cannot be read to its end says why; its records stop before the failure.
   void readFailure() {
     const QByteArray bytes = QByteArray("a,b\r\n").repeated(kPiece / 2);
