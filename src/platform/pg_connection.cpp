@@ -70,9 +70,10 @@ ParsedUrl sslmodeOf(const QUrl& url) {
 constexpr char kLockNotAvailable[] = "55P03";
 constexpr char kQueryCanceled[] = "57014";
 
-// The limits as server settings, given at every login (a reconnection too).
+// The limits as server settings. They are set after each login (a reconnection too) rather than
+// given in the start-up message, which a connection pooler or proxy may refuse or mishandle.
 QByteArray timeLimits() {
-  return QStringLiteral("-c lock_timeout=%1s -c statement_timeout=%2s")
+  return QStringLiteral("SET lock_timeout = '%1s'; SET statement_timeout = '%2s'")
       .arg(kLockTimeoutSeconds)
       .arg(kStatementTimeoutSeconds)
       .toLatin1();
@@ -105,7 +106,7 @@ Connection::Connection(const ServerAddress& address, const QString& user, const 
     : sslmode_(address.sslmode) {
   std::vector<std::pair<const char*, QByteArray>> settings = {
       {"host", address.host.toUtf8()}, {"dbname", address.database.toUtf8()}, {"client_encoding", "UTF8"},
-      {"connect_timeout", "10"},       {"application_name", "nubrelo"},       {"options", timeLimits()},
+      {"connect_timeout", "10"},       {"application_name", "nubrelo"},
   };
   if (!address.sslmode.isEmpty()) settings.emplace_back("sslmode", address.sslmode.toUtf8());
   if (address.port > 0) settings.emplace_back("port", QByteArray::number(address.port));
@@ -122,13 +123,18 @@ Connection::Connection(const ServerAddress& address, const QString& user, const 
   // expand_dbname 0: a database name is only a name, never read as connection settings.
   handle_ = PQconnectdbParams(keywords.data(), values.data(), 0);
   if (!handle_) throw LoginError(QStringLiteral("out of memory"), false);
-  if (PQstatus(handle_) != CONNECTION_OK) {
+  if (PQstatus(handle_) != CONNECTION_OK || !setTimeLimits()) {
     const QString reason = failure();
     const bool passwordNeeded = PQconnectionNeedsPassword(handle_) == 1;
     PQfinish(handle_);
     handle_ = nullptr;
     throw LoginError(reason, passwordNeeded);
   }
+}
+
+bool Connection::setTimeLimits() {
+  const Result result(PQexec(handle_, timeLimits().constData()));
+  return result && PQresultStatus(result.get()) == PGRES_COMMAND_OK;
 }
 
 Connection::~Connection() { PQfinish(handle_); }
@@ -236,7 +242,8 @@ bool Connection::reconnectIfCut(const QString& sql) {
   if (transactionOpen_ && !rollback) throw DbError(cutMessage());
   transactionOpen_ = false;
   PQreset(handle_);
-  if (PQstatus(handle_) != CONNECTION_OK) throw DbError(QStringLiteral("サーバーに接続できません。\n") + failure());
+  if (PQstatus(handle_) != CONNECTION_OK || !setTimeLimits())
+    throw DbError(QStringLiteral("サーバーに接続できません。\n") + failure());
   return !rollback;
 }
 

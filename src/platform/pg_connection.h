@@ -114,6 +114,8 @@ class Connection {
   // A connection the server or the network cut is made again before the next statement; false
   // when that statement is the rollback of the transaction the cut ended, which is done already.
   bool reconnectIfCut(const QString& sql);
+  // False when the server refused them; the reason is then the connection's failure.
+  bool setTimeLimits();
   static QString cutMessage();
   QString failure() const;
   // The statement's failure in words the user can act on: a cut, a lock or time limit, else the
