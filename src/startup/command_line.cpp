@@ -56,6 +56,65 @@ EarlyExit serverUserStep(const QString& url, const QStringList& arguments) {
   return reply;
 }
 
+// The texts of --help, in English or in Japanese.
+struct HelpTexts {
+  QString description, help, version, serverBook, serverUser;
+};
+
+const HelpTexts& helpTexts(bool japanese) {
+  static const HelpTexts englishTexts{
+      QStringLiteral("Nubrelo, an e-mail address book for Japanese users.\n"
+                     "The book (data.mdb) lives in $NUBRELO_HOME when it is set, else beside the\n"
+                     "program when data.mdb is there, else in $XDG_DATA_HOME/nubrelo\n"
+                     "(~/.local/share/nubrelo). See nubrelo(1)."),
+      QStringLiteral("Show this help and exit."), QStringLiteral("Show the version and exit."),
+      QStringLiteral("Copy the book into a new shared book in the empty database at <url>\n"
+                     "(postgresql://host[:port]/dbname) and exit. The administrator logs in by\n"
+                     "libpq's rules (PGUSER, PGPASSWORD, ~/.pgpass) or is asked for a password."),
+      QStringLiteral("With the arguments <user> reader|writer: give the person <user> a login of "
+                     "their own to the shared book at <url>, in its reading or writing group, and exit. A new "
+                     "login's password is asked on the terminal; the administrator logs in as for "
+                     "--create-server-book.")};
+  // Qt wraps by characters, not by their width: short lines keep the wide ones inside 80 columns.
+  static const HelpTexts japaneseTexts{
+      QStringLiteral("Nubrelo は日本語のメールアドレス帳です。\n"
+                     "住所録（data.mdb）は、環境変数 $NUBRELO_HOME があればそのフォルダー、\n"
+                     "プログラムと同じフォルダーに data.mdb があればそこ、\n"
+                     "それ以外は $XDG_DATA_HOME/nubrelo（~/.local/share/nubrelo）にあります。\n"
+                     "詳しくは nubrelo(1) をご覧ください。"),
+      QStringLiteral("このヘルプを表示して終了します。"), QStringLiteral("バージョンを表示して終了します。"),
+      QStringLiteral("住所録を <url>（postgresql://ホスト[:ポート]/\n"
+                     "データベース名）の空のデータベースに写して、\n"
+                     "共有住所録を作り、終了します。管理者は\n"
+                     "libpq の方法（PGUSER、PGPASSWORD、\n"
+                     "~/.pgpass）でログインし、パスワードが\n"
+                     "なければ端末で尋ねます。"),
+      QStringLiteral("引数 <ユーザー> reader|writer とともに使います。\n"
+                     "<url> の共有住所録に <ユーザー> 自身の\n"
+                     "ログインを作り、読み取り専用（reader）か\n"
+                     "更新あり（writer）の側に入れて終了します。\n"
+                     "新しいログインのパスワードは端末で尋ねます。\n"
+                     "管理者のログインは --create-server-book と\n"
+                     "同じです。")};
+  return japanese ? japaneseTexts : englishTexts;
+}
+
+// The first of LC_ALL, LC_MESSAGES and LANG that is set names the language of messages.
+bool wantsJapanese(const QProcessEnvironment& environment) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString locale = environment.value(QString::fromLatin1(name));
+    if (!locale.isEmpty()) return locale.startsWith(QStringLiteral("ja"));
+  }
+  return false;
+}
+
+// Qt's own headings, which its translations would give only to an application object.
+QString inJapanese(QString help) {
+  return help.replace(QStringLiteral("Usage: "), QStringLiteral("使い方: "))
+      .replace(QStringLiteral("[options]"), QStringLiteral("[オプション]"))
+      .replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nオプション:\n"));
+}
+
 bool isSet(const QProcessEnvironment& environment, const char* name) {
   return !environment.value(QString::fromLatin1(name)).isEmpty();
 }
@@ -66,28 +125,13 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   QCommandLineParser parser;
   // Qt's options are single-dash words (-platform, -style); ours are also taken as --help, -h.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(
-      QStringLiteral("Nubrelo, an e-mail address book for Japanese users.\n"
-                     "The book (data.mdb) lives in $NUBRELO_HOME when it is set, else beside the\n"
-                     "program when data.mdb is there, else in $XDG_DATA_HOME/nubrelo\n"
-                     "(~/.local/share/nubrelo). See nubrelo(1)."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Show this help and exit."));
-  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Show the version and exit."));
-  const QCommandLineOption serverBook(
-      QStringLiteral("create-server-book"),
-      QStringLiteral("Copy the book into a new shared book in the empty database at <url>\n"
-                     "(postgresql://host[:port]/dbname) and exit. The administrator logs in by\n"
-                     "libpq's rules (PGUSER, PGPASSWORD, ~/.pgpass) or is asked for a password."),
-      QStringLiteral("url"));
-  const QCommandLineOption serverUser(
-      QStringLiteral("add-server-user"),
-      QStringLiteral("With the arguments <user> reader|writer: give the person <user> a login of "
-                     "their own to the shared book at <url>, in its reading or writing group, and exit. A new "
-                     "login's password is asked on the terminal; the administrator logs in as for "
-                     "--create-server-book."),
-      QStringLiteral("url"));
+  const bool japanese = wantsJapanese(environment);
+  const HelpTexts& texts = helpTexts(japanese);
+  parser.setApplicationDescription(texts.description);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, texts.help);
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, texts.version);
+  const QCommandLineOption serverBook(QStringLiteral("create-server-book"), texts.serverBook, QStringLiteral("url"));
+  const QCommandLineOption serverUser(QStringLiteral("add-server-user"), texts.serverUser, QStringLiteral("url"));
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(serverBook);
@@ -96,8 +140,10 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
 
   if (!parser.parse(arguments)) return refused(parser.errorText());
   // Qt takes the program's name from the application object, which does not exist yet.
-  if (parser.isSet(help))
-    return saying(0, parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nubrelo")));
+  if (parser.isSet(help)) {
+    const QString text = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("nubrelo"));
+    return saying(0, japanese ? inJapanese(text) : text);
+  }
   if (parser.isSet(version)) return saying(0, QStringLiteral("nubrelo " NUBRELO_VERSION "\n"));
   if (parser.isSet(serverUser)) return serverUserStep(parser.value(serverUser), parser.positionalArguments());
   if (!parser.positionalArguments().isEmpty())
