@@ -20,8 +20,9 @@ Roles roles(const QString& database);
 
 // Makes the book in the database admin is connected to, in one transaction: the five tables,
 // the two roles (an empty password gives a role that cannot log in, as a book without that
-// password admits nobody by it), their rights, and every row of local except the password and
-// sharing settings, which the roles replace or which belong to this installation alone.
+// password admits nobody by it), their rights (the database closed to every other role, the
+// writers' lock table), and every row of local except the password and sharing settings, which
+// the roles replace or which belong to this installation alone.
 // Throws DbError with the server's reason; then nothing of it is left on the server.
 void create(pg::Connection& admin, Database& local, const QString& readerPassword, const QString& writerPassword);
 
