@@ -56,9 +56,17 @@ EarlyExit serverUserStep(const QString& url, const QStringList& arguments) {
   return reply;
 }
 
+// --create-server-book <url> or --upgrade-server-book <url>: the work named by step.
+EarlyExit serverBookStep(const QString& url, QString EarlyExit::*step) {
+  if (const QString error = pg::parseUrl(url).error; !error.isEmpty()) return refused(error);
+  EarlyExit work;
+  work.*step = url;
+  return work;
+}
+
 // The texts of --help, in English or in Japanese.
 struct HelpTexts {
-  QString description, help, version, serverBook, serverUser;
+  QString description, help, version, serverBook, serverUpgrade, serverUser;
 };
 
 const HelpTexts& helpTexts(bool japanese) {
@@ -67,10 +75,15 @@ const HelpTexts& helpTexts(bool japanese) {
                      "The book (data.mdb) lives in $NUBRELO_HOME when it is set, else beside the\n"
                      "program when data.mdb is there, else in $XDG_DATA_HOME/nubrelo\n"
                      "(~/.local/share/nubrelo). See nubrelo(1)."),
-      QStringLiteral("Show this help and exit."), QStringLiteral("Show the version and exit."),
+      QStringLiteral("Show this help and exit."),
+      QStringLiteral("Show the version and exit."),
       QStringLiteral("Copy the book into a new shared book in the empty database at <url>\n"
                      "(postgresql://host[:port]/dbname) and exit. The administrator logs in by\n"
                      "libpq's rules (PGUSER, PGPASSWORD, ~/.pgpass) or is asked for a password."),
+      QStringLiteral("Bring the shared book at <url>, made by an earlier version, up to this version in one "
+                     "transaction (the writers' lock table, the database closed to other roles, the current "
+                     "password function) and exit; a current book is left as it is. The administrator logs in as "
+                     "for --create-server-book."),
       QStringLiteral("With the arguments <user> reader|writer: give the person <user> a login of "
                      "their own to the shared book at <url>, in its reading or writing group, and exit. A new "
                      "login's password is asked on the terminal; the administrator logs in as for "
@@ -82,13 +95,20 @@ const HelpTexts& helpTexts(bool japanese) {
                      "プログラムと同じフォルダーに data.mdb があればそこ、\n"
                      "それ以外は $XDG_DATA_HOME/nubrelo（~/.local/share/nubrelo）にあります。\n"
                      "詳しくは nubrelo(1) をご覧ください。"),
-      QStringLiteral("このヘルプを表示して終了します。"), QStringLiteral("バージョンを表示して終了します。"),
+      QStringLiteral("このヘルプを表示して終了します。"),
+      QStringLiteral("バージョンを表示して終了します。"),
       QStringLiteral("住所録を <url>（postgresql://ホスト[:ポート]/\n"
                      "データベース名）の空のデータベースに写して、\n"
                      "共有住所録を作り、終了します。管理者は\n"
                      "libpq の方法（PGUSER、PGPASSWORD、\n"
                      "~/.pgpass）でログインし、パスワードが\n"
                      "なければ端末で尋ねます。"),
+      QStringLiteral("以前の版で作った <url> の共有住所録を\n"
+                     "今の版にして終了します（書き込みロックの\n"
+                     "表を作り、データベースをほかのロールに\n"
+                     "閉じ、パスワードの関数を今のものにします）。\n"
+                     "今の版の住所録は何も変わりません。管理者の\n"
+                     "ログインは --create-server-book と同じです。"),
       QStringLiteral("引数 <ユーザー> reader|writer とともに使います。\n"
                      "<url> の共有住所録に <ユーザー> 自身の\n"
                      "ログインを作り、読み取り専用（reader）か\n"
@@ -131,10 +151,13 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, texts.help);
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, texts.version);
   const QCommandLineOption serverBook(QStringLiteral("create-server-book"), texts.serverBook, QStringLiteral("url"));
+  const QCommandLineOption serverUpgrade(QStringLiteral("upgrade-server-book"), texts.serverUpgrade,
+                                         QStringLiteral("url"));
   const QCommandLineOption serverUser(QStringLiteral("add-server-user"), texts.serverUser, QStringLiteral("url"));
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(serverBook);
+  parser.addOption(serverUpgrade);
   parser.addOption(serverUser);
   addQtOptions(parser);
 
@@ -148,14 +171,9 @@ std::optional<EarlyExit> readCommandLine(const QStringList& arguments, const QPr
   if (parser.isSet(serverUser)) return serverUserStep(parser.value(serverUser), parser.positionalArguments());
   if (!parser.positionalArguments().isEmpty())
     return refused(QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
-  // Made on the terminal, so it needs no display.
-  if (parser.isSet(serverBook)) {
-    const QString url = parser.value(serverBook);
-    if (const QString error = pg::parseUrl(url).error; !error.isEmpty()) return refused(error);
-    EarlyExit work;
-    work.serverBookUrl = url;
-    return work;
-  }
+  // Done on the terminal, so they need no display.
+  if (parser.isSet(serverBook)) return serverBookStep(parser.value(serverBook), &EarlyExit::serverBookUrl);
+  if (parser.isSet(serverUpgrade)) return serverBookStep(parser.value(serverUpgrade), &EarlyExit::upgradeUrl);
   // Without a display QApplication aborts with a long text about platform plugins.
   if (!parser.isSet(QStringLiteral("platform")) && !isSet(environment, "QT_QPA_PLATFORM") &&
       !isSet(environment, "DISPLAY") && !isSet(environment, "WAYLAND_DISPLAY"))
@@ -173,6 +191,7 @@ std::optional<int> answerBeforeWindow(int argc, char* argv[]) {
     const EarlyExit::ServerUser& step = *reply->serverUser;
     return addServerUser(step.url, step.user, step.group);
   }
+  if (!reply->upgradeUrl.isEmpty()) return upgradeServerBook(reply->upgradeUrl);
   if (!reply->serverBookUrl.isEmpty()) {
     // The book's folder may be the executable's, which only an application object knows.
     QCoreApplication app(argc, argv);

@@ -15,6 +15,7 @@ struct EarlyExit {
   int exitCode = 0;
   QString text;
   QString serverBookUrl;  // --create-server-book: that work instead of the window, then the end
+  QString upgradeUrl;     // --upgrade-server-book: likewise
   // --add-server-user: likewise.
   struct ServerUser {
     QString url;

@@ -103,10 +103,20 @@ int createServerBook(const QString& url) {
   });
 }
 
+int upgradeServerBook(const QString& url) {
+  return runStep(QStringLiteral("共有アドレス帳を今の版にできませんでした"), [&url] {
+    const std::unique_ptr<pg::Connection> admin = administrator(addressOf(url));
+    const QStringList changes = server_book::upgrade(*admin);
+    if (changes.isEmpty()) return QStringLiteral("共有アドレス帳 %1 はすでに今の版です。何も変えていません。").arg(url);
+    return QStringLiteral("共有アドレス帳 %1 を今の版にしました。\n").arg(url) + changes.join(QLatin1Char('\n'));
+  });
+}
+
 int addServerUser(const QString& url, const QString& user, server_book::Group group) {
   return runStep(QStringLiteral("ユーザーを加えられませんでした"), [&] {
     const std::unique_ptr<pg::Connection> admin = administrator(addressOf(url));
-    if (const QString missing = server_book::missingPart(*admin); !missing.isEmpty())
+    // A book of an earlier version takes logins too, before or after its upgrade.
+    if (const QString missing = server_book::missingTable(*admin); !missing.isEmpty())
       throw Refusal{QStringLiteral("このデータベースは共有アドレス帳ではありません。") + missing};
     const QString password = server_book::roleExists(*admin, user) ? QString() : newLoginPassword(user);
     server_book::addUser(*admin, user, group, password);

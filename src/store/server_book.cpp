@@ -101,17 +101,12 @@ void createRole(pg::Connection& admin, const QString& role, const QString& passw
 
 // The owner's settings window gives the roles new passwords through one function that runs with
 // the book owner's rights, may change these two roles only, and takes only a password's stored
-// form; nubrelo_passwords tells the window whether each role has one.
-void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool readerHasOne, bool writerHasOne) {
+// form. Replaced in place, the function keeps its owner.
+void defineSetPassword(pg::Connection& admin, const Roles& roles) {
   admin.execute(
-      QStringLiteral("CREATE TABLE nubrelo_passwords (role text COLLATE \"C\" PRIMARY KEY, "
-                     "given boolean NOT NULL)"));
-  admin.execute(QStringLiteral("INSERT INTO nubrelo_passwords (role, given) VALUES ('reader', $1), ('writer', $2)"),
-                {readerHasOne ? QStringLiteral("true") : QStringLiteral("false"),
-                 writerHasOne ? QStringLiteral("true") : QStringLiteral("false")});
-  admin.execute(
-      QStringLiteral("CREATE FUNCTION nubrelo_set_password(which text, stored text) RETURNS void LANGUAGE plpgsql "
-                     "SECURITY DEFINER SET search_path = pg_catalog, public AS $body$ DECLARE target text; BEGIN "
+      QStringLiteral("CREATE OR REPLACE FUNCTION nubrelo_set_password(which text, stored text) RETURNS void "
+                     "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $body$ "
+                     "DECLARE target text; BEGIN "
                      "target := CASE which WHEN 'reader' THEN %1 WHEN 'writer' THEN %2 END; "
                      "IF target IS NULL THEN RAISE EXCEPTION 'no such role of the book: %', which; END IF; "
                      "IF stored IS NOT NULL AND stored !~ %3 THEN "
@@ -122,8 +117,33 @@ void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool reade
   admin.execute(QStringLiteral("REVOKE ALL ON FUNCTION nubrelo_set_password(text, text) FROM PUBLIC"));
   admin.execute(QStringLiteral("GRANT EXECUTE ON FUNCTION nubrelo_set_password(text, text) TO %1")
                     .arg(admin.identifier(roles.writer)));
+}
+
+// nubrelo_passwords tells the settings window whether each role has a password.
+void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool readerHasOne, bool writerHasOne) {
+  admin.execute(
+      QStringLiteral("CREATE TABLE nubrelo_passwords (role text COLLATE \"C\" PRIMARY KEY, "
+                     "given boolean NOT NULL)"));
+  admin.execute(QStringLiteral("INSERT INTO nubrelo_passwords (role, given) VALUES ('reader', $1), ('writer', $2)"),
+                {readerHasOne ? QStringLiteral("true") : QStringLiteral("false"),
+                 writerHasOne ? QStringLiteral("true") : QStringLiteral("false")});
   admin.execute(QStringLiteral("GRANT SELECT ON nubrelo_passwords TO %1, %2")
                     .arg(admin.identifier(roles.reader), admin.identifier(roles.writer)));
+  defineSetPassword(admin, roles);
+}
+
+// Only the book's roles and their members may connect; the database's owner keeps its own right.
+void closeDatabase(pg::Connection& admin, const Roles& roles) {
+  const QString database = admin.identifier(admin.database());
+  admin.execute(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(database));
+  admin.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3")
+                    .arg(database, admin.identifier(roles.reader), admin.identifier(roles.writer)));
+}
+
+// A table lock needs the right to change the table; the reading role has none on this one.
+void createWriteLock(pg::Connection& admin, const Roles& roles) {
+  admin.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ()").arg(kWriteLock));
+  admin.execute(QStringLiteral("GRANT UPDATE ON %1 TO %2").arg(kWriteLock, admin.identifier(roles.writer)));
 }
 
 // The reading role changes what the read-only mode may change and nothing else: the selection
@@ -131,13 +151,8 @@ void letWriterSetPasswords(pg::Connection& admin, const Roles& roles, bool reade
 void grantRights(pg::Connection& admin, const Roles& roles) {
   const QString reader = admin.identifier(roles.reader);
   const QString writer = admin.identifier(roles.writer);
-  // Only the book's roles and their members may connect; the database's owner keeps its own right.
-  const QString database = admin.identifier(admin.database());
-  admin.execute(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(database));
-  admin.execute(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(database, reader, writer));
-  // A table lock needs the right to change the table; the reading role has none on this one.
-  admin.execute(QStringLiteral("CREATE TABLE %1 ()").arg(kWriteLock));
-  admin.execute(QStringLiteral("GRANT UPDATE ON %1 TO %2").arg(kWriteLock, writer));
+  closeDatabase(admin, roles);
+  createWriteLock(admin, roles);
   for (const book::Table& table : book::tables()) {
     const QString name = QString::fromUtf8(table.name);
     admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, reader));
@@ -280,15 +295,71 @@ void addUser(pg::Connection& admin, const QString& user, Group group, const QStr
   transaction.commit();
 }
 
-QString missingPart(pg::Connection& connection) {
+namespace {
+
+bool lacks(pg::Connection& connection, const QString& table) {
+  return connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {table}).Fields(0).isNull();
+}
+
+bool openToEveryone(pg::Connection& admin) {
+  return admin
+      .openRecordset(QStringLiteral("SELECT has_database_privilege('public', current_database(), 'CONNECT') OR "
+                                    "has_database_privilege('public', current_database(), 'TEMPORARY')"))
+      .Fields(0)
+      .toBool();
+}
+
+// Empty when there is no such function.
+QString setPasswordDefinition(pg::Connection& admin) {
+  return admin
+      .openRecordset(QStringLiteral("SELECT pg_get_functiondef(to_regprocedure('nubrelo_set_password(text, text)'))"))
+      .Fields(0)
+      .toString();
+}
+
+}  // namespace
+
+QString missingTable(pg::Connection& connection) {
   QStringList names;
   for (const book::Table& table : book::tables()) names << QString::fromUtf8(table.name);
-  names << QStringLiteral("nubrelo_changes") << QStringLiteral("nubrelo_passwords") << kWriteLock;
+  names << QStringLiteral("nubrelo_changes") << QStringLiteral("nubrelo_passwords");
   for (const QString& name : names) {
-    if (connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {name}).Fields(0).isNull())
-      return QStringLiteral("表「%1」がありません。").arg(name);
+    if (lacks(connection, name)) return QStringLiteral("表「%1」がありません。").arg(name);
   }
   return QString();
+}
+
+QString missingPart(pg::Connection& connection) {
+  if (const QString missing = missingTable(connection); !missing.isEmpty()) return missing;
+  if (lacks(connection, kWriteLock))
+    return QStringLiteral(
+               "このアドレス帳は以前の版で作られています。サーバーの管理者に「nubrelo --upgrade-server-book "
+               "%1」を実行してもらってください。")
+        .arg(connection.url());
+  return QString();
+}
+
+QStringList upgrade(pg::Connection& admin) {
+  const Roles names = roles(admin.database());
+  pg::Connection::Transaction transaction(admin);
+  if (const QString missing = missingTable(admin); !missing.isEmpty())
+    throw DbError(QStringLiteral("このデータベースは共有アドレス帳ではありません。") + missing);
+  // That the lock table is there already is no news to the administrator.
+  admin.execute(QStringLiteral("SET LOCAL client_min_messages = warning"));
+  QStringList changes;
+  if (openToEveryone(admin))
+    changes << QStringLiteral("データベース「%1」に接続できるのを、このアドレス帳のロールとその利用者だけにしました。")
+                   .arg(admin.database());
+  closeDatabase(admin, names);
+  if (lacks(admin, kWriteLock))
+    changes << QStringLiteral("更新用のロールだけが取れる書き込みロックの表「%1」を作りました。").arg(kWriteLock);
+  createWriteLock(admin, names);
+  const QString before = setPasswordDefinition(admin);
+  defineSetPassword(admin, names);
+  if (setPasswordDefinition(admin) != before)
+    changes << QStringLiteral("関数「nubrelo_set_password」を、パスワードの検証用の形だけを受け取る今の版にしました。");
+  transaction.commit();
+  return changes;
 }
 
 namespace {

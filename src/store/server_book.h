@@ -2,6 +2,7 @@
 // A shared book on a PostgreSQL server. The book's two passwords are the passwords of two login
 // roles, and the server itself keeps the reading role to what the read-only mode may change.
 #include <QString>
+#include <QStringList>
 
 class Database;
 namespace pg {
@@ -40,9 +41,18 @@ bool roleExists(pg::Connection& admin, const QString& user);
 // two roles are refused. Throws DbError with the reason.
 void addUser(pg::Connection& admin, const QString& user, Group group, const QString& password);
 
-// The first table the program needs that the connected database lacks, in Japanese; empty when
-// it has them all.
+// The first table of a book that the connected database lacks, in Japanese; empty when it has
+// them all. The writers' lock table, which books of earlier versions lack, is not among them.
+QString missingTable(pg::Connection& connection);
+// missingTable, else, for a book made by an earlier version, what to do about it, in Japanese;
+// empty when the program can use the book.
 QString missingPart(pg::Connection& connection);
+
+// Brings a book made by an earlier version up to this one in one transaction, as create makes
+// it: the database closed to every other role, the writers' lock table, the current
+// nubrelo_set_password. Returns what it changed, in Japanese: nothing on a current book.
+// Throws DbError with the reason; then nothing is changed.
+QStringList upgrade(pg::Connection& admin);
 
 // On a server book the two passwords the book demands (ａｃｃｐａｓｓ１ and ａｃｃｐａｓｓ２) are its
 // roles' passwords; true for those two settings there.

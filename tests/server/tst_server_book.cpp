@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "platform/database.h"
@@ -39,6 +40,16 @@ QString tableQuery(const book::Table& table, const QString& order) {
       .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table.name), order);
 }
 
+// The server's refusal of what action asks, or nothing when it is done.
+QString refusalOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DbError& error) {
+    return error.message();
+  }
+  return QString();
+}
+
 }  // namespace
 
 class TestServerBook : public QObject {
@@ -56,6 +67,26 @@ class TestServerBook : public QObject {
 
   // A small book with what a copy can get wrong: apostrophes, Nulls, the spouse flag, a counter
   // past its highest row, a selection, and the settings that must stay local.
+  // A book as the version before the writers' lock table made it: no such table, the database
+  // open to every role, and a nubrelo_set_password that takes any text starting as a stored form.
+  std::unique_ptr<pg::Connection> earlierBook(const QString& database) {
+    pg::Connection cluster(clusterAddress(QStringLiteral("postgres")), QString(), QString());
+    cluster.execute(QStringLiteral("CREATE DATABASE ") + cluster.identifier(database));
+    auto owner = std::make_unique<pg::Connection>(clusterAddress(database), QString(), QString());
+    server_book::create(*owner, local, kReaderPassword, kWriterPassword);
+    owner->execute(QStringLiteral("DROP TABLE nubrelo_write_lock"));
+    owner->execute(
+        QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO PUBLIC").arg(owner->identifier(database)));
+    owner->execute(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION nubrelo_set_password(which text, stored text) RETURNS void LANGUAGE plpgsql "
+        "SECURITY DEFINER SET search_path = pg_catalog, public AS $body$ BEGIN "
+        "IF stored NOT LIKE 'SCRAM-SHA-256$%' AND stored NOT LIKE 'md5%' THEN "
+        "RAISE EXCEPTION 'only the stored form of a password is taken'; END IF; "
+        "EXECUTE format('ALTER ROLE %I PASSWORD %L', current_database() || '_' || which, stored); "
+        "UPDATE public.nubrelo_passwords SET given = stored IS NOT NULL WHERE role = which; END $body$"));
+    return owner;
+  }
+
   void fillLocalBook() {
     const QString path = home.file(QStringLiteral("data.mdb"));
     book::create(path, bookFilePassword());
@@ -445,6 +476,63 @@ class TestServerBook : public QObject {
       QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
     QVERIFY(user.isEmpty() || user.startsWith(kDatabase) || !server_book::roleExists(*admin, user));
+  }
+
+  // Programs refuse a book of an earlier version, saying what to do, until the administrator
+  // upgrades it; then it is as safe as a new one, however often it was upgraded.
+  void upgradeBringsAnEarlierBookUp_data() {
+    QTest::addColumn<int>("upgrades");
+    QTest::newRow("once") << 1;
+    QTest::newRow("twice") << 2;
+  }
+  void upgradeBringsAnEarlierBookUp() {
+    QFETCH(int, upgrades);
+    const QString database = QStringLiteral("earlier_%1").arg(upgrades);
+    const server_book::Roles roles = server_book::roles(database);
+    const auto owner = earlierBook(database);
+    const auto attempt = [&] {
+      return shared_book::tryServer(clusterUrl(database), QString(), QString(), kWriterPassword);
+    };
+    const shared_book::ServerAttempt refused = attempt();
+    QCOMPARE(refused.status, shared_book::kError);
+    QVERIFY2(refused.reason.contains(QStringLiteral("以前の版")) &&
+                 refused.reason.contains(QStringLiteral("「nubrelo --upgrade-server-book postgresql://")),
+             qPrintable(refused.reason));
+
+    QCOMPARE(server_book::upgrade(*owner).size(), 3);
+    for (int again = 1; again < upgrades; ++again) QCOMPARE(server_book::upgrade(*owner), QStringList());
+
+    shared_book::ServerAttempt writing = attempt();
+    QCOMPARE(writing.status, shared_book::kUpdates);
+    Database book;
+    book.openServer(std::move(writing.connection));
+    Database::Transaction transaction(book);
+    book.execute(
+        QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('新人','new@x.jp','しんじん',' ')"));
+    transaction.commit();
+    QCOMPARE(owner->openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toInt(), 3);
+    const QString clearText = refusalOf(
+        [&] { server_book::setRolePassword(book, settings::kAccessPassword, QStringLiteral("md5-Clear-Text-Pw")); });
+    QVERIFY2(clearText.contains(QStringLiteral("only the stored form")), qPrintable(clearText));
+
+    const auto reading = std::make_unique<pg::Connection>(clusterAddress(database), roles.reader, kReaderPassword);
+    reading->execute(QStringLiteral("BEGIN"));
+    const QString lock =
+        refusalOf([&] { reading->execute(QStringLiteral("LOCK TABLE nubrelo_write_lock IN EXCLUSIVE MODE")); });
+    QVERIFY2(lock.contains(QStringLiteral("permission denied")), qPrintable(lock));
+
+    const QString outsider = database + QStringLiteral("_outsider");
+    owner->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                       .arg(outsider, owner->literal(owner->encryptedPassword(kReaderPassword, outsider))));
+    const QString login = refusalOf([&] { pg::Connection(clusterAddress(database), outsider, kReaderPassword); });
+    QVERIFY2(login.contains(QStringLiteral("permission denied for database")), qPrintable(login));
+  }
+
+  void upgradeRefusesWhatIsNoBook() {
+    pg::Connection cluster(clusterAddress(QStringLiteral("postgres")), QString(), QString());
+    const QString refusal = refusalOf([&] { server_book::upgrade(cluster); });
+    QVERIFY2(refusal.contains(QStringLiteral("共有アドレス帳ではありません")), qPrintable(refusal));
+    QVERIFY(cluster.openRecordset(QStringLiteral("SELECT to_regclass('nubrelo_write_lock')")).Fields(0).isNull());
   }
 
   // The settings window of an updating installation gives the roles new passwords; the server

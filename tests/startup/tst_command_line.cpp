@@ -37,6 +37,10 @@ class TestCommandLine : public QObject {
         << QStringList{"--create-server-book", "/srv/book"} << none << 1 << "postgresql://";
     QTest::newRow("server book URL with a password")
         << QStringList{"--create-server-book=postgresql://a:b@host/db"} << none << 1 << "パスワード";
+    QTest::newRow("upgrade without a URL")
+        << QStringList{"--upgrade-server-book"} << none << 1 << "upgrade-server-book";
+    QTest::newRow("upgrade of a folder") << QStringList{"--upgrade-server-book", "/srv/book"} << none << 1
+                                         << "postgresql://";
     const QString url = QStringLiteral("postgresql://host/db");
     QTest::newRow("a login without a group")
         << QStringList{"--add-server-user", url, "sato"} << none << 1 << "reader|writer";
@@ -61,6 +65,7 @@ class TestCommandLine : public QObject {
     QCOMPARE(reply ? reply->exitCode : -1, exitCode);
     if (!reply) return;
     QCOMPARE(reply->serverBookUrl, QString());
+    QCOMPARE(reply->upgradeUrl, QString());
     QVERIFY2(reply->text.contains(said), qPrintable(reply->text));
     QVERIFY(reply->text.endsWith(QLatin1Char('\n')));
     if (said.startsWith(QStringLiteral("nubrelo "))) QCOMPARE(reply->text, said);
@@ -68,13 +73,22 @@ class TestCommandLine : public QObject {
     QVERIFY(!reply->text.contains(QStringLiteral("-platform")));
   }
 
-  // Made on the terminal: no display is needed, and the work is named, not done, here.
+  // Done on the terminal: no display is needed, and the work is named, not done, here.
+  void serverBookNeedsNoDisplay_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("upgrade");
+    QTest::newRow("create") << "--create-server-book" << false;
+    QTest::newRow("upgrade") << "--upgrade-server-book" << true;
+  }
   void serverBookNeedsNoDisplay() {
-    const QString url = QStringLiteral("postgresql://db.example.jp:5433/addresses");
+    QFETCH(QString, option);
+    QFETCH(bool, upgrade);
+    const QString url = QStringLiteral("postgresql://db.example.jp:5433/addresses?sslmode=verify-full");
     const std::optional<startup::EarlyExit> reply =
-        startup::readCommandLine({QStringLiteral("nubrelo"), QStringLiteral("--create-server-book"), url}, {});
+        startup::readCommandLine({QStringLiteral("nubrelo"), option, url}, {});
     QVERIFY(reply);
-    QCOMPARE(reply->serverBookUrl, url);
+    QCOMPARE(reply->serverBookUrl, upgrade ? QString() : url);
+    QCOMPARE(reply->upgradeUrl, upgrade ? url : QString());
     QCOMPARE(reply->text, QString());
   }
 
