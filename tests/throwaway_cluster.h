@@ -6,7 +6,8 @@
 #include "platform/pg_connection.h"
 
 inline pg::ServerAddress clusterAddress(const QString& database) {
-  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database};
+  // libpq's own TLS choice: the throwaway cluster has no certificate to check.
+  return {qEnvironmentVariable("PGHOST"), qEnvironmentVariableIntValue("PGPORT"), database, QString()};
 }
 
 // The shared path that names a database of the cluster.
