@@ -54,8 +54,9 @@ class Notice {
 QString text() { return QStringLiteral("ほかのプログラムがアドレス帳に書き込んでいます。\n終わるまでお待ちください…"); }
 
 void install() {
-  static Notice notice;
-  Database::setWaitObserver([](int waitedMs) { notice.waited(waitedMs); });
+  // Never destroyed: its timer must not outlive the application object, which goes first.
+  static Notice* const notice = new Notice;
+  Database::setWaitObserver([](int waitedMs) { notice->waited(waitedMs); });
 }
 
 }  // namespace wait_notice
