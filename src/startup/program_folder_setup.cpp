@@ -22,26 +22,36 @@ QString thoroughProblem(Database& db) {
   return book::problem(db, book::Check::Thorough);
 }
 
-// Why the local book cannot be used, or empty when it opens and passes the quick check (and the
-// thorough one when a close asked for it; a sound book gets the indexes an earlier version did
-// not make). A book that is only locked or guarded by another file password is left to the
-// main window's message.
-QString bookProblem(const QString& path) {
+// What stands in the way of the local book.
+struct Obstacle {
+  QString reason;  // empty when the book can be used
+  bool damage;     // else a book of a later version, which is never replaced
+};
+
+// Why the local book cannot be used, or no reason when it opens and passes the quick check (and
+// the thorough one when a close asked for it). A sound book of an earlier version is upgraded and
+// gets the indexes an earlier version or an import cut short did not make. A book that is only
+// locked or guarded by another file password is left to the main window's message.
+Obstacle bookObstacle(const QString& path) {
   Database db;
   const Database::OpenError error = db.open(path, bookFilePassword());
-  if (error == Database::OpenError::NotABook || error == Database::OpenError::Unreadable) return describe(error);
-  if (error != Database::OpenError::None) return QString();
+  if (error == Database::OpenError::NotABook || error == Database::OpenError::Unreadable)
+    return {describe(error), true};
+  if (error != Database::OpenError::None) return {QString(), true};
   const QString checkRequest = backup::checkRequestFile(path);
   try {
+    if (const QString newer = book::newerVersion(db); !newer.isEmpty()) return {newer, false};
     QString problem = book::problem(db, book::Check::Quick);
     if (problem.isEmpty() && QFileInfo::exists(checkRequest)) problem = thoroughProblem(db);
-    if (!problem.isEmpty()) return problem;
+    if (!problem.isEmpty()) return {problem, true};
     QFile::remove(checkRequest);
+    if (const QString busy = book::upgrade(db); !busy.isEmpty())
+      qInfo("the book's upgrade is left for a later start: %s", qPrintable(busy));
     if (const QString busy = book::addMissingIndexes(db); !busy.isEmpty())
       qInfo("the book's missing indexes are left for a later start: %s", qPrintable(busy));
-    return QString();
+    return {QString(), true};
   } catch (const DbError& failure) {
-    return QStringLiteral("ファイルが壊れています（%1）。").arg(failure.message());
+    return {QStringLiteral("ファイルが壊れています（%1）。").arg(failure.message()), true};
   }
 }
 
@@ -97,8 +107,11 @@ bool prepareLocalBook(QWidget* parent) {
   if (QFileInfo::exists(data)) {
     safe_file::tighten(data);
     safe_file::tighten(backup);
-    const QString problem = bookProblem(data);
-    return problem.isEmpty() || replaceDamagedBook(parent, data, problem);
+    const Obstacle obstacle = bookObstacle(data);
+    if (obstacle.reason.isEmpty()) return true;
+    if (obstacle.damage) return replaceDamagedBook(parent, data, obstacle.reason);
+    seams::messages().tell(parent, QStringLiteral("アドレス帳（data.mdb）を開けません。\n") + obstacle.reason);
+    return false;
   }
   if (QFileInfo::exists(backup) &&
       seams::messages().ask(parent, QStringLiteral("アドレス帳（data.mdb）がありません。\n"

@@ -1,6 +1,7 @@
 // Trying another installation's book.
 #include "startup/shared_book.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
@@ -55,6 +56,16 @@ std::vector<std::pair<QString, QString>> loginsToTry(const server_book::Roles& r
   return logins;
 }
 
+// Why the shared book file that opened was not used, when a later version made it.
+QString newerBookReason(Database& db, const QString& path) {
+  if (db.path() != QFileInfo(path).absoluteFilePath()) return QString();
+  try {
+    return book::newerVersion(db);
+  } catch (const DbError&) {
+    return QString();
+  }
+}
+
 }  // namespace
 
 ServerAttempt tryServer(const QString& url, const QString& user, const QString& accessPassword,
@@ -75,7 +86,7 @@ ServerAttempt tryServer(const QString& url, const QString& user, const QString& 
 QString shrset(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword) {
   try {
     if (db.open(path, bookFilePassword()) != Database::OpenError::None) return kError;
-    if (!book::missingPart(db).isEmpty()) return kError;
+    if (!book::newerVersion(db).isEmpty() || !book::missingPart(db).isEmpty()) return kError;
     QString status = presented(db, settings::kAccessPassword, accessPassword) ? kReadOnly : kAccessRefused;
     if (presented(db, settings::kUpdatePassword, updatePassword)) status = kUpdates;
     return status;
@@ -85,7 +96,10 @@ QString shrset(Database& db, const QString& path, const QString& accessPassword,
 }
 
 Opened open(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword) {
-  if (!pg::isServerUrl(path)) return {shrset(db, path, accessPassword, updatePassword), QString()};
+  if (!pg::isServerUrl(path)) {
+    const QString status = shrset(db, path, accessPassword, updatePassword);
+    return {status, status == kError ? newerBookReason(db, path) : QString()};
+  }
   const QString user = settings::read(db, settings::kSharedUser).value_or(QString());
   ServerAttempt attempt = tryServer(path, user, accessPassword, updatePassword);
   if (attempt.connection) db.openServer(std::move(attempt.connection));

@@ -72,10 +72,15 @@ QString createStatement(const Table& table) {
   return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
 }
 
+int versionOf(Database& db) { return db.openRecordset(QStringLiteral("PRAGMA user_version")).Fields(0).toInt(); }
+
+void stampVersion(Database& db) { db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); }
+
 void createTables(Database& db) {
   Database::Transaction transaction(db);
   for (const Table& table : tables()) db.execute(createStatement(table));
   createIndexes(db);
+  stampVersion(db);
   settings::insert(db, settings::kTopX, QString::number(kFirstLeft));
   settings::insert(db, settings::kTopY, QString::number(kFirstTop));
   transaction.commit();
@@ -101,6 +106,28 @@ void create(const QString& path, const QString& filePassword) {
   if (!QFile::rename(building, path)) {
     QFile::remove(building);
     throw DbError(QStringLiteral("cannot rename the new book to ") + path);
+  }
+}
+
+QString newerVersion(Database& db) {
+  if (versionOf(db) <= kVersion) return QString();
+  return QStringLiteral(
+             "このアドレス帳は、新しい版の Nubrelo で作られたか更新されたため、この版では開けません"
+             "（形式 %1、この版は %2 まで）。新しい版の Nubrelo で開いてください。")
+      .arg(versionOf(db))
+      .arg(kVersion);
+}
+
+QString upgrade(Database& db) {
+  try {
+    if (versionOf(db) >= kVersion) return QString();
+    // Version 0 has the same tables: only the shape is recorded.
+    Database::Transaction transaction(db);
+    stampVersion(db);
+    transaction.commit();
+    return QString();
+  } catch (const DbError& error) {
+    return error.message();
   }
 }
 

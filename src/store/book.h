@@ -22,6 +22,21 @@ QString columnName(const char* definition);
 // The statements that make the indexes, in words both engines take.
 const std::vector<const char*>& indexes();
 
+// The shape of the book's tables that this program reads and writes, kept in the book file's
+// PRAGMA user_version. 0: a book made before the shape was kept (the same tables). A change of
+// the tables raises it and adds a step to upgrade(), with a test that upgrades a book of every
+// earlier shape.
+inline constexpr int kVersion = 1;
+
+// Why this program must not open the book file: it was made by a later version, whose tables this
+// one might damage (in Japanese). Empty for a book of this version or an earlier one.
+QString newerVersion(Database& db);
+
+// Brings a book file of an earlier version up to kVersion in one transaction; a current book is
+// left alone. Returns why it could not now (another program writing, a full disk), empty when
+// done: nothing is changed then, and a book of version 0 works as it is.
+QString upgrade(Database& db);
+
 // Creates the file at path with the five tables and the rows ＴＯＰx and ＴＯＰy. The file is
 // built under a temporary name and renamed into place, so a crash never leaves half a book.
 // Throws DbError on failure; an existing file is never touched.

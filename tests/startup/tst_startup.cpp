@@ -425,6 +425,61 @@ class TestStartup : public QObject {
     QVERIFY(ui->told.isEmpty());
   }
 
+  // A book of an earlier version is upgraded in place; one of a later version is never changed,
+  // never moved aside and never replaced by the backup: the program says why and ends.
+  void bookVersions_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("earlier") << 0 << true;
+    QTest::newRow("current") << book::kVersion << true;
+    QTest::newRow("later") << book::kVersion + 1 << false;
+  }
+  void bookVersions() {
+    QFETCH(int, version);
+    QFETCH(bool, opens);
+    const QString data = program_folder::dataFile();
+    addEntries(data, 3);
+    QVERIFY(QFile::copy(data, program_folder::backupFile()));
+    withBook([&](Database& db) { db.execute(QStringLiteral("PRAGMA user_version = %1").arg(version)); });
+    const QStringList rows = bookRows(data);
+    const QByteArray before = fileBytes(data);
+
+    QCOMPARE(startup::prepareLocalBook(nullptr), opens);
+    QCOMPARE(bookRows(data), rows);
+    const QString versionRead = QStringLiteral("PRAGMA user_version");
+    withBook([&](Database& db) {
+      QCOMPARE(db.openRecordset(versionRead).Fields(0).toInt(), opens ? book::kVersion : version);
+    });
+    if (opens) {
+      QVERIFY(ui->told.isEmpty());
+      return;
+    }
+    QCOMPARE(fileBytes(data), before);
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(
+        ui->told[0].startsWith(QStringLiteral("アドレス帳（data.mdb）を開けません。\nこのアドレス帳は、新しい版の")),
+        qPrintable(ui->told[0]));
+    QVERIFY(QDir(home->dir.path()).entryList({QStringLiteral("data-damaged-*")}).isEmpty());
+  }
+
+  // A shared book of a later version is not used, and the message says why.
+  void sharedBookOfALaterVersionIsNotUsed() {
+    const QString shared = useSharedBook(3);
+    {
+      Database other;
+      QCOMPARE(other.open(shared, bookFilePassword()), Database::OpenError::None);
+      other.execute(QStringLiteral("PRAGMA user_version = %1").arg(book::kVersion + 1));
+    }
+    Form1 form;
+    QVERIFY(form.Form_Load());
+    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(
+        ui->told[0].startsWith(QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。\n"
+                                              "このアドレス帳は、新しい版の")),
+        qPrintable(ui->told[0]));
+  }
+
   void firstRun_data() {
     QTest::addColumn<bool>("hasBackup");
     QTest::addColumn<bool>("restore");

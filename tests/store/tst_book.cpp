@@ -55,6 +55,11 @@ class TestBook : public QObject {
     QCOMPARE(columnsOf(db, table), columns);
   }
 
+  void newBookHasTheCurrentVersion() {
+    QCOMPARE(db.openRecordset(QStringLiteral("PRAGMA user_version")).Fields(0).toInt(), book::kVersion);
+    QCOMPARE(book::newerVersion(db), QString());
+  }
+
   void startsWithOnlyTheWindowPosition() {
     QVERIFY(settings::read(db, settings::kTopX).has_value());
     QVERIFY(settings::read(db, settings::kTopY).has_value());
