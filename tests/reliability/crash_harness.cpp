@@ -327,7 +327,10 @@ void StatementGate::accept() {
     ::close(child);  // the child's login fails and says so
     return;
   }
-  links_.push_back({child, server});
+  Link link;
+  link.child = child;
+  link.server = server;
+  links_.push_back(std::move(link));
 }
 
 // The text of a simple query or of a statement parsed for the extended protocol, in capitals.
