@@ -6,7 +6,7 @@
 #include <QComboBox>
 
 #include "main_window/form1.h"
-#include "main_window/form5.h"
+#include "main_window/clipboard_notice.h"
 #include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
@@ -68,7 +68,7 @@ void Form1::handOff(const QString& text, int mode) {
       break;
     case kClipboard: {
       putOnClipboard(text);
-      auto* notice = new Form5(this);
+      auto* notice = new ClipboardNotice(this);
       notice->show();
       setEnabled(false);
       break;

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "editor/editor_fixture.h"
-#include "main_window/form5.h"
+#include "main_window/clipboard_notice.h"
 #include "settings_window/form6.h"
 #include "startup/form8.h"
 
@@ -60,7 +60,7 @@ class TestWindows : public QObject {
       f.main->Combo3->setCurrentIndex(2);
       f.main->Command6->click();
       f.main->Command5->click();
-      return f.shown<Form5>();
+      return f.shown<ClipboardNotice>();
     }
     if (name == "Form8") {
       auto* prompt = new Form8(f.main.get());
@@ -85,7 +85,7 @@ class TestWindows : public QObject {
   void init() { f.setUp(); }
   void cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<Form5*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
+      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
     f.tearDown();
     QApplication::setPalette(desktop);
   }

@@ -1,4 +1,4 @@
-#include "main_window/form5.h"
+#include "main_window/clipboard_notice.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 
-Form5::Form5(QWidget* mainWindow)
+ClipboardNotice::ClipboardNotice(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -15,27 +15,27 @@ Form5::Form5(QWidget* mainWindow)
   move(mainWindow->pos() + QPoint(look::px(2000), look::px(2000)));
   look::setBackground(this, Qt::white);
 
-  Label1 = new QLabel(QStringLiteral("クリップボードへコピーしました"), this);
-  look::place(Label1, QStringLiteral("Label1"), 120, 240, 3495, 975);
-  Label1->setFont(look::font(24, true));
-  Label1->setWordWrap(true);
+  message_ = new QLabel(QStringLiteral("クリップボードへコピーしました"), this);
+  look::place(message_, QStringLiteral("Label1"), 120, 240, 3495, 975);
+  message_->setFont(look::font(24, true));
+  message_->setWordWrap(true);
 
-  Timer1.setInterval(1000);
-  Timer1.setSingleShot(true);
+  closeTimer_.setInterval(1000);
+  closeTimer_.setSingleShot(true);
   // The notice never closes under an open dialog of ours; it waits a tick more.
-  connect(&Timer1, &QTimer::timeout, this, [this] {
-    if (!seams::guarded(this, [this] { Timer1_Timer(); })) Timer1.start();
+  connect(&closeTimer_, &QTimer::timeout, this, [this] {
+    if (!seams::guarded(this, [this] { closeAndEnableMainWindow(); })) closeTimer_.start();
   });
-  Timer1.start();
+  closeTimer_.start();
 }
 
-void Form5::paintEvent(QPaintEvent*) {
+void ClipboardNotice::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(QPen(QColor(look::bgr(0x00FF0000)), 5));
   painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
-void Form5::Timer1_Timer() {
+void ClipboardNotice::closeAndEnableMainWindow() {
   if (mainWindow_) mainWindow_->setEnabled(true);
   close();
 }

@@ -7,19 +7,18 @@
 
 class QLabel;
 
-class Form5 : public QWidget {
+class ClipboardNotice : public QWidget {
   Q_OBJECT
  public:
-  explicit Form5(QWidget* mainWindow);
-
-  QLabel* Label1;
-  QTimer Timer1;
+  explicit ClipboardNotice(QWidget* mainWindow);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Timer1_Timer();
+  void closeAndEnableMainWindow();
 
+  QLabel* message_;
+  QTimer closeTimer_;
   QPointer<QWidget> mainWindow_;
 };
