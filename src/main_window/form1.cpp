@@ -14,7 +14,7 @@
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
-#include "startup/form8.h"
+#include "startup/password_prompt.h"
 
 namespace {
 

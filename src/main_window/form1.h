@@ -9,7 +9,7 @@
 #include "store/entry_list.h"
 
 class FlexGrid;
-class Form8;
+class PasswordPrompt;
 class QCheckBox;
 class Recordset;
 class QComboBox;
@@ -111,7 +111,7 @@ class Form1 : public QWidget, public MainWindowLink {
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& addressText);
 
-  QPointer<Form8> prompt_;
+  QPointer<PasswordPrompt> prompt_;
   bool loaded_ = false;
   bool unwritable_ = false;  // the open book takes no change now: listed read-only
   entries::EntryList entryList_;

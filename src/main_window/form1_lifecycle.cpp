@@ -10,7 +10,7 @@
 #include "platform/look.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
-#include "startup/form8.h"
+#include "startup/password_prompt.h"
 #include "store/backup.h"
 #include "store/module1.h"
 #include "store/settings.h"
@@ -95,7 +95,7 @@ void Form1::restoreSettings() {
   }
 
   if (settings::read(db, settings::kStartPassword)) {
-    prompt_ = new Form8(this);
+    prompt_ = new PasswordPrompt(this);
     prompt_->show();
     hide();
   }

@@ -10,7 +10,7 @@
 #include "editor/editor_fixture.h"
 #include "main_window/clipboard_notice.h"
 #include "settings_window/form6.h"
-#include "startup/form8.h"
+#include "startup/password_prompt.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ class TestWindows : public QObject {
       return f.shown<ClipboardNotice>();
     }
     if (name == "Form8") {
-      auto* prompt = new Form8(f.main.get());
+      auto* prompt = new PasswordPrompt(f.main.get());
       f.main->hide();
       prompt->show();
       return prompt;
@@ -85,7 +85,7 @@ class TestWindows : public QObject {
   void init() { f.setUp(); }
   void cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
+      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<Form6*>(w) || qobject_cast<PasswordPrompt*>(w)) delete w;
     f.tearDown();
     QApplication::setPalette(desktop);
   }

@@ -19,7 +19,7 @@
 #include "platform/secrets.h"
 #include "platform/text_codec.h"
 #include "settings_window/form6.h"
-#include "startup/form8.h"
+#include "startup/password_prompt.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 
@@ -167,7 +167,7 @@ class TestHostileInput : public QObject {
         db.isOpen() ? db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) : QStringLiteral("closed");
     const QStringList told = f.ui->told;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<Form4*>(w) || qobject_cast<Form6*>(w) || qobject_cast<Form8*>(w)) delete w;
+      if (qobject_cast<Form4*>(w) || qobject_cast<Form6*>(w) || qobject_cast<PasswordPrompt*>(w)) delete w;
     f.tearDown();
     QCOMPARE(integrity, QStringLiteral("ok"));
     QCOMPARE(told, QStringList());
@@ -319,10 +319,10 @@ class TestHostileInput : public QObject {
     // tried, which is not there.
     QCOMPARE(f.ui->told.takeFirst(), kSharedPathWrong);
     if (!text.isEmpty()) {
-      Form8* prompt = f.shown<Form8>();
+      PasswordPrompt* prompt = f.shown<PasswordPrompt>();
       QVERIFY(prompt);
-      prompt->Text1->setText(text == kStoredMark ? kOld : text);
-      prompt->Command1->click();
+      prompt->passwordBox->setText(text == kStoredMark ? kOld : text);
+      prompt->okButton->click();
       QVERIFY(f.main->isVisible());
     }
 

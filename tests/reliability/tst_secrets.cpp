@@ -13,7 +13,7 @@
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
 #include "settings_window/form6.h"
-#include "startup/form8.h"
+#include "startup/password_prompt.h"
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
@@ -63,10 +63,10 @@ class TestSecrets : public QObject {
       settings->Text5->setText(passwords[3]);
       settings->Text6->setText(passwords[4]);
       settings->Command3->click();  // restarts the main window, which asks for the password
-      Form8* prompt = shown<Form8>();
+      PasswordPrompt* prompt = shown<PasswordPrompt>();
       QVERIFY(prompt);
-      prompt->Text1->setText(passwords[0]);
-      prompt->Command1->click();
+      prompt->passwordBox->setText(passwords[0]);
+      prompt->okButton->click();
       QVERIFY(main.isVisible());
       main.MSFlexGrid1_DblClick();
       main.close();

@@ -12,7 +12,7 @@
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "startup/form8.h"
+#include "startup/password_prompt.h"
 #include "startup/program_folder_setup.h"
 #include "store/book.h"
 #include "store/module1.h"
@@ -40,7 +40,7 @@ void withBook(const std::function<void(Database&)>& change) {
   change(db);
 }
 
-Form8* openPrompt() { return shown<Form8>(); }
+PasswordPrompt* openPrompt() { return shown<PasswordPrompt>(); }
 
 // Another installation's book with entries, which this installation opens with its update
 // password; its path.
@@ -184,21 +184,21 @@ class TestStartup : public QObject {
     Form1 form;
     QVERIFY(form.Form_Load());
     QVERIFY(!form.isVisible());
-    Form8* prompt = openPrompt();
+    PasswordPrompt* prompt = openPrompt();
     QVERIFY(prompt);
     QCOMPARE(prompt->pos(), form.pos());
 
-    prompt->Command1->click();
+    prompt->okButton->click();
     QCOMPARE(ui->told.takeLast(), QStringLiteral("パスワードが入力されていません。"));
-    QTest::keyClicks(prompt->Text1, QStringLiteral("abc'1"));
-    QCOMPARE(prompt->Text1->displayText(), QStringLiteral("*****"));
-    prompt->Command1->click();
+    QTest::keyClicks(prompt->passwordBox, QStringLiteral("abc'1"));
+    QCOMPARE(prompt->passwordBox->displayText(), QStringLiteral("*****"));
+    prompt->okButton->click();
     QCOMPARE(ui->told.takeLast(), QStringLiteral("パスワードが誤っています。"));
-    QCOMPARE(prompt->Text1->text(), QStringLiteral("abc'1"));
+    QCOMPARE(prompt->passwordBox->text(), QStringLiteral("abc'1"));
     QVERIFY(!form.isVisible());
 
-    prompt->Text1->setText(QStringLiteral("Abc'1"));
-    prompt->Command1->click();
+    prompt->passwordBox->setText(QStringLiteral("Abc'1"));
+    prompt->okButton->click();
     QVERIFY(form.isVisible());
     QTRY_VERIFY(!openPrompt());
     QCOMPARE(ui->exits, 0);
@@ -212,7 +212,7 @@ class TestStartup : public QObject {
     Form1 form;
     QVERIFY(form.Form_Load());
     form.Combo2->setEditText(QStringLiteral(","));
-    openPrompt()->Command2->click();
+    openPrompt()->cancelButton->click();
     QCOMPARE(ui->exits, 1);
     QCOMPARE(*stored(settings::kSeparator), QStringLiteral(";"));
     QVERIFY(!QFile::exists(program_folder::backupFile()));

@@ -8,21 +8,21 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Form8 : public QWidget {
+class PasswordPrompt : public QWidget {
   Q_OBJECT
  public:
-  explicit Form8(QWidget* mainWindow);
+  explicit PasswordPrompt(QWidget* mainWindow);
 
-  QLabel* Label1;
-  QLineEdit* Text1;       // the password, shown as "*"
-  QPushButton* Command1;  // "ＯＫ"
-  QPushButton* Command2;  // "キャンセル"
+  QLineEdit* passwordBox;     // shown as "*"
+  QPushButton* okButton;      // "ＯＫ"
+  QPushButton* cancelButton;  // "キャンセル"
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Command1_Click();
+  void checkPassword();
 
+  QLabel* heading_;
   QPointer<QWidget> mainWindow_;
 };
