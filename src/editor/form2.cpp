@@ -13,7 +13,7 @@
 #include "editor/clipboard_split.h"
 #include "platform/controls.h"
 #include "editor/form7.h"
-#include "editor/form9.h"
+#include "editor/group_add.h"
 #include "main_window/main_window_link.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
@@ -280,8 +280,8 @@ void Form2::Command5_Click() {
 
 // "追加": the add-group window.
 void Form2::Command6_Click() {
-  auto* addGroupWindow = new Form9(this);
-  connect(addGroupWindow, &Form9::groupAdded, this, &Form2::addGroup);
+  auto* addGroupWindow = new GroupAdd(this);
+  connect(addGroupWindow, &GroupAdd::groupAdded, this, &Form2::addGroup);
   openChild(addGroupWindow);
 }
 

@@ -8,7 +8,7 @@
 
 #include "editor/form2.h"
 #include "editor/form7.h"
-#include "editor/form9.h"
+#include "editor/group_add.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
@@ -37,7 +37,7 @@ struct EditorFixture {
 
   void tearDown() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<Form2*>(w) || qobject_cast<Form7*>(w) || qobject_cast<Form9*>(w)) delete w;
+      if (qobject_cast<Form2*>(w) || qobject_cast<Form7*>(w) || qobject_cast<GroupAdd*>(w)) delete w;
     main.reset();
     Module1::db.close();
     ui.reset();

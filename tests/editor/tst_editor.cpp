@@ -235,14 +235,14 @@ class TestEditor : public QObject {
     QFETCH(QString, message);
     Form2* editor = f.openNew();
     editor->Command6->click();
-    Form9* adder = f.shown<Form9>();
+    GroupAdd* adder = f.shown<GroupAdd>();
     QVERIFY(adder);
     QVERIFY(!editor->isEnabled());
-    adder->Text1->setText(name);
-    adder->Command1->click();
+    adder->nameBox->setText(name);
+    adder->addButton->click();
     QCOMPARE(f.ui->told, QStringList{message});
-    QCOMPARE(f.shown<Form9>(), adder);
-    QCOMPARE(adder->Text1->text(), name);
+    QCOMPARE(f.shown<GroupAdd>(), adder);
+    QCOMPARE(adder->nameBox->text(), name);
     QCOMPARE(f.count("コード"), 3);
   }
 
@@ -250,10 +250,10 @@ class TestEditor : public QObject {
     Form2* editor = f.openNew();
     for (const char* name : {"Ａ／Ｂ", "it's"}) {
       editor->Command6->click();
-      Form9* adder = f.shown<Form9>();
-      adder->Text1->setText(QString::fromUtf8(name));
-      QTest::keyClick(adder->Text1, Qt::Key_Return);
-      QVERIFY(!f.shown<Form9>());
+      GroupAdd* adder = f.shown<GroupAdd>();
+      adder->nameBox->setText(QString::fromUtf8(name));
+      QTest::keyClick(adder->nameBox, Qt::Key_Return);
+      QVERIFY(!f.shown<GroupAdd>());
       QVERIFY(editor->isEnabled());
     }
     QVERIFY(f.ui->told.isEmpty());
@@ -278,8 +278,8 @@ class TestEditor : public QObject {
     f.main->Combo1_Click();
     Form2* editor = f.openNew();
     editor->Command6->click();
-    f.shown<Form9>()->Text1->setText(QStringLiteral("新"));
-    f.shown<Form9>()->Command1->click();
+    f.shown<GroupAdd>()->nameBox->setText(QStringLiteral("新"));
+    f.shown<GroupAdd>()->addButton->click();
     editor->Text1[1]->setText(QStringLiteral("n@x.jp"));
     editor->Command1->click();
     QCOMPARE(f.main->Combo1->currentText(), QStringLiteral("未グループ"));
@@ -291,8 +291,8 @@ class TestEditor : public QObject {
     Form2* editor = f.openNew();
     QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList{""});
     editor->Command6->click();
-    f.shown<Form9>()->Text1->setText(QStringLiteral("新"));
-    f.shown<Form9>()->Command1->click();
+    f.shown<GroupAdd>()->nameBox->setText(QStringLiteral("新"));
+    f.shown<GroupAdd>()->addButton->click();
     QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList{"新"});
   }
 

@@ -211,10 +211,10 @@ class TestHostileInput : public QObject {
     QVERIFY(editor);
     const auto add = [&] {
       editor->Command6->click();
-      Form9* adder = f.shown<Form9>();
+      GroupAdd* adder = f.shown<GroupAdd>();
       QVERIFY(adder);
-      adder->Text1->setText(text);
-      adder->Command1->click();
+      adder->nameBox->setText(text);
+      adder->addButton->click();
     };
     add();
     const QStringList before = {QStringLiteral("友人"), QStringLiteral("仕事"), QStringLiteral("家族")};
@@ -228,7 +228,7 @@ class TestHostileInput : public QObject {
     QCOMPARE(f.listed(editor->MSFlexGrid1), before + QStringList{text});
     add();
     QCOMPARE(f.ui->told.takeFirst(), kGroupExists);
-    f.shown<Form9>()->close();
+    f.shown<GroupAdd>()->close();
 
     f.assign(editor, text);
     editor->Text1[1]->setText(QStringLiteral("g@x.jp"));

@@ -1,4 +1,4 @@
-#include "editor/form9.h"
+#include "editor/group_add.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -11,18 +11,18 @@
 
 using Module1::db;
 
-Form9::Form9(QWidget* editor) : QWidget(nullptr), editor_(editor) {
+GroupAdd::GroupAdd(QWidget* editor) : QWidget(nullptr), editor_(editor) {
   controls::setUpWindow(this, QStringLiteral("Form9"), QStringLiteral("グループ追加"), 2895, 975);
   move(editor->pos());
 
-  Text1 = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("グループ名"), 120, 120, 2655, 270);
-  Command1 = controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
-  controls::onClick(Command1, this, [this] { Command1_Click(); });
-  connect(Text1, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+  nameBox = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("グループ名"), 120, 120, 2655, 270);
+  addButton = controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
+  controls::onClick(addButton, this, [this] { addGroup(); });
+  connect(nameBox, &QLineEdit::returnPressed, addButton, &QPushButton::click);
 }
 
-void Form9::Command1_Click() {
-  const QString name = Text1->text();
+void GroupAdd::addGroup() {
+  const QString name = nameBox->text();
   if (name.isEmpty()) {
     seams::messages().tell(this, QStringLiteral("グループ名が未入力です。"));
     return;
@@ -41,7 +41,7 @@ void Form9::Command1_Click() {
   close();
 }
 
-void Form9::closeEvent(QCloseEvent* event) {
+void GroupAdd::closeEvent(QCloseEvent* event) {
   if (editor_) editor_->setEnabled(true);
   event->accept();
 }

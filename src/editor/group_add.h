@@ -7,15 +7,13 @@
 class QLineEdit;
 class QPushButton;
 
-class Form9 : public QWidget {
+class GroupAdd : public QWidget {
   Q_OBJECT
  public:
-  explicit Form9(QWidget* editor);
+  explicit GroupAdd(QWidget* editor);
 
-  void Command1_Click();
-
-  QLineEdit* Text1;       // the new group's name
-  QPushButton* Command1;  // "追加"
+  QLineEdit* nameBox;      // the new group's name
+  QPushButton* addButton;  // "追加"
 
  signals:
   // A group stored at the end of the list.
@@ -25,5 +23,7 @@ class Form9 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void addGroup();
+
   QPointer<QWidget> editor_;
 };
