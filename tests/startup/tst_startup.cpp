@@ -66,6 +66,12 @@ class TestStartup : public QObject {
   std::unique_ptr<TestHome> home;
   std::unique_ptr<seams::TestSeams> ui;
 
+  // Exactly one message was shown, and it starts so.
+  void toldOnce(const QString& start) {
+    QCOMPARE(ui->told.size(), 1);
+    QVERIFY2(ui->told[0].startsWith(start), qPrintable(ui->told[0]));
+  }
+
  private slots:
   void init() {
     home = std::make_unique<TestHome>();
@@ -261,9 +267,7 @@ class TestStartup : public QObject {
     ui->answers.push_back(restore);
 
     QCOMPARE(startup::prepareLocalBook(nullptr), restore);
-    QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(ui->told[0].startsWith(QStringLiteral("アドレス帳（data.mdb）を使えません。\n") + reason),
-             qPrintable(ui->told[0]));
+    toldOnce(QStringLiteral("アドレス帳（data.mdb）を使えません。\n") + reason);
     const QStringList aside = QDir(home->dir.path()).entryList({QStringLiteral("data-damaged-*.mdb")});
     if (restore) {
       QCOMPARE(bookRows(data), goodRows);
@@ -360,11 +364,9 @@ class TestStartup : public QObject {
     QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
     QCOMPARE(form.Label1->text(), QStringLiteral("30件"));
     QVERIFY(longestWait >= 500);
-    QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(
-        ui->told[0].startsWith(QStringLiteral("アドレス帳の読み書きに失敗しました。\nほかのプログラムがアドレス帳に"
-                                              "書き込んでいるため")),
-        qPrintable(ui->told[0]));
+    toldOnce(
+        QStringLiteral("アドレス帳の読み書きに失敗しました。\nほかのプログラムがアドレス帳に"
+                       "書き込んでいるため"));
   }
 
   // The backup at close is of the own book whatever the shared one holds; a book without entries
@@ -455,10 +457,7 @@ class TestStartup : public QObject {
       return;
     }
     QCOMPARE(fileBytes(data), before);
-    QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(
-        ui->told[0].startsWith(QStringLiteral("アドレス帳（data.mdb）を開けません。\nこのアドレス帳は、新しい版の")),
-        qPrintable(ui->told[0]));
+    toldOnce(QStringLiteral("アドレス帳（data.mdb）を開けません。\nこのアドレス帳は、新しい版の"));
     QVERIFY(QDir(home->dir.path()).entryList({QStringLiteral("data-damaged-*")}).isEmpty());
   }
 
@@ -473,11 +472,9 @@ class TestStartup : public QObject {
     Form1 form;
     QVERIFY(form.Form_Load());
     QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
-    QCOMPARE(ui->told.size(), 1);
-    QVERIFY2(
-        ui->told[0].startsWith(QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。\n"
-                                              "このアドレス帳は、新しい版の")),
-        qPrintable(ui->told[0]));
+    toldOnce(
+        QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。\n"
+                       "このアドレス帳は、新しい版の"));
   }
 
   void firstRun_data() {
