@@ -14,7 +14,7 @@
 
 #include "bare_sqlite.h"
 #include "floors.h"
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
@@ -83,13 +83,13 @@ ImportRun importInto(const QString& target, const QString& file) {
   ImportRun run;
   const double before = residentMegabytes();
   run.ms = millisecondsOf([&] {
-    Form4* mapping = nullptr;
-    run.previewMs = millisecondsOf([&] { mapping = new Form4(nullptr, nullptr, file); });
+    ImportPreview* mapping = nullptr;
+    run.previewMs = millisecondsOf([&] { mapping = new ImportPreview(nullptr, nullptr, file); });
     run.previewHeldMb = residentMegabytes() - before;
     // Item 0 of a box maps nothing; item k + 1 maps column k.
-    for (int box = 0; box < 3; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box + 1);
-    mapping->Combo1[3]->setCurrentIndex(13);
-    mapping->Command1_Click();
+    for (int box = 0; box < 3; ++box) mapping->columnChoices[size_t(box)]->setCurrentIndex(box + 1);
+    mapping->columnChoices[3]->setCurrentIndex(13);
+    mapping->importClicked();
   });
   // The preview closed itself; it goes before the next run starts.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -18,12 +18,12 @@
 #include "bench_csv.h"
 #include "book_generator.h"
 #include "store/address_query.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "report.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "store/book.h"
 #include "store/module1.h"
 
@@ -46,19 +46,19 @@ const QString kInsertSelected = QStringLiteral("INSERT INTO クローン (ID,ID2
 void settle() { QApplication::processEvents(); }
 
 // Rows of the address list that hold an entry (an empty list keeps one blank row).
-int listedEntries(const Form1& form) {
-  const int rows = form.MSFlexGrid1->Rows() - 1;
-  return rows == 1 && form.MSFlexGrid1->TextMatrix(1, 2).isEmpty() ? 0 : rows;
+int listedEntries(const MainWindow& form) {
+  const int rows = form.addressList->Rows() - 1;
+  return rows == 1 && form.addressList->TextMatrix(1, 2).isEmpty() ? 0 : rows;
 }
 
-int selectedEntries(const Form1& form) {
-  const int rows = form.MSFlexGrid2->Rows();
-  return rows == 1 && form.MSFlexGrid2->TextMatrix(0, 1).isEmpty() ? 0 : rows;
+int selectedEntries(const MainWindow& form) {
+  const int rows = form.selectionList->Rows();
+  return rows == 1 && form.selectionList->TextMatrix(0, 1).isEmpty() ? 0 : rows;
 }
 
-QList<qlonglong> listedIds(const Form1& form) {
+QList<qlonglong> listedIds(const MainWindow& form) {
   QList<qlonglong> ids;
-  for (int row = 1; row <= listedEntries(form); ++row) ids << form.MSFlexGrid1->TextMatrix(row, 2).toLongLong();
+  for (int row = 1; row <= listedEntries(form); ++row) ids << form.addressList->TextMatrix(row, 2).toLongLong();
   return ids;
 }
 
@@ -98,8 +98,8 @@ class Benchmark {
   }
 
   void chooseFilter(const QString& group, const QString& search) {
-    form_->Combo1->setCurrentIndex(group.isEmpty() ? 0 : form_->Combo1->findText(group));
-    form_->Text1->setText(search);
+    form_->groupFilter->setCurrentIndex(group.isEmpty() ? 0 : form_->groupFilter->findText(group));
+    form_->searchBox->setText(search);
   }
 
   void measureStartUp() {
@@ -111,14 +111,14 @@ class Benchmark {
           settle();
         },
         [this] {
-          form_ = std::make_unique<Form1>();
-          if (!form_->Form_Load()) throw std::runtime_error("the main window could not open the book");
+          form_ = std::make_unique<MainWindow>();
+          if (!form_->load()) throw std::runtime_error("the main window could not open the book");
           settle();
         });
     peakAfterStartUpMb_ = peakMegabytes();
     report_.add({"1 start-up to a filled list", listedEntries(*form_), ms,
                  bestOfThree([this] { floors::sortedList(bare_, floors::everyEntry()); }), 2.0, std::nullopt,
-                 QStringLiteral("Form1 + Form_Load + first paint; floor: rows read, folded once, sorted")});
+                 QStringLiteral("MainWindow + load + first paint; floor: rows read, folded once, sorted")});
   }
 
   // Each timed refill comes from another filter, so that no run finds its entries already picked.
@@ -126,12 +126,12 @@ class Benchmark {
     return bestOfThree(
         [&] {
           chooseFilter(QStringLiteral("-"), QStringLiteral("-"));
-          form_->datdisp();
+          form_->showAddresses();
           chooseFilter(group, search);
           settle();
         },
         [this] {
-          form_->datdisp();
+          form_->showAddresses();
           settle();
         });
   }
@@ -159,10 +159,10 @@ class Benchmark {
     return bare_.readAll(QStringLiteral("SELECT ID FROM メール WHERE ID % 2 = 0"));
   }
 
-  Form6* openSettings() {
-    form_->Command4_Click();
+  SettingsWindow* openSettings() {
+    form_->settingsClicked();
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* settings = qobject_cast<Form6*>(window); settings && settings->isVisible()) return settings;
+      if (auto* settings = qobject_cast<SettingsWindow*>(window); settings && settings->isVisible()) return settings;
     throw std::runtime_error("the settings window did not open");
   }
 
@@ -174,14 +174,14 @@ class Benchmark {
     double ms = std::numeric_limits<double>::infinity();
     double floorMs = ms;
     for (int run = 0; run < 3; ++run) {
-      Form6* settings = openSettings();
-      for (int row = 0; row < settings->MSFlexGrid1->Rows(); ++row)
-        if (settings->MSFlexGrid1->TextMatrix(row, 0) == group) settings->rowset(row);
-      settings->Text1->setText(renamed);
+      SettingsWindow* settings = openSettings();
+      for (int row = 0; row < settings->groupList->Rows(); ++row)
+        if (settings->groupList->TextMatrix(row, 0) == group) settings->selectGroupRow(row);
+      settings->groupNameBox->setText(renamed);
       seams_.answers.push_back(true);
       ms = std::min(ms, millisecondsOf([&] {
-                      settings->Command6_Click();
-                      settings->Command3_Click();
+                      settings->renameGroupClicked();
+                      settings->okClicked();
                       settle();
                     }));
       floorMs = std::min(floorMs, millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); }));
@@ -212,18 +212,18 @@ class Benchmark {
   }
 
   void emptySelection() {
-    if (selectedEntries(*form_) > 0) form_->Command9_Click();
+    if (selectedEntries(*form_) > 0) form_->removeAllClicked();
     settle();
   }
 
   void fillSelection() {
-    if (selectedEntries(*form_) == 0) form_->Command7_Click();
+    if (selectedEntries(*form_) == 0) form_->addAllClicked();
     settle();
   }
 
   void measureAddAll() {
     chooseFilter(QString(), BookGenerator::searchToken());
-    form_->datdisp();
+    form_->showAddresses();
     const QList<qlonglong> ids = listedIds(*form_);
     const double floorMs = bestOfThree([this] { clearSelectionBare(); },
                                        [&] {
@@ -233,10 +233,10 @@ class Benchmark {
     clearSelectionBare();
     const double click = bestOfThree([this] { emptySelection(); },
                                      [this] {
-                                       form_->Command7_Click();
+                                       form_->addAllClicked();
                                        settle();
                                      });
-    addClick(QStringLiteral("7 add all (Command7)"), int(ids.size()), click, floorMs,
+    addClick(QStringLiteral("7 add all"), int(ids.size()), click, floorMs,
              QStringLiteral("%1 selected after; floor: inserts in one transaction + both lists")
                  .arg(selectedEntries(*form_)));
   }
@@ -250,11 +250,10 @@ class Benchmark {
                                        });
     const double click = bestOfThree([this] { fillSelection(); },
                                      [this] {
-                                       form_->Command9_Click();
+                                       form_->removeAllClicked();
                                        settle();
                                      });
-    addClick(QStringLiteral("8 remove all (Command9)"), count, click, floorMs,
-             QStringLiteral("floor: one DELETE + both lists"));
+    addClick(QStringLiteral("8 remove all"), count, click, floorMs, QStringLiteral("floor: one DELETE + both lists"));
   }
 
   // The selection read, the page written, the selection emptied and both lists shown again.
@@ -275,8 +274,8 @@ class Benchmark {
   }
 
   void measureHandOff() {
-    form_->Combo2->setEditText(QStringLiteral(","));
-    form_->Combo3->setCurrentIndex(0);
+    form_->separatorChoice->setEditText(QStringLiteral(","));
+    form_->handOffMode->setCurrentIndex(0);
     emptySelection();
     const QList<qlonglong> ids = listedIds(*form_);
     fillSelection();
@@ -289,19 +288,19 @@ class Benchmark {
         },
         [this] { handOffBare(); });
     clearSelectionBare();
-    form_->datasettin();
-    form_->datdisp();
+    form_->showSelection();
+    form_->showAddresses();
     fillSelection();
 
     const qsizetype pagesBefore = seams_.navigated.size();
     const double click = bestOfThree([this] { fillSelection(); },
                                      [this] {
-                                       form_->Command5_Click();
+                                       form_->handOffClicked();
                                        settle();
                                      });
     const bool handedOff = seams_.navigated.size() == pagesBefore + 3 && seams_.told.isEmpty() &&
                            QFile::exists(program_folder::handOffPage());
-    addClick(QStringLiteral("9 hand-off (Command5)"), count, click, floorMs,
+    addClick(QStringLiteral("9 hand-off"), count, click, floorMs,
              handedOff ? QStringLiteral("page written, browser called; floor: read, page, DELETE, both lists")
                        : QStringLiteral("HAND-OFF DID NOT HAPPEN"));
   }
@@ -348,7 +347,7 @@ class Benchmark {
 
   BareConnection bare_;
   seams::TestSeams& seams_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
   Report report_;
   int entries_ = 0;
   int listNumber_ = 1;

@@ -13,7 +13,7 @@
 
 #include "book_generator.h"
 #include "throwaway_cluster.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/pg_connection.h"
@@ -72,9 +72,9 @@ double psqlMilliseconds(const QString& sql) {
 
 void settle() { QApplication::processEvents(); }
 
-int listedEntries(const Form1& form) {
-  const int rows = form.MSFlexGrid1->Rows() - 1;
-  return rows == 1 && form.MSFlexGrid1->TextMatrix(1, 2).isEmpty() ? 0 : rows;
+int listedEntries(const MainWindow& form) {
+  const int rows = form.addressList->Rows() - 1;
+  return rows == 1 && form.addressList->TextMatrix(1, 2).isEmpty() ? 0 : rows;
 }
 
 // The local book made into a server book, and this installation pointed at it with the
@@ -93,7 +93,7 @@ void putOnServer(const QString& bookPath) {
 
 void run(seams::TestSeams& seams) {
   Report report;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
   const double startMs = bestOfThree(
       [&] {
         form.reset();
@@ -101,8 +101,8 @@ void run(seams::TestSeams& seams) {
         settle();
       },
       [&] {
-        form = std::make_unique<Form1>();
-        if (!form->Form_Load() || !Module1::db.isServer()) throw std::runtime_error("the server book did not open");
+        form = std::make_unique<MainWindow>();
+        if (!form->load() || !Module1::db.isServer()) throw std::runtime_error("the server book did not open");
         settle();
       });
   const double everyEntryMs = psqlMilliseconds(kEveryEntry);
@@ -114,10 +114,10 @@ void run(seams::TestSeams& seams) {
   const double fillMs = bestOfThree(
       [&] {
         other.execute(QStringLiteral("UPDATE メール SET 予備２ = 予備２ WHERE ID = 1"));
-        form->Text1->clear();
+        form->searchBox->clear();
       },
       [&] {
-        form->datdisp();
+        form->showAddresses();
         settle();
       });
   report.add({"list fill after another program's change", listedEntries(*form), fillMs, everyEntryMs, kRatioGoal,
@@ -126,27 +126,27 @@ void run(seams::TestSeams& seams) {
   const QString group = BookGenerator::typicalGroup();
   const double groupMs = bestOfThree(
       [&] {
-        form->Combo1->setCurrentIndex(0);
-        form->datdisp();
-        form->Combo1->setCurrentIndex(form->Combo1->findText(group));
+        form->groupFilter->setCurrentIndex(0);
+        form->showAddresses();
+        form->groupFilter->setCurrentIndex(form->groupFilter->findText(group));
       },
       [&] {
-        form->datdisp();
+        form->showAddresses();
         settle();
       });
   report.add({"group filter", listedEntries(*form), groupMs, psqlMilliseconds(groupQuery(group)), kRatioGoal,
               std::nullopt, QStringLiteral("「%1」; psql: the same group's IDs").arg(group)});
-  form->Combo1->setCurrentIndex(0);
+  form->groupFilter->setCurrentIndex(0);
 
   const QString token = BookGenerator::searchToken();
   const double searchMs = bestOfThree(
       [&] {
-        form->Text1->clear();
-        form->datdisp();
-        form->Text1->setText(token);
+        form->searchBox->clear();
+        form->showAddresses();
+        form->searchBox->setText(token);
       },
       [&] {
-        form->datdisp();
+        form->showAddresses();
         settle();
       });
   report.add({"search matching 1%", listedEntries(*form), searchMs, psqlMilliseconds(serverSearch(token)), kRatioGoal,

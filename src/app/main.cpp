@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/look.h"
 #include "platform/program_folder.h"
 #include "platform/wait_notice.h"
@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
   startup::SingleInstance instance(program_folder::path());
   if (const std::optional<int> exitCode = instance.claim()) return *exitCode;
   if (!startup::prepareLocalBook(nullptr)) return 1;
-  Form1 form1;
-  instance.onRaise([&form1] { startup::bringToFront(&form1); });
-  if (!form1.Form_Load()) return 1;
+  MainWindow mainWindow;
+  instance.onRaise([&mainWindow] { startup::bringToFront(&mainWindow); });
+  if (!mainWindow.load()) return 1;
   return app.exec();
 }

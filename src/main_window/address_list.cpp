@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "store/address_query.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "store/entry_list.h"
 #include "store/groups.h"
@@ -38,45 +38,45 @@ class ListedRows : public FlexGridRows {
 
 }  // namespace
 
-void Form1::groupset() {
-  Combo1->clear();
-  Combo1->addItem(QString());
-  Combo1->addItems(groups::list(db));
-  Combo1->addItem(address_query::kNoGroup);
-  Combo1->addItem(address_query::kDuplicates);
-  Combo1->setCurrentIndex(-1);
+void MainWindow::fillGroupFilter() {
+  groupFilter->clear();
+  groupFilter->addItem(QString());
+  groupFilter->addItems(groups::list(db));
+  groupFilter->addItem(address_query::kNoGroup);
+  groupFilter->addItem(address_query::kDuplicates);
+  groupFilter->setCurrentIndex(-1);
   if (!unwritable_) selection::clear(db);
 }
 
-void Form1::datdisp() {
+void MainWindow::showAddresses() {
   // The grid lets the shown entries go before the list may read the book again.
-  MSFlexGrid1->Clear();
-  format();
-  std::vector<const entries::ListedEntry*> list = entryList_.listed(db, Combo1->currentText(), Text1->text());
+  addressList->Clear();
+  setAddressHeadings();
+  std::vector<const entries::ListedEntry*> list = entryList_.listed(db, groupFilter->currentText(), searchBox->text());
   if (list.empty()) {
-    MSFlexGrid1->setRows(2);
-    Label1->setText(QStringLiteral("0件"));
+    addressList->setRows(2);
+    rowCount->setText(QStringLiteral("0件"));
     return;
   }
   const int count = int(list.size());
-  Label1->setText(QString::number(count) + QStringLiteral("件"));
-  MSFlexGrid1->setVisible(false);
-  MSFlexGrid1->showRows(std::make_unique<ListedRows>(entryList_, std::move(list)));
-  MSFlexGrid1->setCol(0);
-  MSFlexGrid1->setRow(1);
-  celset(1);
-  MSFlexGrid1->setVisible(true);
+  rowCount->setText(QString::number(count) + QStringLiteral("件"));
+  addressList->setVisible(false);
+  addressList->showRows(std::make_unique<ListedRows>(entryList_, std::move(list)));
+  addressList->setCol(0);
+  addressList->setRow(1);
+  selectAddressRow(1);
+  addressList->setVisible(true);
 }
 
-void Form1::Combo1_Click() {
-  Text1->clear();
-  datdisp();
-  celset(1);
+void MainWindow::groupChosen() {
+  searchBox->clear();
+  showAddresses();
+  selectAddressRow(1);
 }
 
-void Form1::Command1_Click() {
+void MainWindow::searchClicked() {
   // Choosing the empty group here is no choice of the user's: the search text stays.
-  Combo1->setCurrentIndex(0);
-  datdisp();
-  celset(1);
+  groupFilter->setCurrentIndex(0);
+  showAddresses();
+  selectAddressRow(1);
 }

@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "main_window/clipboard_notice.h"
 #include "main_window/hand_off.h"
 #include "platform/flex_grid.h"
@@ -28,31 +28,31 @@ void putOnClipboard(const QString& text) {
 
 }  // namespace
 
-void Form1::Command5_Click() {
+void MainWindow::handOffClicked() {
   Recordset rs = selection::recipients(db);
   if (rs.Eof()) {
     seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
     return;
   }
   rs.MoveLast();
-  const QString separator = Combo2->currentText();
+  const QString separator = separatorChoice->currentText();
   if (rs.RecordCount() > 1 && hand_off::separatorMissing(separator)) {
     seams::messages().tell(this,
                            QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
     return;
   }
-  const int mode = Combo3->currentIndex();
+  const int mode = handOffMode->currentIndex();
   std::vector<hand_off::Recipient> recipients;
   recipients.reserve(size_t(rs.RecordCount()));
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
     recipients.push_back(
         {Module1::shown(rs.Fields(0), rs.Fields(2), 0), Module1::shown(rs.Fields(1), rs.Fields(2), 1)});
-  const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && Check1->isChecked());
-  Command9_Click();
+  const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && withNamesBox->isChecked());
+  removeAllClicked();
   handOff(text, mode);
 }
 
-void Form1::handOff(const QString& text, int mode) {
+void MainWindow::handOff(const QString& text, int mode) {
   switch (mode) {
     case kNewMessage:
       openNewMessage(text);
@@ -77,7 +77,7 @@ void Form1::handOff(const QString& text, int mode) {
 }
 
 // Writes the hand-off page and lets the browser follow its MAILTO: link.
-void Form1::openNewMessage(const QString& addressText) {
+void MainWindow::openNewMessage(const QString& addressText) {
   const QString page = program_folder::handOffPage();
   const QString failure = hand_off::writePage(page, addressText);
   if (!failure.isEmpty()) {
@@ -88,4 +88,4 @@ void Form1::openNewMessage(const QString& addressText) {
   seams::browser().navigate(page, hand_off::mailtoLink(addressText));
 }
 
-void Form1::MSFlexGrid1_DblClick() { openNewMessage(MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 1)); }
+void MainWindow::addressDoubleClicked() { openNewMessage(addressList->TextMatrix(addressList->Row(), 1)); }

@@ -29,7 +29,7 @@ class MainWindowLink {
   virtual void refreshAll() = 0;
   // The address list filled anew, as it is chosen now.
   virtual void refreshList() = 0;
-  // The group list filled anew (groupset).
+  // The group list filled anew.
   virtual void refreshGroups() = 0;
   // Unload and load again, as after the settings window switched to a shared book.
   virtual void restart() = 0;

@@ -1,13 +1,13 @@
 // The main window's "新規" and "編集".
-#include "editor/form2.h"
-#include "main_window/form1.h"
+#include "editor/entry_editor.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 
 namespace {
 
-void showEditor(Form1* mainWindow) {
+void showEditor(MainWindow* mainWindow) {
   mainWindow->setEnabled(false);
-  auto* editor = new Form2(mainWindow);
+  auto* editor = new EntryEditor(mainWindow);
   // An editor that could not show its entry has told the user; closing it enables the main
   // window again.
   if (editor->loaded())
@@ -18,14 +18,14 @@ void showEditor(Form1* mainWindow) {
 
 }  // namespace
 
-void Form1::Command2_Click() {
-  Label3 = EditorMode::Insert;
+void MainWindow::newEntryClicked() {
+  editorMode_ = EditorMode::Insert;
   showEditor(this);
 }
 
-void Form1::Command11_Click() {
+void MainWindow::editClicked() {
   // The blank row of an empty list has no entry to edit.
-  if (MSFlexGrid1->Text().isEmpty()) return;
-  Label3 = EditorMode::Update;
+  if (addressList->Text().isEmpty()) return;
+  editorMode_ = EditorMode::Update;
   showEditor(this);
 }

@@ -1,9 +1,9 @@
 // The main window's "設定".
-#include "main_window/form1.h"
-#include "settings_window/form6.h"
+#include "main_window/main_window.h"
+#include "settings_window/settings_window.h"
 
-void Form1::Command4_Click() {
+void MainWindow::settingsClicked() {
   setEnabled(false);
-  auto* settingsWindow = new Form6(this);
+  auto* settingsWindow = new SettingsWindow(this);
   settingsWindow->show();
 }

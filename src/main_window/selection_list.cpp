@@ -1,5 +1,5 @@
 // The selection list: entries picked from the address list, kept in クローン in the order added.
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "store/module1.h"
 #include "store/selection.h"
@@ -8,82 +8,82 @@ using Module1::db;
 
 // Adds the address-list rows fromRow..toRow (either order), top to bottom. One transaction:
 // the same result as a statement at a time, without a disk sync per row.
-void Form1::addToSelection(int fromRow, int toRow) {
+void MainWindow::addToSelection(int fromRow, int toRow) {
   const int top = std::min(fromRow, toRow);
   const int bottom = std::max(fromRow, toRow);
-  MSFlexGrid1->setVisible(false);
+  addressList->setVisible(false);
   {
     Database::Transaction transaction(db);
     for (int row = top; row <= bottom; ++row) {
-      const QString id = MSFlexGrid1->TextMatrix(row, 2);
+      const QString id = addressList->TextMatrix(row, 2);
       // The blank row of an empty list holds no entry.
       if (id.isEmpty()) continue;
-      selection::add(db, Label8, id.toLongLong());
-      ++Label8;
+      selection::add(db, nextSelectionPosition_, id.toLongLong());
+      ++nextSelectionPosition_;
     }
     transaction.commit();
   }
-  MSFlexGrid1->setVisible(true);
+  addressList->setVisible(true);
 }
 
-void Form1::Command6_Click() {
-  const int anchor = MSFlexGrid1->Row();
-  addToSelection(anchor, MSFlexGrid1->RowSel());
-  datasettin();
-  datdisp();
-  celset(anchor);
+void MainWindow::addSelectedClicked() {
+  const int anchor = addressList->Row();
+  addToSelection(anchor, addressList->RowSel());
+  showSelection();
+  showAddresses();
+  selectAddressRow(anchor);
 }
 
-void Form1::Command7_Click() {
-  addToSelection(1, MSFlexGrid1->Rows() - 1);
-  datasettin();
-  datdisp();
-  celset(1);
-  celset2(0);
+void MainWindow::addAllClicked() {
+  addToSelection(1, addressList->Rows() - 1);
+  showSelection();
+  showAddresses();
+  selectAddressRow(1);
+  selectSelectionRow(0);
 }
 
-void Form1::Command8_Click() {
-  const int anchor = MSFlexGrid2->Row();
-  const int top = std::min(anchor, MSFlexGrid2->RowSel());
-  const int bottom = std::max(anchor, MSFlexGrid2->RowSel());
-  MSFlexGrid2->setVisible(false);
+void MainWindow::removeSelectedClicked() {
+  const int anchor = selectionList->Row();
+  const int top = std::min(anchor, selectionList->RowSel());
+  const int bottom = std::max(anchor, selectionList->RowSel());
+  selectionList->setVisible(false);
   {
     Database::Transaction transaction(db);
     for (int row = top; row <= bottom; ++row) {
-      const QString id = MSFlexGrid2->TextMatrix(row, 1);
+      const QString id = selectionList->TextMatrix(row, 1);
       if (!id.isEmpty()) selection::remove(db, id.toLongLong());
     }
     transaction.commit();
   }
-  MSFlexGrid2->setVisible(true);
-  const int addressRow = MSFlexGrid1->Row();
-  datasettin();
-  datdisp();
-  celset(addressRow);
-  celset2(anchor);
+  selectionList->setVisible(true);
+  const int addressRow = addressList->Row();
+  showSelection();
+  showAddresses();
+  selectAddressRow(addressRow);
+  selectSelectionRow(anchor);
 }
 
-void Form1::Command9_Click() {
+void MainWindow::removeAllClicked() {
   selection::clear(db);
-  datasettin();
-  datdisp();
-  celset(1);
+  showSelection();
+  showAddresses();
+  selectAddressRow(1);
 }
 
-void Form1::datasettin() {
+void MainWindow::showSelection() {
   Recordset rs = selection::listed(db);
-  MSFlexGrid2->Clear();
+  selectionList->Clear();
   if (rs.Eof()) {
-    MSFlexGrid2->setRows(1);
+    selectionList->setRows(1);
     return;
   }
   rs.MoveLast();
   const int count = rs.RecordCount();
-  MSFlexGrid2->setRows(count);
+  selectionList->setRows(count);
   rs.MoveFirst();
   for (int row = 0; !rs.Eof(); ++row, rs.MoveNext()) {
-    MSFlexGrid2->setTextMatrix(row, 0, Module1::shown(rs.Fields(0), rs.Fields(3), 0));
-    MSFlexGrid2->setTextMatrix(row, 1, rs.text(1));
+    selectionList->setTextMatrix(row, 0, Module1::shown(rs.Fields(0), rs.Fields(3), 0));
+    selectionList->setTextMatrix(row, 1, rs.text(1));
   }
-  celset2(count);
+  selectSelectionRow(count);
 }

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 #include "startup/shared_book.h"
@@ -12,7 +12,7 @@
 #include "store/settings.h"
 
 // Tried when this installation stores a shared path or a password to present.
-void Form1::trySharedBook() {
+void MainWindow::trySharedBook() {
   using Module1::db;
   const QString path = settings::read(db, settings::kSharedPath).value_or(QString());
   std::optional<QString> access;
@@ -41,24 +41,24 @@ void Form1::trySharedBook() {
     return;
   }
   checkWritable();
-  Label6->setText(QStringLiteral("共有モード"));
-  Command5->resize(look::px(1950), Command5->height());
-  Command10->show();
+  modeIndicator->setText(QStringLiteral("共有モード"));
+  handOffButton->resize(look::px(1950), handOffButton->height());
+  localBookButton->show();
   if (status == shared_book::kReadOnly) {
-    Command2->setEnabled(false);
-    Command4->setEnabled(false);
-    Label7 = BookAccess::ReadOnly;
+    newButton->setEnabled(false);
+    settingsButton->setEnabled(false);
+    access_ = BookAccess::ReadOnly;
     // A server refuses the reading role's changes itself.
     if (!db.isServer()) read_only_guard::install(db);
   }
 }
 
-void Form1::Command10_Click() {
+void MainWindow::localBookClicked() {
   showLocalMode();
   if (!openLocalBook()) return;
   checkWritable();
-  groupset();
-  datdisp();
-  celset(1);
-  celset2(0);
+  fillGroupFilter();
+  showAddresses();
+  selectAddressRow(1);
+  selectSelectionRow(0);
 }

@@ -2,22 +2,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "platform/ui_seams.h"
 #include "settings_window/address_export.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 
-void Form6::Command10_Click() {
+void SettingsWindow::importClicked() {
   const std::optional<QString> path =
       seams::fileDialogs().openFile(this, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!path) return;
-  Label2 = *path;
-  auto* mapping = new Form4(this, mainWindow_, Label2);
+  importPath_ = *path;
+  auto* mapping = new ImportPreview(this, mainWindow_, importPath_);
   mapping->show();
   setEnabled(false);
 }
 
-void Form6::Command11_Click() {
-  const QString group = Combo1->currentIndex() > 0 ? Combo1->currentText() : QString();
-  if (exportAddresses(this, group, Check3->isChecked())) close();
+void SettingsWindow::exportClicked() {
+  const QString group = exportChoice->currentIndex() > 0 ? exportChoice->currentText() : QString();
+  if (exportAddresses(this, group, withDetailsBox->isChecked())) close();
 }

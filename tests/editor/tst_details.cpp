@@ -13,9 +13,9 @@ QVariantList blankExcept(int column, const QString& text) {
   return values;
 }
 
-QStringList boxes(const Form2* editor) {
+QStringList boxes(const EntryEditor* editor) {
   QStringList texts;
-  for (const QLineEdit* box : editor->Text2) texts << box->text();
+  for (const QLineEdit* box : editor->detailBoxes) texts << box->text();
   return texts;
 }
 
@@ -27,9 +27,9 @@ class TestDetails : public QObject {
   EditorFixture f;
 
   QString newest(const char* sql) { return f.row(sql, {}, 1).value(0).toString(); }
-  Form7* openAssociation(Form2* editor) {
-    editor->Command9->click();
-    return f.shown<Form7>();
+  DetailSearch* openAssociation(EntryEditor* editor) {
+    editor->detailSearchButton->click();
+    return f.shown<DetailSearch>();
   }
 
  private slots:
@@ -37,10 +37,10 @@ class TestDetails : public QObject {
   void cleanup() { f.tearDown(); }
 
   void newDetailsMakeARosterRowWithBlanks() {
-    Form2* editor = f.openNew();
-    editor->Text1[1]->setText(QStringLiteral("y@x.jp"));
-    editor->Text2[4]->setText(QStringLiteral("100-0001"));
-    editor->Command1->click();
+    EntryEditor* editor = f.openNew();
+    editor->entryBoxes[1]->setText(QStringLiteral("y@x.jp"));
+    editor->detailBoxes[4]->setText(QStringLiteral("100-0001"));
+    editor->registerButton->click();
     const QString id = newest("SELECT MAX(ID) FROM メール");
     const QString roster = newest("SELECT MAX(ID) FROM 名簿");
     QCOMPARE(f.roster(roster), blankExcept(4, QStringLiteral("100-0001")) << QVariant() << QVariant());
@@ -48,18 +48,18 @@ class TestDetails : public QObject {
 
     editor = f.openEdit(id);
     QCOMPARE(boxes(editor), QStringList({"", "", "", "", "100-0001", "", "", "", ""}));
-    QCOMPARE(editor->Label4[0], roster);
-    QVERIFY(editor->Label4[1].isEmpty());
+    QCOMPARE(editor->rosterLinks_[0], roster);
+    QVERIFY(editor->rosterLinks_[1].isEmpty());
   }
 
   void entrySideLinkIsWrittenThenUnlinked() {
     const QString roster = f.addRoster(kFull);
     const QString id =
         f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "), QStringLiteral(" "), roster);
-    Form2* editor = f.openEdit(id);
+    EntryEditor* editor = f.openEdit(id);
     QCOMPARE(boxes(editor), kFull);
-    editor->Text2[1]->clear();
-    editor->Command1->click();
+    editor->detailBoxes[1]->clear();
+    editor->registerButton->click();
     QVariantList expected;
     for (const QString& text : kFull) expected << text;
     expected[1] = QStringLiteral(" ");
@@ -69,9 +69,9 @@ class TestDetails : public QObject {
 
     // "クリア" and register: the entry lets go, the roster row stays as it was.
     editor = f.openEdit(id);
-    editor->Command7->click();
+    editor->clearDetailsButton->click();
     QCOMPARE(boxes(editor), QStringList(9, QString()));
-    editor->Command1->click();
+    editor->registerButton->click();
     QCOMPARE(f.entry(id).value(4), QVariant(" "));
     QCOMPARE(f.roster(roster), expected);
   }
@@ -95,12 +95,12 @@ class TestDetails : public QObject {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
     auto self = [&](const QVariant& v) { return v == QVariant("self") ? QVariant(id) : v; };
     const QString roster = f.addRoster(kFull, self(mail), self(mobile));
-    Form2* editor = f.openEdit(id);
+    EntryEditor* editor = f.openEdit(id);
     QCOMPARE(boxes(editor), kFull);
-    QCOMPARE(editor->Label4[1], roster);
-    QVERIFY(editor->Label4[0].isEmpty());
-    editor->Command7->click();
-    editor->Command1->click();
+    QCOMPARE(editor->rosterLinks_[1], roster);
+    QVERIFY(editor->rosterLinks_[0].isEmpty());
+    editor->clearDetailsButton->click();
+    editor->registerButton->click();
     const QVariantList after = f.roster(roster);
     QCOMPARE(after.mid(9), QVariantList({self(mailAfter), self(mobileAfter)}));
     QCOMPARE(after.value(0), QVariant("姓"));
@@ -110,10 +110,10 @@ class TestDetails : public QObject {
   void rosterSideLinkOfASpouseKeepsItsSide() {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
     const QString roster = f.addRoster({"山田", "花子", QString(), QString(), "100-0001"}, QVariant(), id, true);
-    Form2* editor = f.openEdit(id);
-    for (int i = 0; i < 9; ++i) QCOMPARE(editor->Text2[i]->isEnabled(), i < 4);
-    editor->Text2[2]->setText(QStringLiteral("090"));
-    editor->Command1->click();
+    EntryEditor* editor = f.openEdit(id);
+    for (int i = 0; i < 9; ++i) QCOMPARE(editor->detailBoxes[i]->isEnabled(), i < 4);
+    editor->detailBoxes[2]->setText(QStringLiteral("090"));
+    editor->registerButton->click();
     QCOMPARE(f.roster(roster),
              QVariantList({"山田", "花子", "090", " ", "100-0001", " ", " ", " ", " ", QVariant(), id}));
     QVERIFY(f.entry(id).value(4).isNull());
@@ -122,11 +122,11 @@ class TestDetails : public QObject {
   void linkToAMissingRosterRowShowsNothing() {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "),
                                   QStringLiteral(" "), QStringLiteral("999"));
-    Form2* editor = f.openEdit(id);
+    EntryEditor* editor = f.openEdit(id);
     QCOMPARE(boxes(editor), QStringList(9, QString()));
-    QVERIFY(editor->Label4[0].isEmpty() && editor->Label4[1].isEmpty());
-    editor->Text2[1]->setText(QStringLiteral("太郎"));
-    editor->Command1->click();
+    QVERIFY(editor->rosterLinks_[0].isEmpty() && editor->rosterLinks_[1].isEmpty());
+    editor->detailBoxes[1]->setText(QStringLiteral("太郎"));
+    editor->registerButton->click();
     const QString roster = newest("SELECT MAX(ID) FROM 名簿");
     QCOMPARE(f.roster(roster).value(1), QVariant("太郎"));
     QCOMPARE(f.entry(id).value(4), QVariant(roster));
@@ -151,10 +151,10 @@ class TestDetails : public QObject {
     f.addRoster({"O'Brien"}, {}, {}, false, "おぶらいえん");
     f.addRoster({}, {}, {}, false, "ん");
     f.addRoster({"佐藤", QString(), QString(), "とうきょう会", QString(), QString(), QString(), QString(), "東京"});
-    Form7* association = openAssociation(f.openNew());
-    association->Text1->setText(text);
-    QTest::keyClick(association->Text1, Qt::Key_Return);
-    FlexGrid* grid = association->MSFlexGrid1;
+    DetailSearch* association = openAssociation(f.openNew());
+    association->searchBox->setText(text);
+    QTest::keyClick(association->searchBox, Qt::Key_Return);
+    FlexGrid* grid = association->results;
     QCOMPARE(f.listed(grid, 1), found);
     QCOMPARE(grid->Row(), found == QStringList{""} ? 0 : 1);
     if (grid->Row() == 1) QCOMPARE(grid->ColSel(), 9);
@@ -178,9 +178,9 @@ class TestDetails : public QObject {
     QStringList details(9);
     details[detail] = value;
     f.addRoster(details);
-    Form7* association = openAssociation(f.openNew());
-    association->Command1->click();
-    FlexGrid* grid = association->MSFlexGrid1;
+    DetailSearch* association = openAssociation(f.openNew());
+    association->searchButton->click();
+    FlexGrid* grid = association->results;
     QCOMPARE(grid->TextMatrix(1, column), value);
     // What the style leaves a cell's text: the column less the grid line and its text margins.
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
@@ -194,20 +194,20 @@ class TestDetails : public QObject {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
     const QString old = f.addRoster({"旧"}, id);
     const QString chosen = f.addRoster(kFull);
-    Form2* editor = f.openEdit(id);
-    QCOMPARE(editor->Label4[1], old);
-    Form7* association = openAssociation(editor);
+    EntryEditor* editor = f.openEdit(id);
+    QCOMPARE(editor->rosterLinks_[1], old);
+    DetailSearch* association = openAssociation(editor);
     QVERIFY(!editor->isEnabled());
     QCOMPARE(association->pos(), f.main->pos());
-    association->Text1->setText(QStringLiteral("備考"));
-    association->Command1->click();
-    association->Command2->click();
-    QVERIFY(!f.shown<Form7>());
+    association->searchBox->setText(QStringLiteral("備考"));
+    association->searchButton->click();
+    association->chooseButton->click();
+    QVERIFY(!f.shown<DetailSearch>());
     QVERIFY(editor->isEnabled());
     QCOMPARE(boxes(editor), kFull);
-    QCOMPARE(editor->Label4[0], chosen);
-    QVERIFY(editor->Label4[1].isEmpty());
-    editor->Command1->click();
+    QCOMPARE(editor->rosterLinks_[0], chosen);
+    QVERIFY(editor->rosterLinks_[1].isEmpty());
+    editor->registerButton->click();
     QCOMPARE(f.entry(id).value(4), QVariant(chosen));
     QCOMPARE(f.roster(old).mid(0, 2), QVariantList({"旧", QVariant()}));
   }
@@ -216,16 +216,16 @@ class TestDetails : public QObject {
     const QString roster = f.addRoster(kFull);
     const QString id =
         f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral(" "), QStringLiteral(" "), roster);
-    Form2* editor = f.openEdit(id);
-    Form7* association = openAssociation(editor);
-    association->Text1->setText(QStringLiteral("zzz"));
-    association->Command1->click();
-    QCOMPARE(association->MSFlexGrid1->Rows(), 2);
-    association->Command2->click();
+    EntryEditor* editor = f.openEdit(id);
+    DetailSearch* association = openAssociation(editor);
+    association->searchBox->setText(QStringLiteral("zzz"));
+    association->searchButton->click();
+    QCOMPARE(association->results->Rows(), 2);
+    association->chooseButton->click();
     QCOMPARE(boxes(editor), kFull);
-    QVERIFY(editor->Label4[0].isEmpty() && editor->Label4[1].isEmpty());
+    QVERIFY(editor->rosterLinks_[0].isEmpty() && editor->rosterLinks_[1].isEmpty());
     // With both links gone the register makes a new roster row.
-    editor->Command1->click();
+    editor->registerButton->click();
     QCOMPARE(f.count("名簿"), 2);
     const QString fresh = newest("SELECT MAX(ID) FROM 名簿");
     QCOMPARE(f.entry(id).value(4), QVariant(fresh));

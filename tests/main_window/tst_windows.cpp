@@ -9,7 +9,7 @@
 
 #include "editor/editor_fixture.h"
 #include "main_window/clipboard_notice.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 
 namespace {
@@ -52,14 +52,14 @@ class TestWindows : public QObject {
   QWidget* open(const QString& name) {
     if (name == "Form1") return f.main.get();
     if (name == "Form6") {
-      f.main->Command4->click();
-      return f.shown<Form6>();
+      f.main->settingsButton->click();
+      return f.shown<SettingsWindow>();
     }
     if (name == "Form5") {
       f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
-      f.main->Combo3->setCurrentIndex(2);
-      f.main->Command6->click();
-      f.main->Command5->click();
+      f.main->handOffMode->setCurrentIndex(2);
+      f.main->addSelectedButton->click();
+      f.main->handOffButton->click();
       return f.shown<ClipboardNotice>();
     }
     if (name == "Form8") {
@@ -68,9 +68,9 @@ class TestWindows : public QObject {
       prompt->show();
       return prompt;
     }
-    Form2* editor = f.openNew();
-    if (name == "Form9") editor->Command6->click();
-    if (name == "Form7") editor->Command9->click();
+    EntryEditor* editor = f.openNew();
+    if (name == "Form9") editor->addGroupButton->click();
+    if (name == "Form7") editor->detailSearchButton->click();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w->objectName() == name) return w;
     return nullptr;
@@ -85,7 +85,8 @@ class TestWindows : public QObject {
   void init() { f.setUp(); }
   void cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<Form6*>(w) || qobject_cast<PasswordPrompt*>(w)) delete w;
+      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<SettingsWindow*>(w) || qobject_cast<PasswordPrompt*>(w))
+        delete w;
     f.tearDown();
     QApplication::setPalette(desktop);
   }
@@ -203,9 +204,9 @@ class TestWindows : public QObject {
     QApplication::setPalette(darkPalette());
     QWidget* w = open(window);
     QVERIFY(w);
-    if (auto* settings = qobject_cast<Form6*>(w)) {
-      settings->Check1->setChecked(true);
-      settings->Text3->setText(QStringLiteral("abc"));
+    if (auto* settings = qobject_cast<SettingsWindow*>(w)) {
+      settings->shareBox->setChecked(true);
+      settings->accessPasswordBox->setText(QStringLiteral("abc"));
     }
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -246,7 +247,7 @@ class TestWindows : public QObject {
       QCOMPARE(f.ui->exits, 1);
       return;
     }
-    QWidget* openerWindow = opener == "Form1" ? static_cast<QWidget*>(f.main.get()) : f.shown<Form2>();
+    QWidget* openerWindow = opener == "Form1" ? static_cast<QWidget*>(f.main.get()) : f.shown<EntryEditor>();
     QVERIFY(openerWindow);
     QVERIFY(openerWindow->isEnabled());
     QCOMPARE(f.ui->exits, 0);

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "damaged_book.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
@@ -39,12 +39,12 @@ void plantLink(const QString& name, const QString& victim) {
 
 // One run of the program: start, hand one entry to a new message, close.
 void startHandOffAndClose() {
-  Form1 form;
-  if (!form.Form_Load()) return;
-  form.Combo3->setCurrentIndex(0);
-  form.MSFlexGrid1->setRow(1);
-  form.Command6->click();
-  form.Command5->click();
+  MainWindow form;
+  if (!form.load()) return;
+  form.handOffMode->setCurrentIndex(0);
+  form.addressList->setRow(1);
+  form.addSelectedButton->click();
+  form.handOffButton->click();
   form.close();
 }
 

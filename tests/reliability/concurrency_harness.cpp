@@ -21,15 +21,15 @@
 #include <memory>
 #include <vector>
 
-#include "editor/form2.h"
-#include "main_window/form1.h"
+#include "editor/entry_editor.h"
+#include "main_window/main_window.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
@@ -63,41 +63,41 @@ int rowOf(FlexGrid* grid, const QString& text) {
   return -1;
 }
 
-void registerEntry(Form1& main, int writer, int i) {
-  main.Command2_Click();
-  Form2* editor = shown<Form2>();
-  editor->Text1[0]->setText(name(writer, i));
-  editor->Text1[1]->setText(name(writer, i) + QStringLiteral("@x.jp"));
-  editor->Text1[2]->setText(QStringLiteral("かきて%1").arg(i));
-  editor->Text2[4]->setText(postalCode(writer, i));
-  editor->MSFlexGrid1->setRow(rowOf(editor->MSFlexGrid1, group(writer)));
-  editor->Command4->click();
-  editor->Command1->click();
+void registerEntry(MainWindow& main, int writer, int i) {
+  main.newEntryClicked();
+  EntryEditor* editor = shown<EntryEditor>();
+  editor->entryBoxes[0]->setText(name(writer, i));
+  editor->entryBoxes[1]->setText(name(writer, i) + QStringLiteral("@x.jp"));
+  editor->entryBoxes[2]->setText(QStringLiteral("かきて%1").arg(i));
+  editor->detailBoxes[4]->setText(postalCode(writer, i));
+  editor->allGroups->setRow(rowOf(editor->allGroups, group(writer)));
+  editor->assignButton->click();
+  editor->registerButton->click();
 }
 
-void pickAndDrop(Form1& main, int writer) {
-  main.Text1->setText(QStringLiteral("w%1-").arg(writer));
-  main.Command1_Click();
-  main.Command6_Click();
-  main.Command7_Click();
-  main.Command9_Click();
+void pickAndDrop(MainWindow& main, int writer) {
+  main.searchBox->setText(QStringLiteral("w%1-").arg(writer));
+  main.searchClicked();
+  main.addSelectedClicked();
+  main.addAllClicked();
+  main.removeAllClicked();
 }
 
-void renameOwnGroup(Form1& main, int writer) {
-  main.Command4_Click();
-  Form6* settings = shown<Form6>();
-  settings->rowset(rowOf(settings->MSFlexGrid1, group(writer)));
-  settings->Text1->setText(renamed(writer));
-  settings->Command6_Click();
-  settings->Command3_Click();
+void renameOwnGroup(MainWindow& main, int writer) {
+  main.settingsClicked();
+  SettingsWindow* settings = shown<SettingsWindow>();
+  settings->selectGroupRow(rowOf(settings->groupList, group(writer)));
+  settings->groupNameBox->setText(renamed(writer));
+  settings->renameGroupClicked();
+  settings->okClicked();
 }
 
 // One program: returns how many messages it was shown (none expected).
 int runWriter(int writer, int entries) {
   seams::TestSeams ui;
   ui.answers.assign(16, true);
-  Form1 main;
-  if (!main.Form_Load() || main.Label6->text() != QStringLiteral("共有モード")) {
+  MainWindow main;
+  if (!main.load() || main.modeIndicator->text() != QStringLiteral("共有モード")) {
     std::fprintf(stderr, "writer %d: no shared book: %s\n", writer, qPrintable(ui.told.join(QLatin1Char('|'))));
     return 100;
   }

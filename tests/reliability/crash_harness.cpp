@@ -37,16 +37,16 @@
 #include <optional>
 #include <thread>
 
-#include "csv_import/form4.h"
-#include "editor/form2.h"
-#include "main_window/form1.h"
+#include "csv_import/import_preview.h"
+#include "editor/entry_editor.h"
+#include "main_window/main_window.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
@@ -402,11 +402,12 @@ void prepareImport(const QString& folder) {
   text_codec::writeCp932Lines(importFile(folder), lines);
 }
 
-void runImport(Form1& main) {
+void runImport(MainWindow& main) {
   QWidget settings;
-  auto* mapping = new Form4(&settings, &main, importFile(program_folder::path()));
-  for (int box = 0; box < 4; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
-  mapping->Command1_Click();
+  auto* mapping = new ImportPreview(&settings, &main, importFile(program_folder::path()));
+  for (int box = 0; box < 4; ++box)
+    mapping->columnChoices[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
+  mapping->importClicked();
 }
 
 QString checkImport(Database& db) {
@@ -430,13 +431,13 @@ void prepareRename(const QString& folder) {
   });
 }
 
-void runRename(Form1& main) {
-  main.Command4_Click();
-  Form6* settings = shown<Form6>();
-  settings->rowset(0);
-  settings->Text1->setText(QStringLiteral("C"));
-  settings->Command6_Click();
-  settings->Command3_Click();
+void runRename(MainWindow& main) {
+  main.settingsClicked();
+  SettingsWindow* settings = shown<SettingsWindow>();
+  settings->selectGroupRow(0);
+  settings->groupNameBox->setText(QStringLiteral("C"));
+  settings->renameGroupClicked();
+  settings->okClicked();
 }
 
 QString checkRename(Database& db) {
@@ -458,13 +459,13 @@ void prepareRegister(const QString& folder) {
          [](Database& db) { addEntries(db, kRegisterBase, QStringLiteral(" ")); });
 }
 
-void runRegister(Form1& main) {
-  main.Command2_Click();
-  Form2* editor = shown<Form2>();
-  editor->Text1[0]->setText(QStringLiteral("新しい人"));
-  editor->Text1[1]->setText(QStringLiteral("new@x.jp"));
-  editor->Text2[4]->setText(QStringLiteral("100-0001"));
-  editor->Command1->click();
+void runRegister(MainWindow& main) {
+  main.newEntryClicked();
+  EntryEditor* editor = shown<EntryEditor>();
+  editor->entryBoxes[0]->setText(QStringLiteral("新しい人"));
+  editor->entryBoxes[1]->setText(QStringLiteral("new@x.jp"));
+  editor->detailBoxes[4]->setText(QStringLiteral("100-0001"));
+  editor->registerButton->click();
 }
 
 QString checkRegister(Database& db) {
@@ -490,7 +491,7 @@ void prepareBackup(const QString& folder) {
   inBook(data, [](Database& db) { addEntries(db, 5000, QStringLiteral(" ")); });
 }
 
-void runBackup(Form1& main) { main.close(); }
+void runBackup(MainWindow& main) { main.close(); }
 
 QString checkBackup(const QString& folder) {
   const QString backup = folder + QStringLiteral("/bkup.mdb");
@@ -521,10 +522,10 @@ QString checkBook(const QString& folder, const std::function<QString(Database&)>
 }
 
 std::map<QString, Operation> operations() {
-  const auto run = [](void (*work)(Form1&)) {
+  const auto run = [](void (*work)(MainWindow&)) {
     return [work] {
-      Form1 main;
-      if (!main.Form_Load()) std::exit(3);
+      MainWindow main;
+      if (!main.load()) std::exit(3);
       std::printf("go\n");
       std::fflush(stdout);
       file_points::arm(stopPointFromHarness());

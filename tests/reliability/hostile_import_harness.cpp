@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "platform/database.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
@@ -99,11 +99,11 @@ int runChild(const QString& path) {
   seams::TestSeams ui;
   QElapsedTimer timer;
   timer.start();
-  auto* mapping = new Form4(nullptr, nullptr, path);
+  auto* mapping = new ImportPreview(nullptr, nullptr, path);
   const qint64 previewMs = timer.elapsed();
-  if (mapping->Combo1[0]->count() > 3) {
-    for (int box = 0; box < 3; ++box) mapping->Combo1[size_t(box)]->setCurrentIndex(box + 1);
-    mapping->Command1_Click();
+  if (mapping->columnChoices[0]->count() > 3) {
+    for (int box = 0; box < 3; ++box) mapping->columnChoices[size_t(box)]->setCurrentIndex(box + 1);
+    mapping->importClicked();
   }
   const qint64 totalMs = timer.elapsed();
   const QString entries = Module1::db.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).text(0);

@@ -7,12 +7,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/program_folder.h"
 #include "platform/sealing_key.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 #include "store/book.h"
 #include "store/module1.h"
@@ -47,28 +47,28 @@ class TestSecrets : public QObject {
                                    QStringLiteral("Present-Pw-175")};
     book::create(program_folder::dataFile(), bookFilePassword());
     {
-      Form1 main;
-      QVERIFY(main.Form_Load());
+      MainWindow main;
+      QVERIFY(main.load());
       Module1::db.execute(
           QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@x.jp','a',' ')"));
-      main.Command4->click();
-      Form6* settings = shown<Form6>();
+      main.settingsButton->click();
+      SettingsWindow* settings = shown<SettingsWindow>();
       QVERIFY(settings);
-      settings->Text2->setText(passwords[0]);
-      settings->Check1->setChecked(true);
-      settings->Text3->setText(passwords[1]);
-      settings->Text4->setText(passwords[2]);
-      settings->Check2->setChecked(true);
-      settings->Text7->setText(program_folder::dataFile());
-      settings->Text5->setText(passwords[3]);
-      settings->Text6->setText(passwords[4]);
-      settings->Command3->click();  // restarts the main window, which asks for the password
+      settings->startPasswordBox->setText(passwords[0]);
+      settings->shareBox->setChecked(true);
+      settings->accessPasswordBox->setText(passwords[1]);
+      settings->updatePasswordBox->setText(passwords[2]);
+      settings->useSharedBox->setChecked(true);
+      settings->sharedPathBox->setText(program_folder::dataFile());
+      settings->presentedAccessBox->setText(passwords[3]);
+      settings->presentedUpdateBox->setText(passwords[4]);
+      settings->okButton->click();  // restarts the main window, which asks for the password
       PasswordPrompt* prompt = shown<PasswordPrompt>();
       QVERIFY(prompt);
       prompt->passwordBox->setText(passwords[0]);
       prompt->okButton->click();
       QVERIFY(main.isVisible());
-      main.MSFlexGrid1_DblClick();
+      main.addressDoubleClicked();
       main.close();
     }
     qInstallMessageHandler(nullptr);

@@ -6,13 +6,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "shown_window.h"
 #include "store/book.h"
 #include "store/groups.h"
@@ -32,9 +32,9 @@ const QString kReaderPassword = QStringLiteral("読むだけ");
 const QString kWriterPassword = QStringLiteral("書き込む");
 constexpr int kEntries = 12;
 
-int listedEntries(const Form1& form) {
-  const int rows = form.MSFlexGrid1->Rows() - 1;
-  return rows == 1 && form.MSFlexGrid1->TextMatrix(1, 2).isEmpty() ? 0 : rows;
+int listedEntries(const MainWindow& form) {
+  const int rows = form.addressList->Rows() - 1;
+  return rows == 1 && form.addressList->TextMatrix(1, 2).isEmpty() ? 0 : rows;
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ class TestServerWindows : public QObject {
                       update.isEmpty() ? QString() : presented_passwords::sealed(update));
   }
 
-  std::unique_ptr<Form1> openMainWindow() {
-    auto main = std::make_unique<Form1>();
-    if (!main->Form_Load()) return nullptr;
+  std::unique_ptr<MainWindow> openMainWindow() {
+    auto main = std::make_unique<MainWindow>();
+    if (!main->load()) return nullptr;
     return main;
   }
 
@@ -92,19 +92,19 @@ class TestServerWindows : public QObject {
     const auto main = openMainWindow();
     QVERIFY(main);
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
-    QCOMPARE(main->Label6->text(), QStringLiteral("共有モード"));
+    QCOMPARE(main->modeIndicator->text(), QStringLiteral("共有モード"));
     QVERIFY(Module1::db.isServer());
-    QVERIFY(!main->Command2->isEnabled());
-    QVERIFY(!main->Command4->isEnabled());
+    QVERIFY(!main->newButton->isEnabled());
+    QVERIFY(!main->settingsButton->isEnabled());
     QCOMPARE(listedEntries(*main), kEntries);
     // The selection is this role's to change.
-    main->Text1->setText(QStringLiteral("ハナコ1"));
-    main->datdisp();
+    main->searchBox->setText(QStringLiteral("ハナコ1"));
+    main->showAddresses();
     QCOMPARE(listedEntries(*main), 3);  // 1, 10, 11
-    main->Command7_Click();
-    QCOMPARE(main->MSFlexGrid2->Rows(), 3);
+    main->addAllClicked();
+    QCOMPARE(main->selectionList->Rows(), 3);
     keepPicture(*main, QStringLiteral("server-reader"));
-    main->Command9_Click();
+    main->removeAllClicked();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     main->close();
   }
@@ -114,14 +114,14 @@ class TestServerWindows : public QObject {
     present(QString(), kWriterPassword);
     const auto main = openMainWindow();
     QVERIFY(main);
-    QVERIFY(main->Command4->isEnabled());
-    main->Command4_Click();
-    Form6* settingsWindow = shown<Form6>();
+    QVERIFY(main->settingsButton->isEnabled());
+    main->settingsClicked();
+    SettingsWindow* settingsWindow = shown<SettingsWindow>();
     QVERIFY(settingsWindow);
-    QVERIFY(settingsWindow->Check1->isChecked());
-    QCOMPARE(settingsWindow->Text3->text(), QStringLiteral("********"));
-    QCOMPARE(settingsWindow->Text4->text(), QStringLiteral("********"));
-    settingsWindow->Command3_Click();
+    QVERIFY(settingsWindow->shareBox->isChecked());
+    QCOMPARE(settingsWindow->accessPasswordBox->text(), QStringLiteral("********"));
+    QCOMPARE(settingsWindow->updatePasswordBox->text(), QStringLiteral("********"));
+    settingsWindow->okClicked();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     main->close();
     const server_book::Roles roles = server_book::roles(kDatabase);
@@ -137,7 +137,7 @@ class TestServerWindows : public QObject {
     QVERIFY(ui.told.front().startsWith(QStringLiteral("共有パス名に誤りがあるため")));
     QVERIFY2(ui.told.front().contains(QStringLiteral("password authentication failed")), qPrintable(ui.told.front()));
     QVERIFY(!Module1::db.isServer());
-    QVERIFY(main->Label6->text() != QStringLiteral("共有モード"));
+    QVERIFY(main->modeIndicator->text() != QStringLiteral("共有モード"));
     ui.told.clear();
     main->close();
   }
@@ -159,25 +159,25 @@ class TestServerWindows : public QObject {
     const auto main = openMainWindow();
     QVERIFY(main);
     QVERIFY(!Module1::db.isServer());
-    main->Command4_Click();
-    Form6* settingsWindow = shown<Form6>();
+    main->settingsClicked();
+    SettingsWindow* settingsWindow = shown<SettingsWindow>();
     QVERIFY(settingsWindow);
-    settingsWindow->TabStrip1->setCurrentIndex(4);
+    settingsWindow->tabs->setCurrentIndex(4);
     QVERIFY(settingsWindow->serverUser->isVisible());
     QCOMPARE(settingsWindow->serverUser->accessibleName(), QStringLiteral("ユーザー名"));
-    settingsWindow->Check2->setChecked(true);
-    settingsWindow->Text7->setText(QStringLiteral("/srv/share"));
+    settingsWindow->useSharedBox->setChecked(true);
+    settingsWindow->sharedPathBox->setText(QStringLiteral("/srv/share"));
     QVERIFY(!settingsWindow->serverUser->isEnabled());  // a book file has no logins
-    settingsWindow->Text7->setText(clusterUrl(kDatabase));
+    settingsWindow->sharedPathBox->setText(clusterUrl(kDatabase));
     QVERIFY(settingsWindow->serverUser->isEnabled());
     settingsWindow->serverUser->setText(user);
-    settingsWindow->Text5->setText(password);
+    settingsWindow->presentedAccessBox->setText(password);
     keepPicture(*settingsWindow, QStringLiteral("server-user"));
-    settingsWindow->Command3_Click();
+    settingsWindow->okClicked();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     QVERIFY(Module1::db.isServer());
     QCOMPARE(Module1::db.server()->user(), user);
-    QVERIFY(main->Command4->isEnabled());
+    QVERIFY(main->settingsButton->isEnabled());
     main->close();
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);

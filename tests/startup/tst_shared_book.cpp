@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/program_folder.h"
 #include "platform/sealing_key.h"
 #include "platform/secrets.h"
@@ -135,25 +135,25 @@ class TestSharedBook : public QObject {
 
   void readOnlyModeRefusesChangesAtTheDataLayer() {
     present(shared, QStringLiteral("acc"), QString());
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
-    QCOMPARE(form.Label7, BookAccess::ReadOnly);
-    QVERIFY(!form.Command2->isEnabled());
-    QVERIFY(!form.Command4->isEnabled());
-    QVERIFY(form.Command10->isVisibleTo(&form));
+    MainWindow form;
+    QVERIFY(form.load());
+    QCOMPARE(form.modeIndicator->text(), QStringLiteral("共有モード"));
+    QCOMPARE(form.access_, BookAccess::ReadOnly);
+    QVERIFY(!form.newButton->isEnabled());
+    QVERIFY(!form.settingsButton->isEnabled());
+    QVERIFY(form.localBookButton->isVisibleTo(&form));
     QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')")));
     QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO 名簿 (姓) VALUES ('x')")));
     QVERIFY_THROWS_EXCEPTION(DbError, settings::replace(db, settings::kAccessPassword, QString()));
     settings::update(db, settings::kSeparator, QStringLiteral(";"));  // the window's own settings still work
     db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (0,1,' ',' ')"));
 
-    form.Command10->click();
-    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
-    QCOMPARE(form.Label7, BookAccess::Full);
-    QVERIFY(form.Command2->isEnabled());
-    QVERIFY(form.Command4->isEnabled());
-    QVERIFY(form.Command10->isHidden());
+    form.localBookButton->click();
+    QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
+    QCOMPARE(form.access_, BookAccess::Full);
+    QVERIFY(form.newButton->isEnabled());
+    QVERIFY(form.settingsButton->isEnabled());
+    QVERIFY(form.localBookButton->isHidden());
     QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
     db.execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')"));
   }
@@ -167,16 +167,16 @@ class TestSharedBook : public QObject {
     }
     QByteArray localBefore;
     {
-      Form1 form;
-      QVERIFY(form.Form_Load());
+      MainWindow form;
+      QVERIFY(form.load());
       // The load itself adds the window's default settings to the local book, before it leaves it.
       localBefore = fileBytes(program_folder::dataFile());
       QVERIFY(ui->told.isEmpty());
-      QCOMPARE(form.Label7, BookAccess::Full);
-      QVERIFY(form.Command2->isEnabled());
+      QCOMPARE(form.access_, BookAccess::Full);
+      QVERIFY(form.newButton->isEnabled());
       db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('n','n@x.jp','n',' ')"));
-      form.datdisp();
-      form.Command7->click();
+      form.showAddresses();
+      form.addAllButton->click();
       form.move(100, 60);
       form.close();
     }
@@ -211,10 +211,10 @@ class TestSharedBook : public QObject {
       other.execute(QStringLiteral("DROP TABLE 名簿"));
     }
     present(path == QLatin1String("missing") ? home->file(QStringLiteral("missing.mdb")) : shared, access, QString());
-    Form1 form;
-    QVERIFY(form.Form_Load());
+    MainWindow form;
+    QVERIFY(form.load());
     QCOMPARE(ui->told, QStringList{message});
-    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+    QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
     QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
   }
 
@@ -228,9 +228,9 @@ class TestSharedBook : public QObject {
       QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
       settings::insert(local, settings::kSharedAccessPassword, sealedOld);  // "acc"
     }
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    QCOMPARE(form.Label7, BookAccess::ReadOnly);
+    MainWindow form;
+    QVERIFY(form.load());
+    QCOMPARE(form.access_, BookAccess::ReadOnly);
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
     const QString stored = settings::read(local, settings::kSharedAccessPassword).value_or(QString());
@@ -264,17 +264,17 @@ class TestSharedBook : public QObject {
     QVERIFY(QFileInfo::exists(sealing_key::keyFile()));
     if (!fileKeyKept) QVERIFY(QFile::remove(sealing_key::keyFile()));
     store.running = true;
-    Form1 form;
-    QVERIFY(form.Form_Load());
+    MainWindow form;
+    QVERIFY(form.load());
     QCOMPARE(ui->told, told);
     Database local;
     QCOMPARE(local.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
     const QString stored = settings::read(local, settings::kSharedAccessPassword).value_or(QString());
     if (fileKeyKept) {
-      QCOMPARE(form.Label7, BookAccess::ReadOnly);
+      QCOMPARE(form.access_, BookAccess::ReadOnly);
       QCOMPARE(secrets::unseal(stored, storeKey), std::optional<QString>(QStringLiteral("acc")));
     } else {
-      QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+      QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
       QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
     }
   }

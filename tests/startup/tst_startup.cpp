@@ -7,7 +7,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/look.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
@@ -85,18 +85,18 @@ class TestStartup : public QObject {
   }
 
   void firstStartAddsTheDefaults() {
-    Form1 form;
-    QVERIFY(form.Form_Load());
+    MainWindow form;
+    QVERIFY(form.load());
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowTitle(), QStringLiteral("Nubrelo Ver2.00"));
-    QCOMPARE(form.Combo2->currentText(), QString());
-    QVERIFY(!form.Check1->isChecked());
-    QVERIFY(!form.Check1->isEnabled());
-    QCOMPARE(form.Combo3->currentText(), QStringLiteral("新規メッセージ"));
-    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
-    QVERIFY(form.Command10->isHidden());
-    QCOMPARE(form.Command5->geometry(), look::rect(5040, 4680, 2655, 375));
-    QCOMPARE(form.Combo1->count(), 3);  // empty, 未グループ, 重複チェック
+    QCOMPARE(form.separatorChoice->currentText(), QString());
+    QVERIFY(!form.withNamesBox->isChecked());
+    QVERIFY(!form.withNamesBox->isEnabled());
+    QCOMPARE(form.handOffMode->currentText(), QStringLiteral("新規メッセージ"));
+    QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
+    QVERIFY(form.localBookButton->isHidden());
+    QCOMPARE(form.handOffButton->geometry(), look::rect(5040, 4680, 2655, 375));
+    QCOMPARE(form.groupFilter->count(), 3);  // empty, 未グループ, 重複チェック
     QCOMPARE(*stored(settings::kSeparator), QStringLiteral(" "));
     QCOMPARE(*stored(settings::kCopyWithNames), QStringLiteral("0"));
     QCOMPARE(*stored(settings::kHandOffMode), QStringLiteral("新規メッセージ"));
@@ -111,13 +111,13 @@ class TestStartup : public QObject {
       settings::insert(db, settings::kCopyWithNames, QStringLiteral("1"));
       settings::insert(db, settings::kHandOffMode, QStringLiteral("クリップボード"));
     });
-    Form1 form;
-    QVERIFY(form.Form_Load());
+    MainWindow form;
+    QVERIFY(form.load());
     QCOMPARE(form.pos(), QPoint(200, 100));
-    QCOMPARE(form.Combo2->currentText(), QStringLiteral(";"));
-    QVERIFY(form.Check1->isChecked());
-    QVERIFY(form.Check1->isEnabled());
-    QCOMPARE(form.Combo3->currentIndex(), 2);
+    QCOMPARE(form.separatorChoice->currentText(), QStringLiteral(";"));
+    QVERIFY(form.withNamesBox->isChecked());
+    QVERIFY(form.withNamesBox->isEnabled());
+    QCOMPARE(form.handOffMode->currentIndex(), 2);
   }
 
   void unloadWritesTheSettings_data() {
@@ -140,12 +140,12 @@ class TestStartup : public QObject {
     QFETCH(QString, left);
     QFETCH(QString, top);
     {
-      Form1 form;
-      QVERIFY(form.Form_Load());
+      MainWindow form;
+      QVERIFY(form.load());
       form.move(position);
-      form.Combo2->setEditText(separator);
-      form.Combo3->setCurrentIndex(2);
-      form.Check1->setChecked(true);
+      form.separatorChoice->setEditText(separator);
+      form.handOffMode->setCurrentIndex(2);
+      form.withNamesBox->setChecked(true);
       form.close();
     }
     QVERIFY(!Module1::db.isOpen());
@@ -165,8 +165,8 @@ class TestStartup : public QObject {
       old.write("older backup");
     }
     {
-      Form1 form;
-      QVERIFY(form.Form_Load());
+      MainWindow form;
+      QVERIFY(form.load());
       form.close();
     }
     QCOMPARE(fileBytes(backup), QByteArray("older backup"));
@@ -176,8 +176,8 @@ class TestStartup : public QObject {
           QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@example.jp','a',' ')"));
     });
     {
-      Form1 form;
-      QVERIFY(form.Form_Load());
+      MainWindow form;
+      QVERIFY(form.load());
       form.close();
     }
     QCOMPARE(bookRows(backup), bookRows(program_folder::dataFile()));
@@ -187,8 +187,8 @@ class TestStartup : public QObject {
     withBook([](Database& db) {
       settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("Abc'1")));
     });
-    Form1 form;
-    QVERIFY(form.Form_Load());
+    MainWindow form;
+    QVERIFY(form.load());
     QVERIFY(!form.isVisible());
     PasswordPrompt* prompt = openPrompt();
     QVERIFY(prompt);
@@ -215,9 +215,9 @@ class TestStartup : public QObject {
       settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
       settings::insert(db, settings::kSeparator, QStringLiteral(";"));
     });
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    form.Combo2->setEditText(QStringLiteral(","));
+    MainWindow form;
+    QVERIFY(form.load());
+    form.separatorChoice->setEditText(QStringLiteral(","));
     openPrompt()->cancelButton->click();
     QCOMPARE(ui->exits, 1);
     QCOMPARE(*stored(settings::kSeparator), QStringLiteral(";"));
@@ -273,8 +273,8 @@ class TestStartup : public QObject {
       QCOMPARE(bookRows(data), goodRows);
       QCOMPARE(aside.size(), 1);
       QCOMPARE(fileBytes(home->file(aside[0])), damaged);
-      Form1 form;
-      QVERIFY(form.Form_Load());
+      MainWindow form;
+      QVERIFY(form.load());
     } else {
       QCOMPARE(fileBytes(data), damaged);
       QVERIFY(aside.isEmpty());
@@ -291,8 +291,8 @@ class TestStartup : public QObject {
     QVERIFY(startup::prepareLocalBook(nullptr));
     QCOMPARE(QFileInfo(home->dir.path()).permissions() & (QFile::ReadGroup | QFile::ExeOther), QFile::Permissions());
     {
-      Form1 form;
-      QVERIFY(form.Form_Load());
+      MainWindow form;
+      QVERIFY(form.load());
       form.close();
     }
     for (const QString& file : {data, program_folder::backupFile(),
@@ -334,19 +334,19 @@ class TestStartup : public QObject {
   // A book that cannot take a change (here a full disk) is still listed, read-only, and said so.
   void unwritableBookIsListedReadOnly() {
     addEntries(program_folder::dataFile(), 2000);
-    Form1 form;
+    MainWindow form;
     {
       FileSizeLimit full(1024);
-      QVERIFY(form.Form_Load());
+      QVERIFY(form.load());
     }
     QCOMPARE(ui->told.size(), 1);
     QCOMPARE(
         ui->told[0],
         QStringLiteral("アドレス帳に書き込めないため、読み取り専用で開きます。\nディスクの空き容量が足りません。"));
-    QCOMPARE(form.Label1->text(), QStringLiteral("2000件"));
+    QCOMPARE(form.rowCount->text(), QStringLiteral("2000件"));
     QCOMPARE(form.access(), BookAccess::ReadOnly);
-    QVERIFY(!form.Command2->isEnabled());
-    QVERIFY(!form.Command4->isEnabled());
+    QVERIFY(!form.newButton->isEnabled());
+    QVERIFY(!form.settingsButton->isEnabled());
   }
 
   // Another program's write to the shared book keeps the start waiting for the selection only:
@@ -358,11 +358,11 @@ class TestStartup : public QObject {
     writer.execute(QStringLiteral("UPDATE パラメータ SET 値 = '1' WHERE コード = 'ＴＯＰx'"));
     int longestWait = 0;
     Database::setWaitObserver([&longestWait](int waitedMs) { longestWait = std::max(longestWait, waitedMs); });
-    Form1 form;
-    QVERIFY(form.Form_Load());
+    MainWindow form;
+    QVERIFY(form.load());
     Database::setWaitObserver(nullptr);
-    QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
-    QCOMPARE(form.Label1->text(), QStringLiteral("30件"));
+    QCOMPARE(form.modeIndicator->text(), QStringLiteral("共有モード"));
+    QCOMPARE(form.rowCount->text(), QStringLiteral("30件"));
     QVERIFY(longestWait >= 500);
     toldOnce(
         QStringLiteral("アドレス帳の読み書きに失敗しました。\nほかのプログラムがアドレス帳に"
@@ -383,9 +383,9 @@ class TestStartup : public QObject {
     useSharedBook(shared);
     addEntries(program_folder::dataFile(), own);
     for (int close = 0; close < 2; ++close) {
-      Form1 form;
-      QVERIFY(form.Form_Load());
-      QCOMPARE(form.Label6->text(), QStringLiteral("共有モード"));
+      MainWindow form;
+      QVERIFY(form.load());
+      QCOMPARE(form.modeIndicator->text(), QStringLiteral("共有モード"));
       form.close();
     }
     QVERIFY2(ui->told.isEmpty(), qPrintable(ui->told.join('\n')));
@@ -421,9 +421,9 @@ class TestStartup : public QObject {
     QCOMPARE(fileBytes(newer), newerBytes);
 
     QVERIFY(startup::prepareLocalBook(nullptr));
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    QCOMPARE(form.Label1->text(), QStringLiteral("2件"));
+    MainWindow form;
+    QVERIFY(form.load());
+    QCOMPARE(form.rowCount->text(), QStringLiteral("2件"));
     QVERIFY(ui->told.isEmpty());
   }
 
@@ -469,9 +469,9 @@ class TestStartup : public QObject {
       QCOMPARE(other.open(shared, bookFilePassword()), Database::OpenError::None);
       other.execute(QStringLiteral("PRAGMA user_version = %1").arg(book::kVersion + 1));
     }
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    QCOMPARE(form.Label6->text(), QStringLiteral("ローカルモード"));
+    MainWindow form;
+    QVERIFY(form.load());
+    QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
     toldOnce(
         QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。\n"
                        "このアドレス帳は、新しい版の"));
@@ -500,9 +500,9 @@ class TestStartup : public QObject {
     }
     QVERIFY(startup::prepareLocalBook(nullptr));
     QCOMPARE(ui->told.size(), hasBackup ? 1 : 0);
-    Form1 form;
-    QVERIFY(form.Form_Load());
-    QCOMPARE(form.Combo2->currentText(), restored ? QStringLiteral("#") : QString());
+    MainWindow form;
+    QVERIFY(form.load());
+    QCOMPARE(form.separatorChoice->currentText(), restored ? QStringLiteral("#") : QString());
     if (hasBackup) QVERIFY(QFile::exists(backup));
   }
 };

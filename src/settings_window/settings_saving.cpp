@@ -8,7 +8,7 @@
 #include "platform/flex_grid.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "store/entries.h"
 #include "store/groups.h"
 #include "store/module1.h"
@@ -48,23 +48,23 @@ QString presented(const QString& typed) { return presented_passwords::sealed(typ
 QString asTyped(const QString& typed) { return typed; }
 
 // The rows the password and sharing pages replace, each with its stored form already made.
-std::vector<SettingChange> secretChanges(const Form6& form) {
+std::vector<SettingChange> secretChanges(const SettingsWindow& form) {
   std::vector<std::optional<SettingChange>> changes;
-  changes.push_back(demandedChange(settings::kStartPassword, form.Text2->text()));
-  if (form.Check1->isChecked()) {
-    changes.push_back(demandedChange(settings::kAccessPassword, form.Text3->text()));
-    changes.push_back(demandedChange(settings::kUpdatePassword, form.Text4->text()));
+  changes.push_back(demandedChange(settings::kStartPassword, form.startPasswordBox->text()));
+  if (form.shareBox->isChecked()) {
+    changes.push_back(demandedChange(settings::kAccessPassword, form.accessPasswordBox->text()));
+    changes.push_back(demandedChange(settings::kUpdatePassword, form.updatePasswordBox->text()));
   } else {
     changes.push_back(SettingChange{settings::kAccessPassword, QString()});
     changes.push_back(SettingChange{settings::kUpdatePassword, QString()});
   }
-  if (form.Check2->isChecked()) {
+  if (form.useSharedBox->isChecked()) {
     // The path is shown as it is; an emptied box keeps the stored one.
-    if (!form.Text7->text().isEmpty())
-      changes.push_back(SettingChange{settings::kSharedPath, asTyped(form.Text7->text())});
+    if (!form.sharedPathBox->text().isEmpty())
+      changes.push_back(SettingChange{settings::kSharedPath, asTyped(form.sharedPathBox->text())});
     changes.push_back(SettingChange{settings::kSharedUser, form.serverUser->text().trimmed()});
-    changes.push_back(passwordChange(settings::kSharedAccessPassword, form.Text5->text(), presented));
-    changes.push_back(passwordChange(settings::kSharedUpdatePassword, form.Text6->text(), presented));
+    changes.push_back(passwordChange(settings::kSharedAccessPassword, form.presentedAccessBox->text(), presented));
+    changes.push_back(passwordChange(settings::kSharedUpdatePassword, form.presentedUpdateBox->text(), presented));
   } else {
     for (const QString& code : {settings::kSharedPath, settings::kSharedUser, settings::kSharedAccessPassword,
                                 settings::kSharedUpdatePassword})
@@ -78,18 +78,18 @@ std::vector<SettingChange> secretChanges(const Form6& form) {
 
 }  // namespace
 
-void Form6::applyRenames(const std::vector<pending_renames::Rename>& renames) {
+void SettingsWindow::applyRenames(const std::vector<pending_renames::Rename>& renames) {
   for (const auto& [oldName, newName] : renames) entries::renameInKeys(db, oldName, newName);
 }
 
-void Form6::storeGroupList() {
+void SettingsWindow::storeGroupList() {
   // Another program on a shared book may have changed the list since this window read it; its
   // changes stay, and this window's edits are made on top of them.
   const QStringList stored = groups::list(db);
   groups::replaceAll(db, stored == openedList_ ? listedGroups() : group_edits::replay(stored, edits_));
 }
 
-void Form6::Command3_Click() {
+void SettingsWindow::okClicked() {
   // Hashing takes a moment, so every stored form is made before the book is locked for writing:
   // other programs on a shared book do not wait for it.
   const std::vector<SettingChange> passwords = secretChanges(*this);
@@ -117,7 +117,7 @@ void Form6::Command3_Click() {
     transaction.commit();
   }
   MainWindowLink* mainWindow = mainWindow_;
-  const bool restart = Check2->isChecked();
+  const bool restart = useSharedBox->isChecked();
   close();
   if (restart)
     mainWindow->restart();

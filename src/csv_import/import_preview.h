@@ -21,31 +21,31 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class Form4 : public QWidget {
+class ImportPreview : public QWidget {
   Q_OBJECT
  public:
   // Reads the file at path into the preview. A file that cannot be previewed is reported and
   // the window closes again as soon as it is shown.
-  Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path);
-  ~Form4() override;
+  ImportPreview(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path);
+  ~ImportPreview() override;
 
   // The import run.
-  void Command1_Click();
+  void importClicked();
   // Header mark: greys the first row when it is a header and shows the count to import.
-  void Check1_Click();
+  void headerMarkClicked();
 
-  std::array<QLabel*, 17> Label1{};     // 1 "ＣＳＶプレビュー", 15 the count, 2…4 and 6…16 mapping labels
-  QCheckBox* Check1;                    // "ヘッダ有り"
-  FlexGrid* MSFlexGrid1;                // the preview
-  std::array<QComboBox*, 13> Combo1{};  // 0 name, 1 address, 2 reading, 3…12 groups
-  QPushButton* Command1;                // "Ｏ　Ｋ"
-  QPushButton* Command2;                // "キャンセル"
-  QString Label2;                       // the file's path
-  QLabel* Label3;                       // "文字コード"
-  QComboBox* Combo2;                    // the encoding; the file is read again when it changes
-  QLabel* Label4;                       // "区切り文字"
-  QComboBox* Combo3;                    // the delimiter; the file is read again when it changes
-  QCheckBox* Check2;                    // "既に登録されているアドレスと名前は取り込まない"
+  std::array<QLabel*, 17> labels{};  // 1 "ＣＳＶプレビュー", 15 the count, 2…4 and 6…16 mapping labels
+  QCheckBox* headerBox;              // "ヘッダ有り"
+  FlexGrid* preview;                 // the preview
+  std::array<QComboBox*, 13> columnChoices{};  // 0 name, 1 address, 2 reading, 3…12 groups
+  QPushButton* okButton;                       // "Ｏ　Ｋ"
+  QPushButton* cancelButton;                   // "キャンセル"
+  QString path_;                               // the file's path
+  QLabel* encodingLabel;                       // "文字コード"
+  QComboBox* encodingChoice;                   // the encoding; the file is read again when it changes
+  QLabel* delimiterLabel;                      // "区切り文字"
+  QComboBox* delimiterChoice;                  // the delimiter; the file is read again when it changes
+  QCheckBox* skipKnownBox;  // "既に登録されているアドレスと名前は取り込まない"
 
   void setVisible(bool visible) override;
 
@@ -54,7 +54,7 @@ class Form4 : public QWidget {
 
  private:
   void createControls();
-  bool Preview(const QString& path);
+  bool readPreview(const QString& path);
   bool decodeText();
   bool showRecords();
   void clearPreview();

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/form2.h"
+#include "editor/entry_editor.h"
 #include "main_window/main_window_link.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
@@ -25,15 +25,15 @@ QString orBlank(const QString& text) { return text.isEmpty() ? kBlank : text; }
 }  // namespace
 
 // "登録"
-void Form2::Command1_Click() {
-  for (QLineEdit* box : Text1) {
+void EntryEditor::registerClicked() {
+  for (QLineEdit* box : entryBoxes) {
     if (box->text().contains(kQuote)) {
       seams::messages().tell(
           this, QStringLiteral("名前、アドレス、ふりがなに「") + kQuote + QStringLiteral("」は入力できません。"));
       return;
     }
   }
-  for (QLineEdit* box : Text2) {
+  for (QLineEdit* box : detailBoxes) {
     if (box->text().contains(kApostrophe) || box->text().contains(kQuote)) {
       seams::messages().tell(this, QStringLiteral("詳細情報に入力不可文字「'」or「") + kQuote +
                                        QStringLiteral("」が入力されています。全角文字等に変換ください。"));
@@ -42,16 +42,16 @@ void Form2::Command1_Click() {
   }
   // Tested before the book is locked for the write, so that no other program on a shared book
   // waits while the message is up.
-  if (Text1[1]->text().isEmpty()) {
+  if (entryBoxes[1]->text().isEmpty()) {
     seams::messages().tell(this, QStringLiteral("アドレスが入力されていません。"));
-    Label4[2] = QStringLiteral("NG");
+    rosterLinks_[2] = QStringLiteral("NG");
     return;
   }
   const bool inserting = mainWindow_->editorMode() == EditorMode::Insert;
   {
     // The entry and its details are stored together or not at all.
     Database::Transaction change(db);
-    Label4[2] = inserting ? insertd() : updated();
+    rosterLinks_[2] = inserting ? insertEntry() : updateEntry();
     saveDetails();
     change.commit();
   }
@@ -61,76 +61,76 @@ void Form2::Command1_Click() {
 }
 
 // What both writes store, the apostrophe record made while the texts are encoded.
-entries::Fields Form2::entryFields() {
+entries::Fields EntryEditor::entryFields() {
   QStringList groups;
-  for (int row = 0; row < MSFlexGrid2->Rows(); ++row) groups << MSFlexGrid2->TextMatrix(row, 0);
+  for (int row = 0; row < entryGroups->Rows(); ++row) groups << entryGroups->TextMatrix(row, 0);
   QString& record = Module1::apinfo;
   record.clear();
   QStringList texts;
   for (int i = 0; i < 3; ++i)
-    texts << apostrophe::apchk(orBlank(Text1[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
+    texts << apostrophe::apchk(orBlank(entryBoxes[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
   if (record.isEmpty()) record = kBlank;
   return {texts[0], texts[1], texts[2], record, membership_key::build(groups)};
 }
 
 // The engine numbers the row inside the register's transaction, so no marker row is needed to
 // find it again, and none can be left behind or taken by another program on a shared book.
-QString Form2::insertd() { return QString::number(entries::insert(db, entryFields())); }
+QString EntryEditor::insertEntry() { return QString::number(entries::insert(db, entryFields())); }
 
-QString Form2::updated() {
-  entries::update(db, Label3, entryFields());
-  return Label3;
+QString EntryEditor::updateEntry() {
+  entries::update(db, entryId_, entryFields());
+  return entryId_;
 }
 
 // "削除"
-void Form2::Command2_Click() {
-  const QString question = Text1[0]->text() + QStringLiteral(" <") + Text1[1]->text() +
+void EntryEditor::deleteClicked() {
+  const QString question = entryBoxes[0]->text() + QStringLiteral(" <") + entryBoxes[1]->text() +
                            QStringLiteral(">\nデータを１件削除します。よろしいですか。");
   if (!seams::messages().ask(this, question)) return;
   MainWindowLink* main = mainWindow_;
   // The roster row stays: it may hold a person's details for other entries too.
-  entries::remove(db, Label3);
+  entries::remove(db, entryId_);
   close();
   main->refreshAll();
 }
 
-bool Form2::hasDetails() const {
-  for (const QLineEdit* box : Text2)
+bool EntryEditor::hasDetails() const {
+  for (const QLineEdit* box : detailBoxes)
     if (!box->text().isEmpty()) return true;
   return false;
 }
 
 // The nine detail columns, each blank box as " ".
-QVariantList Form2::detailValues() const {
+QVariantList EntryEditor::detailValues() const {
   QVariantList values;
-  for (const QLineEdit* box : Text2) values << orBlank(box->text());
+  for (const QLineEdit* box : detailBoxes) values << orBlank(box->text());
   return values;
 }
 
-// After the entry is written (its ID in Label4[2]): update, unlink or create its roster row.
-void Form2::saveDetails() {
-  const QString& entry = Label4[2];
+// After the entry is written (its ID in rosterLinks_[2]): update, unlink or create its roster row.
+void EntryEditor::saveDetails() {
+  const QString& entry = rosterLinks_[2];
   const bool details = hasDetails();
-  if (!Label4[0].isEmpty()) {
+  if (!rosterLinks_[0].isEmpty()) {
     if (!details) {
       entries::setRosterLink(db, entry, kBlank);
       return;
     }
-    meiboset(Label4[0]);
-    entries::setRosterLink(db, entry, Label4[0]);
-  } else if (!Label4[1].isEmpty()) {
+    writeRosterRow(rosterLinks_[0]);
+    entries::setRosterLink(db, entry, rosterLinks_[0]);
+  } else if (!rosterLinks_[1].isEmpty()) {
     if (details) {
-      meiboset(Label4[1]);
+      writeRosterRow(rosterLinks_[1]);
       return;
     }
     // The roster row names the entry: cut that name, through メール when it is there.
-    roster::unlinkEntry(db, Label4[1], entry);
+    roster::unlinkEntry(db, rosterLinks_[1], entry);
   } else if (details) {
-    entries::setRosterLink(db, entry, meiboinst());
+    entries::setRosterLink(db, entry, insertRosterRow());
   }
 }
 
 // A new roster row from the detail boxes; its ID as text. Numbered by the engine, as insertd.
-QString Form2::meiboinst() { return roster::insert(db, detailValues()); }
+QString EntryEditor::insertRosterRow() { return roster::insert(db, detailValues()); }
 
-void Form2::meiboset(const QString& rosterId) { roster::update(db, rosterId, detailValues()); }
+void EntryEditor::writeRosterRow(const QString& rosterId) { roster::update(db, rosterId, detailValues()); }

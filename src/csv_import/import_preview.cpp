@@ -1,4 +1,4 @@
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,14 +36,14 @@ constexpr qsizetype kMostRowsPerTransaction = 100000;
 constexpr qsizetype kMostColumns = 1000;
 
 struct MappingPlace {
-  int label;  // index in Label1
+  int label;  // index in labels
   const char* caption;
   bool bold;
   int left;  // of the combo box; its label stands 960 twips to the left
   int top;
 };
 
-// Combo1(0) … Combo1(12), in two columns.
+// The thirteen column choices, in two columns.
 constexpr MappingPlace kMapping[] = {
     {2, "名前", true, 1080, 2370},         {3, "アドレス", true, 1080, 2730},     {4, "ふりがな", true, 1080, 3090},
     {6, "グループ０", false, 1080, 3450},  {7, "グループ１", false, 1080, 3810},  {8, "グループ２", false, 1080, 4170},
@@ -91,7 +91,7 @@ QLabel* label(QWidget* parent, int index, const QString& caption, double points,
 
 }  // namespace
 
-Form4::Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path)
+ImportPreview::ImportPreview(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path)
     : QWidget(nullptr), settingsWindow_(settingsWindow), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form4"));
@@ -100,103 +100,104 @@ Form4::Form4(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString&
   if (mainWindow) move(mainWindow->window()->pos());
   createControls();
 
-  previewed_ = Preview(path);
+  previewed_ = readPreview(path);
   if (!previewed_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-Form4::~Form4() = default;
+ImportPreview::~ImportPreview() = default;
 
-void Form4::createControls() {
-  Label1[1] = label(this, 1, QStringLiteral("ＣＳＶプレビュー"), 9.75, true, 120, 120, 1455);
-  Label1[15] = label(this, 15, QString(), 9.75, true, 2640, 120, 1455);
-  Label1[15]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Check1 = new QCheckBox(QStringLiteral("ヘッダ有り"), this);
-  look::place(Check1, QStringLiteral("Check1"), 4440, 120, 1095, 255);
+void ImportPreview::createControls() {
+  labels[1] = label(this, 1, QStringLiteral("ＣＳＶプレビュー"), 9.75, true, 120, 120, 1455);
+  labels[15] = label(this, 15, QString(), 9.75, true, 2640, 120, 1455);
+  labels[15]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  headerBox = new QCheckBox(QStringLiteral("ヘッダ有り"), this);
+  look::place(headerBox, QStringLiteral("Check1"), 4440, 120, 1095, 255);
 
-  MSFlexGrid1 = new FlexGrid(this);
-  look::place(MSFlexGrid1, QStringLiteral("MSFlexGrid1"), 120, 390, 5415, 1575);
-  MSFlexGrid1->setAccessibleName(QStringLiteral("ＣＳＶプレビュー"));
-  MSFlexGrid1->setFixedRows(0);
+  preview = new FlexGrid(this);
+  look::place(preview, QStringLiteral("MSFlexGrid1"), 120, 390, 5415, 1575);
+  preview->setAccessibleName(QStringLiteral("ＣＳＶプレビュー"));
+  preview->setFixedRows(0);
 
-  Label1[5] = label(this, 5, QStringLiteral("データの関連付け"), 12, false, 120, 2070, 2655);
-  for (size_t i = 0; i < Combo1.size(); ++i) {
+  labels[5] = label(this, 5, QStringLiteral("データの関連付け"), 12, false, 120, 2070, 2655);
+  for (size_t i = 0; i < columnChoices.size(); ++i) {
     const MappingPlace& place = kMapping[i];
     const QString caption = QString::fromUtf8(place.caption);
     QLabel* l = label(this, place.label, caption, 9.75, place.bold, place.left - 960, place.top + 30, 855);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1[size_t(place.label)] = l;
+    labels[size_t(place.label)] = l;
     auto* box = new QComboBox(this);
     look::place(box, QStringLiteral("Combo1_%1").arg(i), place.left, place.top, 1695, 300);
     box->setAccessibleName(caption);
     l->setBuddy(box);
-    Combo1[i] = box;
+    columnChoices[i] = box;
   }
 
-  Command1 = new QPushButton(QStringLiteral("Ｏ　Ｋ"), this);
-  look::place(Command1, QStringLiteral("Command1"), 3240, 4560, 1095, 375);
-  Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
-  look::place(Command2, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
+  okButton = new QPushButton(QStringLiteral("Ｏ　Ｋ"), this);
+  look::place(okButton, QStringLiteral("Command1"), 3240, 4560, 1095, 375);
+  cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+  look::place(cancelButton, QStringLiteral("Command2"), 4440, 4560, 1095, 375);
 
   // The file's reading, below the mapping in the same two columns.
-  Label3 = new QLabel(QStringLiteral("文字コード"), this);
-  look::place(Label3, QStringLiteral("Label3"), 120, 5040, 855, 255);
-  Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Combo2 = new QComboBox(this);
-  look::place(Combo2, QStringLiteral("Combo2"), 1080, 5010, 1695, 300);
-  Combo2->setAccessibleName(Label3->text());
-  Label3->setBuddy(Combo2);
+  encodingLabel = new QLabel(QStringLiteral("文字コード"), this);
+  look::place(encodingLabel, QStringLiteral("Label3"), 120, 5040, 855, 255);
+  encodingLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  encodingChoice = new QComboBox(this);
+  look::place(encodingChoice, QStringLiteral("Combo2"), 1080, 5010, 1695, 300);
+  encodingChoice->setAccessibleName(encodingLabel->text());
+  encodingLabel->setBuddy(encodingChoice);
   const char* encodingNames[] = {"自動", "UTF-8", "Shift_JIS (CP932)", "UTF-16"};
-  for (int i = 0; i < int(std::size(encodingNames)); ++i) Combo2->addItem(QString::fromUtf8(encodingNames[i]), i);
-  Label4 = new QLabel(QStringLiteral("区切り文字"), this);
-  look::place(Label4, QStringLiteral("Label4"), 2880, 5040, 855, 255);
-  Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Combo3 = new QComboBox(this);
-  look::place(Combo3, QStringLiteral("Combo3"), 3840, 5010, 1695, 300);
-  Combo3->setAccessibleName(Label4->text());
-  Label4->setBuddy(Combo3);
+  for (int i = 0; i < int(std::size(encodingNames)); ++i)
+    encodingChoice->addItem(QString::fromUtf8(encodingNames[i]), i);
+  delimiterLabel = new QLabel(QStringLiteral("区切り文字"), this);
+  look::place(delimiterLabel, QStringLiteral("Label4"), 2880, 5040, 855, 255);
+  delimiterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  delimiterChoice = new QComboBox(this);
+  look::place(delimiterChoice, QStringLiteral("Combo3"), 3840, 5010, 1695, 300);
+  delimiterChoice->setAccessibleName(delimiterLabel->text());
+  delimiterLabel->setBuddy(delimiterChoice);
   const char* delimiterNames[] = {"カンマ", "タブ", "セミコロン"};
   for (size_t i = 0; i < std::size(csv_records::kDelimiters); ++i)
-    Combo3->addItem(QString::fromUtf8(delimiterNames[i]), QChar(csv_records::kDelimiters[i]));
+    delimiterChoice->addItem(QString::fromUtf8(delimiterNames[i]), QChar(csv_records::kDelimiters[i]));
 
-  Check2 = new QCheckBox(QStringLiteral("既に登録されているアドレスと名前は取り込まない"), this);
-  look::place(Check2, QStringLiteral("Check2"), 120, 5400, 5415, 255);
-  Check2->setChecked(true);
+  skipKnownBox = new QCheckBox(QStringLiteral("既に登録されているアドレスと名前は取り込まない"), this);
+  look::place(skipKnownBox, QStringLiteral("Check2"), 120, 5400, 5415, 255);
+  skipKnownBox->setChecked(true);
 
-  controls::onToggle(Check1, this, [this] { Check1_Click(); });
-  connect(Combo2, &QComboBox::activated, this, [this] {
+  controls::onToggle(headerBox, this, [this] { headerMarkClicked(); });
+  connect(encodingChoice, &QComboBox::activated, this, [this] {
     seams::guarded(this, [this] {
       decodeText();
       showRecords();
     });
   });
-  connect(Combo3, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { showRecords(); }); });
-  controls::onClick(Command1, this, [this] { Command1_Click(); });
-  controls::onClick(Command2, this, [this] { close(); });
+  connect(delimiterChoice, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { showRecords(); }); });
+  controls::onClick(okButton, this, [this] { importClicked(); });
+  controls::onClick(cancelButton, this, [this] { close(); });
 }
 
 // Reads the file and shows it with the delimiter its first line suggests. False when there is
 // nothing to show; the user has been told why.
-bool Form4::Preview(const QString& path) {
-  Label2 = path;
+bool ImportPreview::readPreview(const QString& path) {
+  path_ = path;
   return decodeText() && showRecords();
 }
 
 // Reads the file again in the chosen encoding: its cards (a vCard) or its records (a CSV file, with
 // the delimiter its first line suggests) are found, and read from the file where the preview and
 // the import need them. False when the file cannot be read; the user has been told why.
-bool Form4::decodeText() {
+bool ImportPreview::decodeText() {
   clearPreview();
   records_.reset();
   csv_ = nullptr;
-  auto file = std::make_unique<QFile>(Label2);
+  auto file = std::make_unique<QFile>(path_);
   const bool opened = file->open(QIODevice::ReadOnly);
   vcard_ = opened && vcard::isVCard(file->peek(512));
   if (!opened || file->error() != QFileDevice::NoError) {
     tellNotRead(file->errorString());
     return false;
   }
-  const auto encoding = csv_text::Encoding(Combo2->currentData().toInt());
-  Combo3->setEnabled(!vcard_);
+  const auto encoding = csv_text::Encoding(encodingChoice->currentData().toInt());
+  delimiterChoice->setEnabled(!vcard_);
   if (vcard_) {
     auto cards = std::make_unique<vcard::CardRecords>(std::move(file), encoding);
     withoutAddress_ = cards->withoutAddress();
@@ -205,25 +206,24 @@ bool Form4::decodeText() {
   }
   withoutAddress_.clear();
   auto records = std::make_unique<csv_records::ByteRecords>(std::move(file), encoding);
-  Combo3->setCurrentIndex(Combo3->findData(csv_records::detectDelimiter(records->head())));
+  delimiterChoice->setCurrentIndex(delimiterChoice->findData(csv_records::detectDelimiter(records->head())));
   csv_ = records.get();
   records_ = std::move(records);
   return true;
 }
 
-void Form4::tellNotRead(const QString& why) {
-  seams::messages().tell(messageParent(),
-                         QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(Label2, why));
+void ImportPreview::tellNotRead(const QString& why) {
+  seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」を読み込めませんでした。\n%2").arg(path_, why));
 }
 
-void Form4::clearPreview() {
-  MSFlexGrid1->Clear();  // lets the shown rows go before they could be copied
-  MSFlexGrid1->setRows(0);
-  MSFlexGrid1->setCols(0);
-  for (QComboBox* box : Combo1) box->clear();
+void ImportPreview::clearPreview() {
+  preview->Clear();  // lets the shown rows go before they could be copied
+  preview->setRows(0);
+  preview->setCols(0);
+  for (QComboBox* box : columnChoices) box->clear();
 }
 
-csv_records::Record Form4::row(qsizetype i) const {
+csv_records::Record ImportPreview::row(qsizetype i) const {
   csv_records::Record record = records_->at(i);
   header_mapping::appendJoined(record.fields, columns_, joined_);
   return record;
@@ -231,15 +231,15 @@ csv_records::Record Form4::row(qsizetype i) const {
 
 // Every record in the grid, one row each and one column per field of the widest record, the
 // mapping offered afresh. False when there is nothing to show; the user has been told why.
-bool Form4::showRecords() {
+bool ImportPreview::showRecords() {
   clearPreview();
-  if (csv_) csv_->cut(Combo3->currentData().toChar());
+  if (csv_) csv_->cut(delimiterChoice->currentData().toChar());
   if (!records_->readError().isEmpty()) {
     tellNotRead(records_->readError());
     return false;
   }
   if (records_->size() == 0) {
-    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(Label2));
+    seams::messages().tell(messageParent(), QStringLiteral("ファイル「%1」にはデータがありません。").arg(path_));
     return false;
   }
   if (records_->widest() > kMostColumns) {
@@ -261,77 +261,76 @@ bool Form4::showRecords() {
   joined_ = suggestion.joined;
   listColumns_ = suggestion.listColumns;
   const int shownColumns = columns_ + int(joined_.size());
-  MSFlexGrid1->setCols(shownColumns);
-  for (int col = 0; col < shownColumns; ++col) MSFlexGrid1->setColWidth(col, kColumnTwips);
-  MSFlexGrid1->showRows(std::make_unique<PreviewRows>(records_->size(), [this](qsizetype i) { return row(i).fields; }));
+  preview->setCols(shownColumns);
+  for (int col = 0; col < shownColumns; ++col) preview->setColWidth(col, kColumnTwips);
+  preview->showRows(std::make_unique<PreviewRows>(records_->size(), [this](qsizetype i) { return row(i).fields; }));
   fillMapping(row(0).fields, shownColumns);
-  const std::optional<QString> kept =
-      settings::read(Module1::db, header_mapping::rememberedCode(firstRow(*MSFlexGrid1)));
+  const std::optional<QString> kept = settings::read(Module1::db, header_mapping::rememberedCode(firstRow(*preview)));
   if (const auto last = kept ? header_mapping::remembered(*kept, shownColumns) : std::nullopt) {
     suggestMapping(*last);
-    Check1->setChecked(true);
+    headerBox->setChecked(true);
   } else if (suggestion.header) {
     suggestMapping(suggestion.mapping);
-    Check1->setChecked(true);
+    headerBox->setChecked(true);
   }
-  MSFlexGrid1->setRow(0);
-  MSFlexGrid1->setCol(0);
-  Check1_Click();
+  preview->setRow(0);
+  preview->setCol(0);
+  headerMarkClicked();
   return true;
 }
 
 // Every box lists an empty item, to map nothing, and the first line's fields; columns that only
 // longer lines have are offered by their number, so that every column of the preview can be
 // mapped.
-void Form4::fillMapping(const QStringList& firstLine, int columns) {
+void ImportPreview::fillMapping(const QStringList& firstLine, int columns) {
   QStringList items{QString()};
   items << firstLine;
   for (int col = int(firstLine.size()); col < columns; ++col) items << QStringLiteral("（%1列目）").arg(col + 1);
-  for (QComboBox* box : Combo1) {
+  for (QComboBox* box : columnChoices) {
     box->addItems(items);
     box->setCurrentIndex(0);
   }
 }
 
-void Form4::suggestMapping(const import_run::Mapping& mapping) {
-  for (size_t i = 0; i < Combo1.size(); ++i) Combo1[i]->setCurrentIndex(mapping[i] + 1);
+void ImportPreview::suggestMapping(const import_run::Mapping& mapping) {
+  for (size_t i = 0; i < columnChoices.size(); ++i) columnChoices[i]->setCurrentIndex(mapping[i] + 1);
 }
 
-import_run::Mapping Form4::mapping() const {
+import_run::Mapping ImportPreview::mapping() const {
   import_run::Mapping mapping;
-  for (size_t i = 0; i < Combo1.size(); ++i) mapping[i] = std::max(-1, Combo1[i]->currentIndex() - 1);
+  for (size_t i = 0; i < columnChoices.size(); ++i) mapping[i] = std::max(-1, columnChoices[i]->currentIndex() - 1);
   return mapping;
 }
 
-void Form4::Check1_Click() {
-  const bool header = Check1->isChecked();
+void ImportPreview::headerMarkClicked() {
+  const bool header = headerBox->isChecked();
   const QColor colour = header ? palette().color(QPalette::Button) : QColor(look::bgr(0x00FFFFFF));
-  for (int col = 0; col < MSFlexGrid1->Cols(); ++col) {
-    MSFlexGrid1->setRow(0);
-    MSFlexGrid1->setCol(col);
-    MSFlexGrid1->setCellBackColor(colour);
+  for (int col = 0; col < preview->Cols(); ++col) {
+    preview->setRow(0);
+    preview->setCol(col);
+    preview->setCellBackColor(colour);
   }
-  MSFlexGrid1->setCol(0);
+  preview->setCol(0);
   const qsizetype rows = records_ ? records_->size() : 0;
-  Label1[15]->setText(QStringLiteral("全%1件").arg(rows - (header ? 1 : 0)));
+  labels[15]->setText(QStringLiteral("全%1件").arg(rows - (header ? 1 : 0)));
 }
 
-void Form4::Command1_Click() {
+void ImportPreview::importClicked() {
   const import_run::Mapping mapping = this->mapping();
   if (!import_run::mapsMainField(mapping)) {
     seams::messages().tell(this, QStringLiteral("'データの関連付け'が設定されていません。設定してください。"));
     return;
   }
   // The next file with the same titles starts from this mapping.
-  if (Check1->isChecked()) {
-    settings::replace(Module1::db, header_mapping::rememberedCode(firstRow(*MSFlexGrid1)),
+  if (headerBox->isChecked()) {
+    settings::replace(Module1::db, header_mapping::rememberedCode(firstRow(*preview)),
                       header_mapping::rememberedValue(mapping));
   }
 
   // Read, checked and stored a batch at a time, so that a large file never has all its entries
   // in memory at once.
-  const qsizetype first = Check1->isChecked() ? 1 : 0;
-  import_run::KnownKeys known(Check2->isChecked() ? entries::addressNameKeys(Module1::db) : QSet<QString>(),
+  const qsizetype first = headerBox->isChecked() ? 1 : 0;
+  import_run::KnownKeys known(skipKnownBox->isChecked() ? entries::addressNameKeys(Module1::db) : QSet<QString>(),
                               [this, &mapping](qsizetype row) { return entriesOf(row, row + 1, mapping).front(); });
   qsizetype duplicates = 0;
   import_run::Outcome outcome;
@@ -348,7 +347,7 @@ void Form4::Command1_Click() {
         outcome.failure = import_run::Failure{batch.front().line, records_->readError()};
         break;
       }
-      if (Check2->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
+      if (skipKnownBox->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
       const import_run::Outcome part = import_run::store(Module1::db, batch, to - from);
       outcome.stored += part.stored;
       outcome.failure = part.failure;
@@ -380,8 +379,8 @@ void Form4::Command1_Click() {
   mainWindow_->window()->setEnabled(true);
 }
 
-std::vector<import_run::NewEntry> Form4::entriesOf(qsizetype from, qsizetype to,
-                                                   const import_run::Mapping& mapping) const {
+std::vector<import_run::NewEntry> ImportPreview::entriesOf(qsizetype from, qsizetype to,
+                                                           const import_run::Mapping& mapping) const {
   std::vector<import_run::NewEntry> entries;
   entries.reserve(size_t(to - from));
   for (qsizetype i = from; i < to; ++i) {
@@ -399,19 +398,19 @@ std::vector<import_run::NewEntry> Form4::entriesOf(qsizetype from, qsizetype to,
   return entries;
 }
 
-qsizetype Form4::batchEnd(qsizetype from, qsizetype rows) const {
+qsizetype ImportPreview::batchEnd(qsizetype from, qsizetype rows) const {
   qsizetype to = std::min(records_->size(), from + rows);
   // The addresses of one card share its details' roster row, which one batch makes.
   while (vcard_ && to < records_->size() && records_->at(to).line == records_->at(to - 1).line) ++to;
   return to;
 }
 
-void Form4::setVisible(bool visible) {
+void ImportPreview::setVisible(bool visible) {
   // A file that could not be previewed never shows an empty window; it closes at once.
   QWidget::setVisible(visible && previewed_);
 }
 
-void Form4::closeEvent(QCloseEvent* event) {
+void ImportPreview::closeEvent(QCloseEvent* event) {
   event->accept();
   if (settingsWindow_) settingsWindow_->setEnabled(true);
 }

@@ -8,21 +8,21 @@ class FlexGrid;
 class QLineEdit;
 class QPushButton;
 
-class Form7 : public QWidget {
+class DetailSearch : public QWidget {
   Q_OBJECT
  public:
   // Placed at place (the main window's corner); editor is enabled again when it closes.
-  Form7(QWidget* editor, const QPoint& place);
+  DetailSearch(QWidget* editor, const QPoint& place);
 
-  void Command1_Click();
-  void Command2_Click();
+  void searchClicked();
+  void chooseClicked();
   // Makes row current (the last one when row is past the end) and highlights the whole row.
-  void selrow(int row);
+  void selectRow(int row);
 
-  QLineEdit* Text1;       // search text
-  QPushButton* Command1;  // "検索"
-  QPushButton* Command2;  // "決定"
-  FlexGrid* MSFlexGrid1;  // roster rows found; column 9 (hidden) holds the row's ID
+  QLineEdit* searchBox;       // search text
+  QPushButton* searchButton;  // "検索"
+  QPushButton* chooseButton;  // "決定"
+  FlexGrid* results;          // roster rows found; column 9 (hidden) holds the row's ID
 
  signals:
   // "決定": the nine details of the chosen row in the editor's box order (none on the header

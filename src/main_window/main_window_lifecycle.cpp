@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/look.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
@@ -28,7 +28,7 @@ bool onSomeScreen(const QPoint& point) {
 
 }  // namespace
 
-bool Form1::Form_Load() {
+bool MainWindow::load() {
   applyDesign();
   fillChoiceBoxes();
   setUpGrids();
@@ -41,17 +41,17 @@ bool Form1::Form_Load() {
   });
   // Each step on its own: a selection that cannot be emptied now (another program writing)
   // must not leave the list of a book with entries empty.
-  seams::guarded(this, [this] { groupset(); });
+  seams::guarded(this, [this] { fillGroupFilter(); });
   seams::guarded(this, [this] {
-    datdisp();
-    celset(1);
-    celset2(0);
+    showAddresses();
+    selectAddressRow(1);
+    selectSelectionRow(0);
   });
   if (!prompt_) show();
   return true;
 }
 
-bool Form1::openLocalBook() {
+bool MainWindow::openLocalBook() {
   const QString path = program_folder::dataFile();
   const Database::OpenError error = db.open(path, bookFilePassword());
   if (error == Database::OpenError::None) return true;
@@ -62,19 +62,19 @@ bool Form1::openLocalBook() {
 
 // A book that cannot take a change now (a full disk, a read-only folder) is still listed, read
 // only: a start never shows an empty list for a book with entries.
-void Form1::checkWritable() {
+void MainWindow::checkWritable() {
   const QString problem = db.writeProblem();
   unwritable_ = !problem.isEmpty();
   if (!unwritable_) return;
-  Command2->setEnabled(false);
-  Command4->setEnabled(false);
-  Label7 = BookAccess::ReadOnly;
+  newButton->setEnabled(false);
+  settingsButton->setEnabled(false);
+  access_ = BookAccess::ReadOnly;
   seams::messages().tell(this, QStringLiteral("アドレス帳に書き込めないため、読み取り専用で開きます。\n") + problem);
 }
 
 // Restores the window's settings; the ones missing are added with their defaults while the book
 // takes changes.
-void Form1::restoreSettings() {
+void MainWindow::restoreSettings() {
   bool leftOk = false, topOk = false;
   const int left = settings::read(db, settings::kTopX).value_or(QString()).toInt(&leftOk);
   const int top = settings::read(db, settings::kTopY).value_or(QString()).toInt(&topOk);
@@ -86,12 +86,13 @@ void Form1::restoreSettings() {
     if (!value && !unwritable_) settings::insert(db, code, initial);
     return value;
   };
-  if (const auto separator = readOrAdd(settings::kSeparator, QStringLiteral(" "))) Combo2->setEditText(*separator);
+  if (const auto separator = readOrAdd(settings::kSeparator, QStringLiteral(" ")))
+    separatorChoice->setEditText(*separator);
   if (const auto withNames = readOrAdd(settings::kCopyWithNames, QStringLiteral("0")))
-    Check1->setChecked(*withNames == QLatin1String("1"));
+    withNamesBox->setChecked(*withNames == QLatin1String("1"));
   if (const auto mode = readOrAdd(settings::kHandOffMode, QStringLiteral("新規メッセージ"))) {
-    const int index = Combo3->findText(*mode);
-    if (index >= 0) Combo3->setCurrentIndex(index);
+    const int index = handOffMode->findText(*mode);
+    if (index >= 0) handOffMode->setCurrentIndex(index);
   }
 
   if (settings::read(db, settings::kStartPassword)) {
@@ -101,7 +102,7 @@ void Form1::restoreSettings() {
   }
 }
 
-void Form1::Form_Unload() {
+void MainWindow::unload() {
   if (!loaded_) return;
   loaded_ = false;
   const bool saved = seams::guarded(this, [this] {
@@ -115,28 +116,28 @@ void Form1::Form_Unload() {
   if (!saved) db.close();
 }
 
-void Form1::saveWindowSettings() {
+void MainWindow::saveWindowSettings() {
   const int left = look::twips(x());
   const int top = look::twips(y());
   if (left > 0) settings::update(db, settings::kTopX, QString::number(left));
   if (top > 0) settings::update(db, settings::kTopY, QString::number(top));
-  settings::update(db, settings::kSeparator, Combo2->currentText());
-  settings::update(db, settings::kCopyWithNames, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  settings::update(db, settings::kHandOffMode, Combo3->currentText());
+  settings::update(db, settings::kSeparator, separatorChoice->currentText());
+  settings::update(db, settings::kCopyWithNames, withNamesBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  settings::update(db, settings::kHandOffMode, handOffMode->currentText());
 }
 
-void Form1::restart() {
-  Form_Unload();
+void MainWindow::restart() {
+  unload();
   hide();
-  Form_Load();
+  load();
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // While another window of ours is open it has the book; the main window waits for it.
   if (!isEnabled()) {
     event->ignore();
     return;
   }
-  Form_Unload();
+  unload();
   event->accept();
 }

@@ -1,0 +1,279 @@
+#include "main_window/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <functional>
+
+#include "platform/controls.h"
+#include "platform/flex_grid.h"
+#include "platform/look.h"
+#include "platform/ui_seams.h"
+#include "startup/password_prompt.h"
+
+namespace {
+
+// 50 × 20 pixels, white, with one or two black triangles pointing left or right.
+QPixmap arrowPicture(bool pointsRight, int triangles) {
+  QPixmap picture(50, 20);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  const int width = 12;
+  const int start = 25 - triangles * width / 2;
+  for (int i = 0; i < triangles; ++i) {
+    const int left = start + i * width;
+    const int tip = pointsRight ? left + width : left;
+    const int base = pointsRight ? left : left + width;
+    painter.drawPolygon(QPolygon({QPoint(base, 3), QPoint(tip, 10), QPoint(base, 17)}));
+  }
+  return picture;
+}
+
+QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int left, int top, double points,
+                bool bold) {
+  auto* label = new QLabel(caption, parent);
+  label->setFont(look::font(points, bold));
+  label->setObjectName(name);
+  label->move(look::px(left), look::px(top));
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  controls::nameWindow(this, QStringLiteral("Form1"), QStringLiteral("Nubrelo Ver2.00"));
+  setFixedSize(look::px(7710), look::px(5085));
+  createControls();
+  connectHandlers();
+  applyDesign();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls() {
+  headings[2] = heading(this, QStringLiteral("Label5_2"), QStringLiteral("グループ指定"), 60, 30, 11.25, true);
+  groupFilter = new QComboBox(this);
+  look::place(groupFilter, QStringLiteral("Combo1"), 30, 300, 1695, 300);
+  groupFilter->setAccessibleName(QStringLiteral("グループ指定"));
+  headings[3] = heading(this, QStringLiteral("Label5_3"), QStringLiteral("アドレス検索"), 1770, 30, 11.25, true);
+  searchBox = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("アドレス検索"), 1740, 300, 2535, 270);
+  searchButton = controls::button(this, QStringLiteral("Command1"), QStringLiteral("検索"), 4320, 240, 615, 375);
+  newButton = controls::button(this, QStringLiteral("Command2"), QStringLiteral("新規"), 3660, 660, 615, 375);
+  editButton = controls::button(this, QStringLiteral("Command11"), QStringLiteral("編集"), 4320, 660, 615, 375);
+  headings[0] = heading(this, QStringLiteral("Label5_0"), QStringLiteral("メールアドレス一覧"), 60, 810, 11.25, true);
+
+  rowCount = new QLabel(this);
+  look::place(rowCount, QStringLiteral("Label1"), 2220, 720, 1395, 255);
+  rowCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  rowCount->setFont(look::font(12));
+  look::setBackground(rowCount, QColor(look::bgr(0x00C0FFC0)));
+
+  addressList = new FlexGrid(this);
+  look::place(addressList, QStringLiteral("MSFlexGrid1"), 30, 1080, 4935, 3975);
+  addressList->setAccessibleName(QStringLiteral("アドレス一覧"));
+
+  createArrowButtons();
+
+  headings[1] = heading(this, QStringLiteral("Label5_1"), QStringLiteral("選択アドレス"), 5610, 810, 11.25, false);
+  selectionList = new FlexGrid(this);
+  look::place(selectionList, QStringLiteral("MSFlexGrid2"), 5610, 1050, 2055, 2895);
+  selectionList->setAccessibleName(QStringLiteral("選択アドレス"));
+  selectionList->setGridLineColor(QColor(look::bgr(0x00C0C0C0)));
+  selectionList->setSelectionColors(palette().color(QPalette::Active, QPalette::Highlight),
+                                    palette().color(QPalette::Active, QPalette::HighlightedText));
+
+  modeIndicator = new QLabel(this);
+  look::place(modeIndicator, QStringLiteral("Label6"), 6300, 60, 1335, 255);
+  modeIndicator->setAlignment(Qt::AlignCenter);
+  modeIndicator->setFont(look::font(9.75));
+  look::setBackground(modeIndicator, QColor(look::bgr(0x00C0FFFF)));
+
+  headings[4] = heading(this, QStringLiteral("Label5_4"), QStringLiteral("区切り記号"), 5730, 420, 12, true);
+  separatorChoice = new QComboBox(this);
+  separatorChoice->setEditable(true);
+  separatorChoice->setInsertPolicy(QComboBox::NoInsert);
+  controls::keepWhole(separatorChoice->lineEdit());
+  separatorChoice->setFont(look::font(12, true));
+  look::place(separatorChoice, QStringLiteral("Combo2"), 7050, 360, 615, 360);
+  separatorChoice->setAccessibleName(QStringLiteral("区切り記号"));
+
+  headings[5] = heading(this, QStringLiteral("Label5_5"), QStringLiteral("コピー先"), 5040, 4080, 11.25, true);
+  withNamesBox = new QCheckBox(QStringLiteral("名前付コピー"), this);
+  look::place(withNamesBox, QStringLiteral("Check1"), 6360, 3990, 1335, 255);
+  controls::fitCaption(withNamesBox);
+  handOffMode = new QComboBox(this);
+  look::place(handOffMode, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
+  handOffMode->setAccessibleName(QStringLiteral("コピー先"));
+  // Screen readers say which heading names which box.
+  headings[2]->setBuddy(groupFilter);
+  headings[3]->setBuddy(searchBox);
+  headings[4]->setBuddy(separatorChoice);
+  headings[5]->setBuddy(handOffMode);
+  controls::onIndexChange(handOffMode, this, [this] { handOffModeChosen(); });
+
+  handOffButton =
+      controls::button(this, QStringLiteral("Command5"), QStringLiteral("コピー ＆ ペースト"), 5040, 4680, 2655, 375);
+  localBookButton = controls::button(this, QStringLiteral("Command10"), QStringLiteral("切替"), 7080, 4680, 615, 375);
+  settingsButton = controls::button(this, QStringLiteral("Command4"), QStringLiteral("設定"), 7080, 4260, 615, 375);
+}
+
+void MainWindow::createArrowButtons() {
+  struct Arrow {
+    QPushButton** member;
+    const char* name;
+    const char* accessible;
+    bool right;
+    int triangles;
+    int top;
+  };
+  const Arrow arrows[] = {
+      {&addAllButton, "Command7", "全て追加", true, 2, 1320},
+      {&addSelectedButton, "Command6", "選択を追加", true, 1, 1920},
+      {&removeSelectedButton, "Command8", "選択を削除", false, 1, 2640},
+      {&removeAllButton, "Command9", "全て削除", false, 2, 3240},
+  };
+  for (const Arrow& arrow : arrows) {
+    auto* b = controls::button(this, QString::fromLatin1(arrow.name), QString(), 4980, arrow.top, 615, 375);
+    b->setIcon(QIcon(arrowPicture(arrow.right, arrow.triangles)));
+    b->setIconSize(QSize(50, 20));
+    b->setAccessibleName(QString::fromUtf8(arrow.accessible));
+    b->setToolTip(QString::fromUtf8(arrow.accessible));
+    *arrow.member = b;
+  }
+}
+
+void MainWindow::connectHandlers() {
+  connect(groupFilter, &QComboBox::activated, this, [this] { seams::guarded(this, [this] { groupChosen(); }); });
+  const std::pair<QPushButton*, void (MainWindow::*)()> clicks[] = {
+      {searchButton, &MainWindow::searchClicked},
+      {newButton, &MainWindow::newEntryClicked},
+      {editButton, &MainWindow::editClicked},
+      {settingsButton, &MainWindow::settingsClicked},
+      {localBookButton, &MainWindow::localBookClicked},
+      {handOffButton, &MainWindow::handOffClicked},
+      {addSelectedButton, &MainWindow::addSelectedClicked},
+      {addAllButton, &MainWindow::addAllClicked},
+      {removeSelectedButton, &MainWindow::removeSelectedClicked},
+      {removeAllButton, &MainWindow::removeAllClicked},
+  };
+  for (const auto& [control, handler] : clicks)
+    controls::onClick(control, this, [this, handler] { (this->*handler)(); });
+  // Enter in the search box searches, as users expect.
+  connect(searchBox, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
+  connect(addressList, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
+  connectKeys();
+}
+
+// Keys for what the buttons do; a disabled button ignores its key as it ignores a click.
+void MainWindow::connectKeys() {
+  const auto onKeys = [](QWidget* scope, Qt::ShortcutContext context, std::initializer_list<QKeySequence> keys,
+                         std::function<void()> action) {
+    for (const QKeySequence& key : keys) new QShortcut(key, scope, action, context);
+  };
+  // A list hides while it is refilled, which takes its focus; the next key goes to it again.
+  const auto pressIn = [](FlexGrid* list, QPushButton* button) {
+    return [list, button] {
+      button->click();
+      list->setFocus(Qt::OtherFocusReason);
+    };
+  };
+  onKeys(addressList, Qt::WidgetShortcut, {Qt::Key_Return, Qt::Key_Enter}, pressIn(addressList, addSelectedButton));
+  onKeys(selectionList, Qt::WidgetShortcut, {Qt::Key_Delete}, pressIn(selectionList, removeSelectedButton));
+  onKeys(this, Qt::WindowShortcut, {Qt::Key_F2, Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
+         [this] { editButton->click(); });
+  onKeys(this, Qt::WindowShortcut, {Qt::CTRL | Qt::Key_F}, [this] {
+    searchBox->setFocus(Qt::ShortcutFocusReason);
+    searchBox->selectAll();
+  });
+}
+
+// The state every load starts from, as the window is designed.
+void MainWindow::applyDesign() {
+  editorMode_ = EditorMode::None;
+  access_ = BookAccess::Full;
+  nextSelectionPosition_ = 0;
+  searchBox->clear();
+  groupFilter->clear();
+  separatorChoice->clear();
+  handOffMode->clear();
+  withNamesBox->setChecked(false);
+  rowCount->clear();
+  showLocalMode();
+}
+
+// Local mode: the switch button hidden, new entries and settings allowed.
+void MainWindow::showLocalMode() {
+  modeIndicator->setText(QStringLiteral("ローカルモード"));
+  handOffButton->resize(look::px(2655), handOffButton->height());
+  localBookButton->hide();
+  newButton->setEnabled(true);
+  settingsButton->setEnabled(true);
+  access_ = BookAccess::Full;
+}
+
+void MainWindow::fillChoiceBoxes() {
+  separatorChoice->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("\\"),
+                             QStringLiteral(">"), QStringLiteral("<")});
+  separatorChoice->setEditText(QString());
+  handOffMode->addItems(
+      {QStringLiteral("新規メッセージ"), QStringLiteral("既設メッセージ"), QStringLiteral("クリップボード")});
+  handOffMode->setCurrentIndex(0);
+  handOffModeChosen();
+}
+
+void MainWindow::setUpGrids() {
+  addressList->setFixedRows(1);
+  addressList->setCols(3);
+  addressList->setRows(2);
+  const int widths[] = {1500, 3500, 500};
+  for (int col = 0; col < 3; ++col) {
+    addressList->setColWidth(col, widths[col]);
+    addressList->setColAlignment(col, FlexGrid::kAlignLeftCenter);
+  }
+  // The address column gives up what the grid lacks, so the list needs no sideways scrolling.
+  addressList->setFillCol(1);
+  setAddressHeadings();
+
+  selectionList->setFixedRows(0);
+  selectionList->setCols(2);
+  selectionList->setRows(1);
+  selectionList->setColWidth(0, 2000);
+  selectionList->setColAlignment(0, FlexGrid::kAlignLeftCenter);
+  // The entry IDs of the selection are for the program only; the names fill the grid.
+  selectionList->setColWidth(1, 0);
+  selectionList->setFillCol(0);
+}
+
+// Copy with names only makes sense for the clipboard.
+void MainWindow::handOffModeChosen() { withNamesBox->setEnabled(handOffMode->currentIndex() == 2); }
+
+void MainWindow::setAddressHeadings() {
+  addressList->setRow(0);
+  addressList->setTextMatrix(0, 0, QStringLiteral("名前"));
+  addressList->setTextMatrix(0, 1, QStringLiteral("メールアドレス"));
+  addressList->setTextMatrix(0, 2, QStringLiteral("ID"));
+  addressList->setRow(1);
+}
+
+void MainWindow::selectAddressRow(int row) {
+  if (row >= addressList->Rows()) row = addressList->Rows() - 1;
+  addressList->setRow(row);
+  addressList->setCol(0);
+  addressList->setColSel(2);
+}
+
+void MainWindow::selectSelectionRow(int row) {
+  if (row >= selectionList->Rows()) row = selectionList->Rows() - 1;
+  selectionList->setRow(row);
+  selectionList->setCol(0);
+  selectionList->setColSel(1);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The main window: group filter and search, the address list, the selection list and the
+// hand-off of the selection to the mail program. It lives for the whole run.
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+#include "main_window/main_window_link.h"
+#include "store/entry_list.h"
+
+class FlexGrid;
+class PasswordPrompt;
+class QCheckBox;
+class Recordset;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class MainWindow : public QWidget, public MainWindowLink {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // What the other windows ask of the main window.
+  QWidget* window() override { return this; }
+  EditorMode editorMode() const override { return editorMode_; }
+  BookAccess access() const override { return access_; }
+  QString currentEntryId() const override;
+  void refreshAfterStore(bool keepRow) override;
+  void refreshAll() override;
+  void refreshList() override { showAddresses(); }
+  void refreshGroups() override { fillGroupFilter(); }
+
+  // Load sequence: opens the local book, restores the settings, asks for the start-up password
+  // where one is stored, fills the lists. Shows the window unless the prompt is up. False when
+  // the book could not be opened (the user has been told and the program ends).
+  bool load();
+  // Unload sequence: writes the five settings, closes the book, makes the backup copy.
+  void unload();
+  // Unload and load again, as after the settings window switches to a shared book.
+  void restart() override;
+
+  // List procedures other windows call after changing data.
+  void fillGroupFilter();
+  void showAddresses();
+  void selectAddressRow(int row);
+  void setAddressHeadings();
+  void selectSelectionRow(int row);
+  void showSelection();
+
+  // Event handlers.
+  void groupChosen();
+  void searchClicked();
+  void newEntryClicked();   // editor for a new entry
+  void editClicked();       // editor for the current entry
+  void settingsClicked();   // settings window
+  void localBookClicked();  // back to the local book
+  void handOffClicked();
+  void addSelectedClicked();
+  void addAllClicked();
+  void removeSelectedClicked();
+  void removeAllClicked();
+  void addressDoubleClicked();
+
+  std::array<QLabel*, 6> headings{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
+  QComboBox* groupFilter;             // group filter
+  QLineEdit* searchBox;               // search text
+  QPushButton* searchButton;          // "検索"
+  QPushButton* newButton;             // "新規"
+  QPushButton* editButton;            // "編集"
+  QLabel* rowCount;                   // row count
+  FlexGrid* addressList;              // address list
+  QPushButton* addAllButton;          // add all
+  QPushButton* addSelectedButton;     // add selected
+  QPushButton* removeSelectedButton;  // remove selected
+  QPushButton* removeAllButton;       // remove all
+  FlexGrid* selectionList;            // selection list
+  QLabel* modeIndicator;              // mode indicator
+  QComboBox* separatorChoice;         // separator
+  QCheckBox* withNamesBox;            // "名前付コピー"
+  QComboBox* handOffMode;             // hand-off mode
+  QPushButton* handOffButton;         // "コピー ＆ ペースト"
+  QPushButton* localBookButton;       // "切替", back to the local book
+  QPushButton* settingsButton;        // "設定"
+
+  EditorMode editorMode_ = EditorMode::None;  // how the editor opens
+  BookAccess access_ = BookAccess::Full;      // read-only while a shared book is open with its access password
+  qint64 nextSelectionPosition_ = 0;          // position the next selected address gets
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createControls();
+  void createArrowButtons();
+  void applyDesign();
+  void fillChoiceBoxes();
+  void setUpGrids();
+  bool openLocalBook();
+  void checkWritable();
+  void restoreSettings();
+  void saveWindowSettings();
+  void trySharedBook();
+  void showLocalMode();
+  void handOffModeChosen();
+  void connectHandlers();
+  void connectKeys();
+  void addToSelection(int fromRow, int toRow);
+  void handOff(const QString& text, int mode);
+  void openNewMessage(const QString& addressText);
+
+  QPointer<PasswordPrompt> prompt_;
+  bool loaded_ = false;
+  bool unwritable_ = false;  // the open book takes no change now: listed read-only
+  entries::EntryList entryList_;
+};
