@@ -21,7 +21,6 @@
 #include "report.h"
 #include "settings_window/address_export.h"
 #include "store/book.h"
-#include "store/module1.h"
 
 namespace bench {
 
@@ -78,13 +77,14 @@ struct ImportRun {
 // The preview and import of file into a new, empty book at target, as a user moving a book would.
 ImportRun importInto(const QString& target, const QString& file) {
   book::create(target, bookFilePassword());
-  if (Module1::db.open(target, bookFilePassword()) != Database::OpenError::None)
+  Database book;
+  if (book.open(target, bookFilePassword()) != Database::OpenError::None)
     throw std::runtime_error("the book to import into could not open");
   ImportRun run;
   const double before = residentMegabytes();
   run.ms = millisecondsOf([&] {
     ImportPreview* mapping = nullptr;
-    run.previewMs = millisecondsOf([&] { mapping = new ImportPreview(nullptr, nullptr, file); });
+    run.previewMs = millisecondsOf([&] { mapping = new ImportPreview(book, nullptr, nullptr, file); });
     run.previewHeldMb = residentMegabytes() - before;
     // Item 0 of a box maps nothing; item k + 1 maps column k.
     for (int box = 0; box < 3; ++box) mapping->columnChoices[size_t(box)]->setCurrentIndex(box + 1);
@@ -98,13 +98,14 @@ ImportRun importInto(const QString& target, const QString& file) {
 
 }  // namespace
 
-CsvPeaks measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder) {
+CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams::TestSeams& seams,
+                    const QString& folder) {
   CsvPeaks peaks;
   giveRosterRows(bare);
   const QString exported = folder + QStringLiteral("/export.csv");
   startPeak();
   const double exportMs =
-      bestOfThree([&] { seams.paths.push_back(exported); }, [] { exportAddresses(nullptr, QString(), true); });
+      bestOfThree([&] { seams.paths.push_back(exported); }, [&] { exportAddresses(book, nullptr, QString(), true); });
   peaks.exportMb = peakMegabytes();
   const int lines = linesIn(exported);
   report.add({"11 export with details", lines, exportMs,

@@ -2,6 +2,7 @@
 // The CSV export and import measured against the same work done bare.
 #include <QString>
 
+class Database;
 namespace seams {
 class TestSeams;
 }
@@ -19,6 +20,7 @@ struct CsvPeaks {
   double importMb = 0;
 };
 
-CsvPeaks measureCsv(BareConnection& bare, Report& report, seams::TestSeams& seams, const QString& folder);
+CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams::TestSeams& seams,
+                    const QString& folder);
 
 }  // namespace bench

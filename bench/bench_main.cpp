@@ -25,7 +25,6 @@
 #include "report.h"
 #include "settings_window/settings_window.h"
 #include "store/book.h"
-#include "store/module1.h"
 
 namespace bench {
 
@@ -79,16 +78,12 @@ class Benchmark {
     measureRemoveAll();
     measureHandOff();
     measureGroupRename();
-    const CsvPeaks csvPeaks = measureCsv(bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
+    const CsvPeaks csvPeaks =
+        measureCsv(form_->book(), bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
     report_.print();
     printMemory(csvPeaks);
     printGrowth(entries);
     printMessagesShown();
-  }
-
-  ~Benchmark() {
-    form_.reset();
-    Module1::db.close();
   }
 
  private:
@@ -107,7 +102,6 @@ class Benchmark {
     const double ms = bestOfThree(
         [this] {
           form_.reset();
-          Module1::db.close();
           settle();
         },
         [this] {

@@ -3,6 +3,7 @@
 // cluster:  pg_virtualenv -t build/bench/nubrelo_server_bench 100000
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,7 +22,6 @@
 #include "platform/ui_seams.h"
 #include "report.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
 #include "store/settings.h"
@@ -97,12 +97,12 @@ void run(seams::TestSeams& seams) {
   const double startMs = bestOfThree(
       [&] {
         form.reset();
-        Module1::db.close();
         settle();
       },
       [&] {
         form = std::make_unique<MainWindow>();
-        if (!form->load() || !Module1::db.isServer()) throw std::runtime_error("the server book did not open");
+        if (!form->load() || form->modeIndicator->text() != QStringLiteral("共有モード"))
+          throw std::runtime_error("the server book did not open");
         settle();
       });
   const double everyEntryMs = psqlMilliseconds(kEveryEntry);
@@ -154,7 +154,6 @@ void run(seams::TestSeams& seams) {
   report.print();
   for (const QString& text : seams.told) std::printf("message shown during the run: %s\n", qPrintable(text));
   form.reset();
-  Module1::db.close();
 }
 
 }  // namespace

@@ -13,13 +13,13 @@
 #include "csv_import/import_run.h"
 #include "csv_import/vcard.h"
 #include "main_window/main_window_link.h"
+#include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/long_work.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 #include "store/entries.h"
-#include "store/module1.h"
 #include "store/settings.h"
 
 namespace {
@@ -91,8 +91,8 @@ QLabel* label(QWidget* parent, int index, const QString& caption, double points,
 
 }  // namespace
 
-ImportPreview::ImportPreview(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path)
-    : QWidget(nullptr), settingsWindow_(settingsWindow), mainWindow_(mainWindow) {
+ImportPreview::ImportPreview(Database& book, QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path)
+    : QWidget(nullptr), settingsWindow_(settingsWindow), book_(book), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Form4"));
   setWindowTitle(QStringLiteral("データの関連付け"));
@@ -265,7 +265,7 @@ bool ImportPreview::showRecords() {
   for (int col = 0; col < shownColumns; ++col) preview->setColWidth(col, kColumnTwips);
   preview->showRows(std::make_unique<PreviewRows>(records_->size(), [this](qsizetype i) { return row(i).fields; }));
   fillMapping(row(0).fields, shownColumns);
-  const std::optional<QString> kept = settings::read(Module1::db, header_mapping::rememberedCode(firstRow(*preview)));
+  const std::optional<QString> kept = settings::read(book_, header_mapping::rememberedCode(firstRow(*preview)));
   if (const auto last = kept ? header_mapping::remembered(*kept, shownColumns) : std::nullopt) {
     suggestMapping(*last);
     headerBox->setChecked(true);
@@ -323,21 +323,21 @@ void ImportPreview::importClicked() {
   }
   // The next file with the same titles starts from this mapping.
   if (headerBox->isChecked()) {
-    settings::replace(Module1::db, header_mapping::rememberedCode(firstRow(*preview)),
+    settings::replace(book_, header_mapping::rememberedCode(firstRow(*preview)),
                       header_mapping::rememberedValue(mapping));
   }
 
   // Read, checked and stored a batch at a time, so that a large file never has all its entries
   // in memory at once.
   const qsizetype first = headerBox->isChecked() ? 1 : 0;
-  import_run::KnownKeys known(skipKnownBox->isChecked() ? entries::addressNameKeys(Module1::db) : QSet<QString>(),
+  import_run::KnownKeys known(skipKnownBox->isChecked() ? entries::addressNameKeys(book_) : QSet<QString>(),
                               [this, &mapping](qsizetype row) { return entriesOf(row, row + 1, mapping).front(); });
   qsizetype duplicates = 0;
   import_run::Outcome outcome;
   {
     LongWork work(this, QStringLiteral("アドレスを登録しています…"), records_->size() - first, true);
     // Made again when the run ends, however it ends, before the lists read the book.
-    import_run::AddressIndexesAside aside(Module1::db, records_->size() - first);
+    import_run::AddressIndexesAside aside(book_, records_->size() - first);
     qsizetype rows = kFirstRowsPerTransaction;
     for (qsizetype from = first; from < records_->size(); rows = std::min(2 * rows, kMostRowsPerTransaction)) {
       const qsizetype to = batchEnd(from, rows);
@@ -348,7 +348,7 @@ void ImportPreview::importClicked() {
         break;
       }
       if (skipKnownBox->isChecked()) duplicates += import_run::dropKnown(batch, known, from);
-      const import_run::Outcome part = import_run::store(Module1::db, batch, to - from);
+      const import_run::Outcome part = import_run::store(book_, batch, to - from);
       outcome.stored += part.stored;
       outcome.failure = part.failure;
       from = to;

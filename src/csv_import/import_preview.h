@@ -14,6 +14,7 @@
 #include "csv_import/header_mapping.h"
 #include "csv_import/import_run.h"
 
+class Database;
 class FlexGrid;
 class MainWindowLink;
 class QCheckBox;
@@ -26,7 +27,7 @@ class ImportPreview : public QWidget {
  public:
   // Reads the file at path into the preview. A file that cannot be previewed is reported and
   // the window closes again as soon as it is shown.
-  ImportPreview(QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path);
+  ImportPreview(Database& book, QWidget* settingsWindow, MainWindowLink* mainWindow, const QString& path);
   ~ImportPreview() override;
 
   // The import run.
@@ -74,6 +75,7 @@ class ImportPreview : public QWidget {
   import_run::Mapping mapping() const;
 
   QPointer<QWidget> settingsWindow_;
+  Database& book_;
   MainWindowLink* mainWindow_;  // outlives this window: it cannot close while disabled
   bool vcard_ = false;          // a vCard file: its cards are the records
   // The preview's rows; a CSV file's are read from the file where shown, and the file is read

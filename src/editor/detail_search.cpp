@@ -5,13 +5,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
-#include "store/module1.h"
 #include "store/roster.h"
-
-using Module1::db;
 
 namespace {
 
@@ -35,7 +33,8 @@ constexpr int kBoxColumns[9] = {0, 1, 2, 8, 3, 6, 7, 4, 5};
 
 }  // namespace
 
-DetailSearch::DetailSearch(QWidget* editor, const QPoint& place) : QWidget(nullptr), editor_(editor) {
+DetailSearch::DetailSearch(Database& book, QWidget* editor, const QPoint& place)
+    : QWidget(nullptr), book_(book), editor_(editor) {
   controls::setUpWindow(this, QStringLiteral("Form7"), QStringLiteral("詳細情報関連付け"), 5430, 5085);
   move(place);
 
@@ -66,7 +65,7 @@ DetailSearch::DetailSearch(QWidget* editor, const QPoint& place) : QWidget(nullp
 void DetailSearch::searchClicked() {
   // A row matches when any of the nine columns contains the text; pattern characters in it keep
   // their meaning.
-  Recordset rs = roster::search(db, searchBox->text());
+  Recordset rs = roster::search(book_, searchBox->text());
   results->setRows(1);
   if (rs.Eof()) {
     results->setRows(2);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class FlexGrid;
+class Database;
 class QLineEdit;
 class QPushButton;
 
@@ -12,7 +13,7 @@ class DetailSearch : public QWidget {
   Q_OBJECT
  public:
   // Placed at place (the main window's corner); editor is enabled again when it closes.
-  DetailSearch(QWidget* editor, const QPoint& place);
+  DetailSearch(Database& book, QWidget* editor, const QPoint& place);
 
   void searchClicked();
   void chooseClicked();
@@ -33,5 +34,6 @@ class DetailSearch : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  Database& book_;
   QPointer<QWidget> editor_;
 };

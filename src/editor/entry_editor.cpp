@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "editor/clipboard_split.h"
+#include "platform/database.h"
 #include "platform/controls.h"
 #include "editor/detail_search.h"
 #include "editor/group_add.h"
@@ -18,13 +19,12 @@
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "store/apostrophe.h"
 #include "store/entries.h"
 #include "store/groups.h"
 #include "store/membership_key.h"
-#include "store/module1.h"
 #include "store/roster.h"
 
-using Module1::db;
 using namespace controls;
 
 namespace {
@@ -87,7 +87,8 @@ bool blank(const QVariant& value) { return value.isNull() || value.toString() ==
 
 }  // namespace
 
-EntryEditor::EntryEditor(MainWindowLink* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+EntryEditor::EntryEditor(MainWindowLink* mainWindow)
+    : QWidget(nullptr), mainWindow_(mainWindow), book_(mainWindow->book()) {
   setUpWindow(this, QStringLiteral("Form2"), QStringLiteral("アドレス追加／編集"), 6735, 5085);
   createControls();
   connectHandlers();
@@ -178,7 +179,7 @@ void EntryEditor::setUpGrids() {
 }
 
 void EntryEditor::showAllGroups() {
-  const QStringList names = groups::list(db);
+  const QStringList names = groups::list(book_);
   for (int n = 0; n < names.size(); ++n) {
     allGroups->setRows(n + 1);
     allGroups->setTextMatrix(n, 0, names[n]);
@@ -205,7 +206,7 @@ void EntryEditor::linkRosterRow(const QStringList& details, const QString& roste
 }
 
 void EntryEditor::showCurrentEntry() {
-  const Recordset rs = entries::byId(db, mainWindow_->currentEntryId());
+  const Recordset rs = entries::byId(book_, mainWindow_->currentEntryId());
   if (rs.Eof()) {
     // Another program has deleted it from the shared book since the list was filled.
     seams::messages().tell(mainWindow_->window(),
@@ -215,7 +216,7 @@ void EntryEditor::showCurrentEntry() {
   }
   for (int i = 0; i < 3; ++i) {
     const QVariant stored = rs.Fields(1 + i);
-    if (!blank(stored)) entryBoxes[i]->setText(Module1::shown(stored, rs.Fields(6), i));
+    if (!blank(stored)) entryBoxes[i]->setText(apostrophe::shown(stored, rs.Fields(6), i));
   }
   const QStringList groups = membership_key::read(rs.text(4));
   for (int n = 0; n < groups.size(); ++n) {
@@ -227,14 +228,14 @@ void EntryEditor::showCurrentEntry() {
   // The entry's own link first; a roster row naming the entry only when it has none.
   const QVariant link = rs.Fields(5);
   if (!blank(link)) {
-    const Recordset roster = roster::byId(db, link.toString());
+    const Recordset roster = roster::byId(book_, link.toString());
     if (roster.Eof()) return;
     showRosterRow(roster);
     rosterLinks_[0] = roster.text(10);
     rosterLinks_[1].clear();
     return;
   }
-  const Recordset roster = roster::linkedTo(db, entryId_);
+  const Recordset roster = roster::linkedTo(book_, entryId_);
   if (roster.Eof()) return;
   showRosterRow(roster);
   rosterLinks_[0].clear();
@@ -286,14 +287,14 @@ void EntryEditor::unassignClicked() {
 
 // "追加": the add-group window.
 void EntryEditor::addGroupClicked() {
-  auto* addGroupWindow = new GroupAdd(this);
+  auto* addGroupWindow = new GroupAdd(book_, this);
   connect(addGroupWindow, &GroupAdd::groupAdded, this, &EntryEditor::addGroup);
   openChild(addGroupWindow);
 }
 
 // "詳細情報": the association window.
 void EntryEditor::detailSearchClicked() {
-  auto* association = new DetailSearch(this, mainWindow_->window()->pos());
+  auto* association = new DetailSearch(book_, this, mainWindow_->window()->pos());
   connect(association, &DetailSearch::chosen, this, &EntryEditor::linkRosterRow);
   openChild(association);
 }

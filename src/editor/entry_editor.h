@@ -10,6 +10,7 @@
 
 #include "store/entries.h"
 
+class Database;
 class FlexGrid;
 class MainWindowLink;
 class QFrame;
@@ -88,6 +89,7 @@ class EntryEditor : public QWidget {
   void linkRosterRow(const QStringList& details, const QString& rosterId);
 
   MainWindowLink* mainWindow_;
+  Database& book_;
   bool loaded_ = false;
   QPointer<QWidget> child_;  // the add-group or association window while it is open
 };

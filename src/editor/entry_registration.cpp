@@ -5,14 +5,12 @@
 
 #include "editor/entry_editor.h"
 #include "main_window/main_window_link.h"
+#include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
 #include "store/apostrophe.h"
 #include "store/membership_key.h"
-#include "store/module1.h"
 #include "store/roster.h"
-
-using Module1::db;
 
 namespace {
 
@@ -50,7 +48,7 @@ void EntryEditor::registerClicked() {
   const bool inserting = mainWindow_->editorMode() == EditorMode::Insert;
   {
     // The entry and its details are stored together or not at all.
-    Database::Transaction change(db);
+    Database::Transaction change(book_);
     rosterLinks_[2] = inserting ? insertEntry() : updateEntry();
     saveDetails();
     change.commit();
@@ -64,8 +62,7 @@ void EntryEditor::registerClicked() {
 entries::Fields EntryEditor::entryFields() {
   QStringList groups;
   for (int row = 0; row < entryGroups->Rows(); ++row) groups << entryGroups->TextMatrix(row, 0);
-  QString& record = Module1::apinfo;
-  record.clear();
+  QString record;
   QStringList texts;
   for (int i = 0; i < 3; ++i)
     texts << apostrophe::apchk(orBlank(entryBoxes[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
@@ -75,10 +72,10 @@ entries::Fields EntryEditor::entryFields() {
 
 // The engine numbers the row inside the register's transaction, so no marker row is needed to
 // find it again, and none can be left behind or taken by another program on a shared book.
-QString EntryEditor::insertEntry() { return QString::number(entries::insert(db, entryFields())); }
+QString EntryEditor::insertEntry() { return QString::number(entries::insert(book_, entryFields())); }
 
 QString EntryEditor::updateEntry() {
-  entries::update(db, entryId_, entryFields());
+  entries::update(book_, entryId_, entryFields());
   return entryId_;
 }
 
@@ -89,7 +86,7 @@ void EntryEditor::deleteClicked() {
   if (!seams::messages().ask(this, question)) return;
   MainWindowLink* main = mainWindow_;
   // The roster row stays: it may hold a person's details for other entries too.
-  entries::remove(db, entryId_);
+  entries::remove(book_, entryId_);
   close();
   main->refreshAll();
 }
@@ -113,24 +110,24 @@ void EntryEditor::saveDetails() {
   const bool details = hasDetails();
   if (!rosterLinks_[0].isEmpty()) {
     if (!details) {
-      entries::setRosterLink(db, entry, kBlank);
+      entries::setRosterLink(book_, entry, kBlank);
       return;
     }
     writeRosterRow(rosterLinks_[0]);
-    entries::setRosterLink(db, entry, rosterLinks_[0]);
+    entries::setRosterLink(book_, entry, rosterLinks_[0]);
   } else if (!rosterLinks_[1].isEmpty()) {
     if (details) {
       writeRosterRow(rosterLinks_[1]);
       return;
     }
     // The roster row names the entry: cut that name, through メール when it is there.
-    roster::unlinkEntry(db, rosterLinks_[1], entry);
+    roster::unlinkEntry(book_, rosterLinks_[1], entry);
   } else if (details) {
-    entries::setRosterLink(db, entry, insertRosterRow());
+    entries::setRosterLink(book_, entry, insertRosterRow());
   }
 }
 
 // A new roster row from the detail boxes; its ID as text. Numbered by the engine, as insertd.
-QString EntryEditor::insertRosterRow() { return roster::insert(db, detailValues()); }
+QString EntryEditor::insertRosterRow() { return roster::insert(book_, detailValues()); }
 
-void EntryEditor::writeRosterRow(const QString& rosterId) { roster::update(db, rosterId, detailValues()); }
+void EntryEditor::writeRosterRow(const QString& rosterId) { roster::update(book_, rosterId, detailValues()); }

@@ -4,14 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/ui_seams.h"
 #include "store/groups.h"
-#include "store/module1.h"
 
-using Module1::db;
-
-GroupAdd::GroupAdd(QWidget* editor) : QWidget(nullptr), editor_(editor) {
+GroupAdd::GroupAdd(Database& book, QWidget* editor) : QWidget(nullptr), book_(book), editor_(editor) {
   controls::setUpWindow(this, QStringLiteral("Form9"), QStringLiteral("グループ追加"), 2895, 975);
   move(editor->pos());
 
@@ -32,11 +30,11 @@ void GroupAdd::addGroup() {
     seams::messages().tell(this, QStringLiteral("グループ名に'/'は入力できません。"));
     return;
   }
-  if (groups::exists(db, name)) {
+  if (groups::exists(book_, name)) {
     seams::messages().tell(this, QStringLiteral("グループ名は、既に登録済みです。"));
     return;
   }
-  groups::add(db, name);
+  groups::add(book_, name);
   emit groupAdded(name);
   close();
 }

@@ -4,13 +4,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class Database;
 class QLineEdit;
 class QPushButton;
 
 class GroupAdd : public QWidget {
   Q_OBJECT
  public:
-  explicit GroupAdd(QWidget* editor);
+  GroupAdd(Database& book, QWidget* editor);
 
   QLineEdit* nameBox;      // the new group's name
   QPushButton* addButton;  // "追加"
@@ -25,5 +26,6 @@ class GroupAdd : public QWidget {
  private:
   void addGroup();
 
+  Database& book_;
   QPointer<QWidget> editor_;
 };

@@ -3,15 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/database.h"
+#include "store/apostrophe.h"
 #include "store/address_query.h"
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "store/entry_list.h"
 #include "store/groups.h"
-#include "store/module1.h"
 #include "store/selection.h"
-
-using Module1::db;
 
 namespace {
 
@@ -28,7 +27,7 @@ class ListedRows : public FlexGridRows {
     const entries::ListedEntry& entry = *entries_[size_t(row)];
     if (col == 2) return QString::number(entry.id);
     const auto field = col == 0 ? entries::Field::Name : entries::Field::Address;
-    return Module1::shown(list_.value(entry, field), list_.value(entry, entries::Field::Record), col);
+    return apostrophe::shown(list_.value(entry, field), list_.value(entry, entries::Field::Record), col);
   }
 
  private:
@@ -41,18 +40,19 @@ class ListedRows : public FlexGridRows {
 void MainWindow::fillGroupFilter() {
   groupFilter->clear();
   groupFilter->addItem(QString());
-  groupFilter->addItems(groups::list(db));
+  groupFilter->addItems(groups::list(book_));
   groupFilter->addItem(address_query::kNoGroup);
   groupFilter->addItem(address_query::kDuplicates);
   groupFilter->setCurrentIndex(-1);
-  if (!unwritable_) selection::clear(db);
+  if (!unwritable_) selection::clear(book_);
 }
 
 void MainWindow::showAddresses() {
   // The grid lets the shown entries go before the list may read the book again.
   addressList->Clear();
   setAddressHeadings();
-  std::vector<const entries::ListedEntry*> list = entryList_.listed(db, groupFilter->currentText(), searchBox->text());
+  std::vector<const entries::ListedEntry*> list =
+      entryList_.listed(book_, groupFilter->currentText(), searchBox->text());
   if (list.empty()) {
     addressList->setRows(2);
     rowCount->setText(QStringLiteral("0件"));

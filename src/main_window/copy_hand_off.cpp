@@ -8,13 +8,12 @@
 #include "main_window/main_window.h"
 #include "main_window/clipboard_notice.h"
 #include "main_window/hand_off.h"
+#include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
-#include "store/module1.h"
+#include "store/apostrophe.h"
 #include "store/selection.h"
-
-using Module1::db;
 
 namespace {
 
@@ -29,7 +28,7 @@ void putOnClipboard(const QString& text) {
 }  // namespace
 
 void MainWindow::handOffClicked() {
-  Recordset rs = selection::recipients(db);
+  Recordset rs = selection::recipients(book_);
   if (rs.Eof()) {
     seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
     return;
@@ -46,7 +45,7 @@ void MainWindow::handOffClicked() {
   recipients.reserve(size_t(rs.RecordCount()));
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
     recipients.push_back(
-        {Module1::shown(rs.Fields(0), rs.Fields(2), 0), Module1::shown(rs.Fields(1), rs.Fields(2), 1)});
+        {apostrophe::shown(rs.Fields(0), rs.Fields(2), 0), apostrophe::shown(rs.Fields(1), rs.Fields(2), 1)});
   const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && withNamesBox->isChecked());
   removeAllClicked();
   handOff(text, mode);

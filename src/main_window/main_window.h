@@ -6,6 +6,7 @@
 #include <array>
 
 #include "main_window/main_window_link.h"
+#include "platform/database.h"
 #include "store/entry_list.h"
 
 class FlexGrid;
@@ -25,6 +26,7 @@ class MainWindow : public QWidget, public MainWindowLink {
 
   // What the other windows ask of the main window.
   QWidget* window() override { return this; }
+  Database& book() override { return book_; }
   EditorMode editorMode() const override { return editorMode_; }
   BookAccess access() const override { return access_; }
   QString currentEntryId() const override;
@@ -111,6 +113,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& addressText);
 
+  Database book_;
   QPointer<PasswordPrompt> prompt_;
   bool loaded_ = false;
   bool unwritable_ = false;  // the open book takes no change now: listed read-only

@@ -7,17 +7,15 @@
 #include <QScreen>
 
 #include "main_window/main_window.h"
+#include "platform/database.h"
 #include "platform/look.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "startup/password_prompt.h"
 #include "store/backup.h"
-#include "store/module1.h"
 #include "store/settings.h"
 
 namespace {
-
-using Module1::db;
 
 // A stored position on no screen (a monitor since removed) is not used.
 bool onSomeScreen(const QPoint& point) {
@@ -53,7 +51,7 @@ bool MainWindow::load() {
 
 bool MainWindow::openLocalBook() {
   const QString path = program_folder::dataFile();
-  const Database::OpenError error = db.open(path, bookFilePassword());
+  const Database::OpenError error = book_.open(path, bookFilePassword());
   if (error == Database::OpenError::None) return true;
   seams::messages().tell(this, describe(error) + QLatin1Char('\n') + path);
   seams::programExit().endNow();
@@ -63,7 +61,7 @@ bool MainWindow::openLocalBook() {
 // A book that cannot take a change now (a full disk, a read-only folder) is still listed, read
 // only: a start never shows an empty list for a book with entries.
 void MainWindow::checkWritable() {
-  const QString problem = db.writeProblem();
+  const QString problem = book_.writeProblem();
   unwritable_ = !problem.isEmpty();
   if (!unwritable_) return;
   newButton->setEnabled(false);
@@ -76,14 +74,14 @@ void MainWindow::checkWritable() {
 // takes changes.
 void MainWindow::restoreSettings() {
   bool leftOk = false, topOk = false;
-  const int left = settings::read(db, settings::kTopX).value_or(QString()).toInt(&leftOk);
-  const int top = settings::read(db, settings::kTopY).value_or(QString()).toInt(&topOk);
+  const int left = settings::read(book_, settings::kTopX).value_or(QString()).toInt(&leftOk);
+  const int top = settings::read(book_, settings::kTopY).value_or(QString()).toInt(&topOk);
   const QPoint position(look::px(left), look::px(top));
   if (leftOk && topOk && onSomeScreen(position)) move(position);
 
   const auto readOrAdd = [this](const QString& code, const QString& initial) {
-    std::optional<QString> value = settings::read(db, code);
-    if (!value && !unwritable_) settings::insert(db, code, initial);
+    std::optional<QString> value = settings::read(book_, code);
+    if (!value && !unwritable_) settings::insert(book_, code, initial);
     return value;
   };
   if (const auto separator = readOrAdd(settings::kSeparator, QStringLiteral(" ")))
@@ -95,8 +93,8 @@ void MainWindow::restoreSettings() {
     if (index >= 0) handOffMode->setCurrentIndex(index);
   }
 
-  if (settings::read(db, settings::kStartPassword)) {
-    prompt_ = new PasswordPrompt(this);
+  if (settings::read(book_, settings::kStartPassword)) {
+    prompt_ = new PasswordPrompt(book_, this);
     prompt_->show();
     hide();
   }
@@ -107,23 +105,24 @@ void MainWindow::unload() {
   loaded_ = false;
   const bool saved = seams::guarded(this, [this] {
     if (!unwritable_) saveWindowSettings();
-    db.close();
+    book_.close();
     // The backup is always of this installation's own book, also after work on a shared one.
     const backup::Outcome outcome = backup::atClose(program_folder::dataFile(), program_folder::backupFile(),
                                                     bookFilePassword(), QDate::currentDate());
     if (!outcome.failure.isEmpty()) seams::messages().tell(this, outcome.failure);
   });
-  if (!saved) db.close();
+  if (!saved) book_.close();
 }
 
 void MainWindow::saveWindowSettings() {
   const int left = look::twips(x());
   const int top = look::twips(y());
-  if (left > 0) settings::update(db, settings::kTopX, QString::number(left));
-  if (top > 0) settings::update(db, settings::kTopY, QString::number(top));
-  settings::update(db, settings::kSeparator, separatorChoice->currentText());
-  settings::update(db, settings::kCopyWithNames, withNamesBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-  settings::update(db, settings::kHandOffMode, handOffMode->currentText());
+  if (left > 0) settings::update(book_, settings::kTopX, QString::number(left));
+  if (top > 0) settings::update(book_, settings::kTopY, QString::number(top));
+  settings::update(book_, settings::kSeparator, separatorChoice->currentText());
+  settings::update(book_, settings::kCopyWithNames,
+                   withNamesBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  settings::update(book_, settings::kHandOffMode, handOffMode->currentText());
 }
 
 void MainWindow::restart() {

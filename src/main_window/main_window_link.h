@@ -3,6 +3,7 @@
 // the current entry and the modes here and ask it to refresh its lists after a change.
 #include <QString>
 
+class Database;
 class QWidget;
 
 // Whether the editor is opened on a new entry or on the current one.
@@ -16,6 +17,8 @@ class MainWindowLink {
 
   // The main window itself: children take its place on the screen and enable it when they close.
   virtual QWidget* window() = 0;
+  // The book the program works on: the local one, or a shared book in its place.
+  virtual Database& book() = 0;
   virtual EditorMode editorMode() const = 0;
   virtual BookAccess access() const = 0;
   // The ID of the current row of the address list; empty on the blank row of an empty list.

@@ -1,10 +1,9 @@
 // The selection list: entries picked from the address list, kept in クローン in the order added.
 #include "main_window/main_window.h"
+#include "platform/database.h"
 #include "platform/flex_grid.h"
-#include "store/module1.h"
+#include "store/apostrophe.h"
 #include "store/selection.h"
-
-using Module1::db;
 
 // Adds the address-list rows fromRow..toRow (either order), top to bottom. One transaction:
 // the same result as a statement at a time, without a disk sync per row.
@@ -13,12 +12,12 @@ void MainWindow::addToSelection(int fromRow, int toRow) {
   const int bottom = std::max(fromRow, toRow);
   addressList->setVisible(false);
   {
-    Database::Transaction transaction(db);
+    Database::Transaction transaction(book_);
     for (int row = top; row <= bottom; ++row) {
       const QString id = addressList->TextMatrix(row, 2);
       // The blank row of an empty list holds no entry.
       if (id.isEmpty()) continue;
-      selection::add(db, nextSelectionPosition_, id.toLongLong());
+      selection::add(book_, nextSelectionPosition_, id.toLongLong());
       ++nextSelectionPosition_;
     }
     transaction.commit();
@@ -48,10 +47,10 @@ void MainWindow::removeSelectedClicked() {
   const int bottom = std::max(anchor, selectionList->RowSel());
   selectionList->setVisible(false);
   {
-    Database::Transaction transaction(db);
+    Database::Transaction transaction(book_);
     for (int row = top; row <= bottom; ++row) {
       const QString id = selectionList->TextMatrix(row, 1);
-      if (!id.isEmpty()) selection::remove(db, id.toLongLong());
+      if (!id.isEmpty()) selection::remove(book_, id.toLongLong());
     }
     transaction.commit();
   }
@@ -64,14 +63,14 @@ void MainWindow::removeSelectedClicked() {
 }
 
 void MainWindow::removeAllClicked() {
-  selection::clear(db);
+  selection::clear(book_);
   showSelection();
   showAddresses();
   selectAddressRow(1);
 }
 
 void MainWindow::showSelection() {
-  Recordset rs = selection::listed(db);
+  Recordset rs = selection::listed(book_);
   selectionList->Clear();
   if (rs.Eof()) {
     selectionList->setRows(1);
@@ -82,7 +81,7 @@ void MainWindow::showSelection() {
   selectionList->setRows(count);
   rs.MoveFirst();
   for (int row = 0; !rs.Eof(); ++row, rs.MoveNext()) {
-    selectionList->setTextMatrix(row, 0, Module1::shown(rs.Fields(0), rs.Fields(3), 0));
+    selectionList->setTextMatrix(row, 0, apostrophe::shown(rs.Fields(0), rs.Fields(3), 0));
     selectionList->setTextMatrix(row, 1, rs.text(1));
   }
   selectSelectionRow(count);

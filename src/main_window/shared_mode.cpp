@@ -3,23 +3,22 @@
 #include <QPushButton>
 
 #include "main_window/main_window.h"
+#include "platform/database.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
 #include "startup/shared_book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/read_only_guard.h"
 #include "store/settings.h"
 
 // Tried when this installation stores a shared path or a password to present.
 void MainWindow::trySharedBook() {
-  using Module1::db;
-  const QString path = settings::read(db, settings::kSharedPath).value_or(QString());
+  const QString path = settings::read(book_, settings::kSharedPath).value_or(QString());
   std::optional<QString> access;
   std::optional<QString> update;
   try {
-    access = presented_passwords::read(db, settings::kSharedAccessPassword);
-    update = presented_passwords::read(db, settings::kSharedUpdatePassword);
+    access = presented_passwords::read(book_, settings::kSharedAccessPassword);
+    update = presented_passwords::read(book_, settings::kSharedUpdatePassword);
   } catch (const presented_passwords::KeyNotFound& missing) {
     // Not a wrong password: the one stored cannot be opened any more, so it must be typed again.
     // The local book stays open.
@@ -28,7 +27,7 @@ void MainWindow::trySharedBook() {
   }
   if (path.isEmpty() && !access && !update) return;
   const shared_book::Opened opened =
-      shared_book::open(db, path, access.value_or(QString()), update.value_or(QString()));
+      shared_book::open(book_, path, access.value_or(QString()), update.value_or(QString()));
   const QString& status = opened.status;
   if (status == shared_book::kError || status == shared_book::kAccessRefused) {
     QString message =
@@ -49,7 +48,7 @@ void MainWindow::trySharedBook() {
     settingsButton->setEnabled(false);
     access_ = BookAccess::ReadOnly;
     // A server refuses the reading role's changes itself.
-    if (!db.isServer()) read_only_guard::install(db);
+    if (!book_.isServer()) read_only_guard::install(book_);
   }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/ui_seams.h"
 #include "store/entries.h"
 #include "store/membership_key.h"
-#include "store/module1.h"
+#include "store/apostrophe.h"
 #include "store/roster.h"
 
 namespace address_export {
@@ -60,7 +60,7 @@ bool forEachLine(Database& db, const QString& group, bool withDetails, Format fo
     const QStringList details =
         roster ? roster->detailsFor(row.value(4), row.value(5).toLongLong()).value_or(kNoDetails) : QStringList();
     // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
-    const auto shown = [&](int field, int index) { return Module1::shown(row.value(field), record, index); };
+    const auto shown = [&](int field, int index) { return apostrophe::shown(row.value(field), record, index); };
     const QString text =
         format == Format::Csv
             ? exportLine(name, address, row.text(2), details, row.text(3))
@@ -162,7 +162,7 @@ Written writeCsv(QWidget* parent, const QString& path, const Lines& lines, const
 
 }  // namespace
 
-bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
+bool exportAddresses(Database& book, QWidget* parent, const QString& group, bool withDetails) {
   const std::optional<QString> chosen =
       seams::fileDialogs().saveFile(parent, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!chosen || chosen->isEmpty()) return false;
@@ -172,7 +172,7 @@ bool exportAddresses(QWidget* parent, const QString& group, bool withDetails) {
   std::unique_ptr<LongWork> work;
   const Lines lines = [&](const std::function<bool(const address_export::Line&)>& take) {
     return address_export::forEachLine(
-        Module1::db, group, withDetails, vcards ? address_export::Format::VCard : address_export::Format::Csv,
+        book, group, withDetails, vcards ? address_export::Format::VCard : address_export::Format::Csv,
         [&](const address_export::Line& line, qsizetype done, qsizetype total) {
           if (!work)
             work = std::make_unique<LongWork>(parent, QStringLiteral("アドレスを書き出しています…"), total, true);

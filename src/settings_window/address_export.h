@@ -45,4 +45,4 @@ bool forEachLine(Database& db, const QString& group, bool withDetails, Format fo
 // ending in ".vcf" gets vCards in UTF-8, any other name CSV lines. True when
 // the file was written (the settings window then closes); false when the user cancelled or the
 // file could not be written (the user has been told).
-bool exportAddresses(QWidget* parent, const QString& group, bool withDetails);
+bool exportAddresses(Database& book, QWidget* parent, const QString& group, bool withDetails);

@@ -3,18 +3,16 @@
 #include <QDateTime>
 #include <QLineEdit>
 
+#include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
 #include "settings_window/settings_window.h"
-#include "store/module1.h"
-
-using Module1::db;
 
 void SettingsWindow::recordRename(const QString& oldName, const QString& newName) {
-  pending_.record(db, oldName, newName, QDateTime::currentSecsSinceEpoch());
+  pending_.record(book_, oldName, newName, QDateTime::currentSecsSinceEpoch());
 }
 
-void SettingsWindow::renewLease() { pending_.renew(db, QDateTime::currentSecsSinceEpoch()); }
+void SettingsWindow::renewLease() { pending_.renew(book_, QDateTime::currentSecsSinceEpoch()); }
 
 bool SettingsWindow::listIsEmpty() const { return groupList->Rows() == 1 && groupList->TextMatrix(0, 0).isEmpty(); }
 

@@ -1,15 +1,13 @@
 // "グループリカバリ": groups that entries still carry but the list lacks are put back.
 #include <QPushButton>
 
+#include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "settings_window/settings_window.h"
 #include "store/entries.h"
-#include "store/module1.h"
-
-using Module1::db;
 
 void SettingsWindow::recoverGroupsClicked() {
-  for (Recordset keys = entries::keys(db); !keys.Eof(); keys.MoveNext()) {
+  for (Recordset keys = entries::keys(book_); !keys.Eof(); keys.MoveNext()) {
     const QString key = keys.text(0);
     // Only text followed by "/" is a name; the no-group key " " yields none, and an empty
     // piece is no name either.

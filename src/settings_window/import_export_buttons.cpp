@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "csv_import/import_preview.h"
+#include "platform/database.h"
 #include "platform/ui_seams.h"
 #include "settings_window/address_export.h"
 #include "settings_window/settings_window.h"
@@ -12,12 +13,12 @@ void SettingsWindow::importClicked() {
       seams::fileDialogs().openFile(this, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!path) return;
   importPath_ = *path;
-  auto* mapping = new ImportPreview(this, mainWindow_, importPath_);
+  auto* mapping = new ImportPreview(book_, this, mainWindow_, importPath_);
   mapping->show();
   setEnabled(false);
 }
 
 void SettingsWindow::exportClicked() {
   const QString group = exportChoice->currentIndex() > 0 ? exportChoice->currentText() : QString();
-  if (exportAddresses(this, group, withDetailsBox->isChecked())) close();
+  if (exportAddresses(book_, this, group, withDetailsBox->isChecked())) close();
 }

@@ -5,18 +5,16 @@
 #include <optional>
 
 #include "main_window/main_window_link.h"
+#include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
 #include "settings_window/settings_window.h"
 #include "store/entries.h"
 #include "store/groups.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
 #include "store/settings.h"
-
-using Module1::db;
 
 namespace {
 
@@ -37,10 +35,10 @@ std::optional<SettingChange> passwordChange(const QString& code, const QString& 
 
 // Passwords this book demands: only their hash is kept; a server book keeps the two that its
 // roles log in with as those roles' passwords.
-std::optional<SettingChange> demandedChange(const QString& code, const QString& typed) {
-  if (server_book::demandedByRole(db, code))
-    return passwordChange(code, typed,
-                          [&code](const QString& text) { return server_book::rolePasswordForm(db, code, text); });
+std::optional<SettingChange> demandedChange(Database& book, const QString& code, const QString& typed) {
+  if (server_book::demandedByRole(book, code))
+    return passwordChange(
+        code, typed, [&book, &code](const QString& text) { return server_book::rolePasswordForm(book, code, text); });
   return passwordChange(code, typed, secrets::hashPassword);
 }
 // Passwords presented to a shared book must be recoverable: sealed.
@@ -48,12 +46,12 @@ QString presented(const QString& typed) { return presented_passwords::sealed(typ
 QString asTyped(const QString& typed) { return typed; }
 
 // The rows the password and sharing pages replace, each with its stored form already made.
-std::vector<SettingChange> secretChanges(const SettingsWindow& form) {
+std::vector<SettingChange> secretChanges(Database& book, const SettingsWindow& form) {
   std::vector<std::optional<SettingChange>> changes;
-  changes.push_back(demandedChange(settings::kStartPassword, form.startPasswordBox->text()));
+  changes.push_back(demandedChange(book, settings::kStartPassword, form.startPasswordBox->text()));
   if (form.shareBox->isChecked()) {
-    changes.push_back(demandedChange(settings::kAccessPassword, form.accessPasswordBox->text()));
-    changes.push_back(demandedChange(settings::kUpdatePassword, form.updatePasswordBox->text()));
+    changes.push_back(demandedChange(book, settings::kAccessPassword, form.accessPasswordBox->text()));
+    changes.push_back(demandedChange(book, settings::kUpdatePassword, form.updatePasswordBox->text()));
   } else {
     changes.push_back(SettingChange{settings::kAccessPassword, QString()});
     changes.push_back(SettingChange{settings::kUpdatePassword, QString()});
@@ -79,22 +77,22 @@ std::vector<SettingChange> secretChanges(const SettingsWindow& form) {
 }  // namespace
 
 void SettingsWindow::applyRenames(const std::vector<pending_renames::Rename>& renames) {
-  for (const auto& [oldName, newName] : renames) entries::renameInKeys(db, oldName, newName);
+  for (const auto& [oldName, newName] : renames) entries::renameInKeys(book_, oldName, newName);
 }
 
 void SettingsWindow::storeGroupList() {
   // Another program on a shared book may have changed the list since this window read it; its
   // changes stay, and this window's edits are made on top of them.
-  const QStringList stored = groups::list(db);
-  groups::replaceAll(db, stored == openedList_ ? listedGroups() : group_edits::replay(stored, edits_));
+  const QStringList stored = groups::list(book_);
+  groups::replaceAll(book_, stored == openedList_ ? listedGroups() : group_edits::replay(stored, edits_));
 }
 
 void SettingsWindow::okClicked() {
   // Hashing takes a moment, so every stored form is made before the book is locked for writing:
   // other programs on a shared book do not wait for it.
-  const std::vector<SettingChange> passwords = secretChanges(*this);
+  const std::vector<SettingChange> passwords = secretChanges(book_, *this);
   renewLease();
-  const std::optional<std::vector<pending_renames::Rename>> renames = pending_.renames(db);
+  const std::optional<std::vector<pending_renames::Rename>> renames = pending_.renames(book_);
   if (!renames) {
     // Half the edits would leave entries in groups the list no longer has.
     seams::messages().tell(this, QStringLiteral("この画面を開いている間に、グループの変更の記録が削除されました。\n"
@@ -105,12 +103,12 @@ void SettingsWindow::okClicked() {
   {
     // All or nothing: keys are never left renamed without the group list, nor the list deleted
     // without being written again.
-    Database::Transaction transaction(db);
+    Database::Transaction transaction(book_);
     for (const SettingChange& change : passwords) {
-      if (server_book::demandedByRole(db, change.code))
-        server_book::setRolePassword(db, change.code, change.stored);
+      if (server_book::demandedByRole(book_, change.code))
+        server_book::setRolePassword(book_, change.code, change.stored);
       else
-        settings::replace(db, change.code, change.stored);
+        settings::replace(book_, change.code, change.stored);
     }
     applyRenames(*renames);
     storeGroupList();

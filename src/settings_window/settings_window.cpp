@@ -13,17 +13,15 @@
 #include <QTimer>
 
 #include "main_window/main_window_link.h"
+#include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/pg_connection.h"
 #include "platform/ui_seams.h"
 #include "store/groups.h"
-#include "store/module1.h"
 #include "store/server_book.h"
 #include "store/settings.h"
-
-using Module1::db;
 
 namespace {
 
@@ -65,7 +63,8 @@ void setBoxEnabled(QWidget* control, bool enabled) {
   control->setPalette(palette);
 }
 
-SettingsWindow::SettingsWindow(MainWindowLink* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+SettingsWindow::SettingsWindow(MainWindowLink* mainWindow)
+    : QWidget(nullptr), mainWindow_(mainWindow), book_(mainWindow->book()) {
   controls::setUpWindow(this, QStringLiteral("Form6"), QStringLiteral("設定"), 5415, 4575);
   createControls();
   connectHandlers();
@@ -182,7 +181,7 @@ void SettingsWindow::load() {
   groupList->setColAlignment(0, FlexGrid::kAlignLeftCenter);
   exportChoice->addItem(QStringLiteral("全件エクスポート"));
   seams::guarded(this, [this] {
-    openedList_ = groups::list(db);
+    openedList_ = groups::list(book_);
     if (!openedList_.isEmpty()) groupList->setRows(int(openedList_.size()));
     for (int i = 0; i < openedList_.size(); ++i) groupList->setTextMatrix(i, 0, openedList_[i]);
     exportChoice->addItems(openedList_);
@@ -197,7 +196,7 @@ void SettingsWindow::load() {
     setBoxEnabled(serverUser, false);
     browseButton->setEnabled(false);
     // Rows of windows that are gone; a live window's rows, in this program or another, stay.
-    pending_renames::removeAbandoned(db, QDateTime::currentSecsSinceEpoch());
+    pending_renames::removeAbandoned(book_, QDateTime::currentSecsSinceEpoch());
     showStoredSecrets();
   });
   selectGroupRow(0);
@@ -206,17 +205,17 @@ void SettingsWindow::load() {
 
 // A stored password never reaches the window: "********" only says that one is stored.
 void SettingsWindow::showStoredSecrets() {
-  const auto mark = [](QLineEdit* edit, const QString& code) {
-    const bool stored = server_book::demandedByRole(db, code) ? server_book::rolePasswordGiven(db, code)
-                                                              : settings::read(db, code).has_value();
+  const auto mark = [this](QLineEdit* edit, const QString& code) {
+    const bool stored = server_book::demandedByRole(book_, code) ? server_book::rolePasswordGiven(book_, code)
+                                                                 : settings::read(book_, code).has_value();
     if (stored) edit->setText(kStoredMark);
   };
   mark(startPasswordBox, settings::kStartPassword);
   mark(accessPasswordBox, settings::kAccessPassword);
   mark(updatePasswordBox, settings::kUpdatePassword);
   if (!accessPasswordBox->text().isEmpty() || !updatePasswordBox->text().isEmpty()) shareBox->setChecked(true);
-  if (const auto path = settings::read(db, settings::kSharedPath)) sharedPathBox->setText(*path);
-  if (const auto user = settings::read(db, settings::kSharedUser)) serverUser->setText(*user);
+  if (const auto path = settings::read(book_, settings::kSharedPath)) sharedPathBox->setText(*path);
+  if (const auto user = settings::read(book_, settings::kSharedUser)) serverUser->setText(*user);
   mark(presentedAccessBox, settings::kSharedAccessPassword);
   mark(presentedUpdateBox, settings::kSharedUpdatePassword);
   if (!presentedAccessBox->text().isEmpty() || !presentedUpdateBox->text().isEmpty() ||
@@ -272,7 +271,7 @@ void SettingsWindow::browseClicked() {
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
   // Whatever way the window closes, its pending renames are done with.
-  seams::guarded(this, [this] { pending_.removeAll(db); });
+  seams::guarded(this, [this] { pending_.removeAll(book_); });
   mainWindow_->window()->setEnabled(true);
   event->accept();
 }

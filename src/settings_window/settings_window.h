@@ -8,6 +8,7 @@
 #include "settings_window/group_edits.h"
 #include "store/pending_renames.h"
 
+class Database;
 class FlexGrid;
 class MainWindowLink;
 class QCheckBox;
@@ -92,6 +93,7 @@ class SettingsWindow : public QWidget {
   void storeGroupList();
 
   MainWindowLink* mainWindow_;
+  Database& book_;
   // This window's pending renames carry its own tag, so programs sharing a book never apply or
   // drop each other's.
   pending_renames::Owner pending_;

@@ -5,14 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/look.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "store/module1.h"
 #include "store/settings.h"
 
-PasswordPrompt::PasswordPrompt(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+PasswordPrompt::PasswordPrompt(Database& book, QWidget* mainWindow)
+    : QWidget(nullptr), book_(book), mainWindow_(mainWindow) {
   controls::setUpWindow(this, QStringLiteral("Form8"), QStringLiteral("パスワード"), 2535, 1695);
   // Over the main window's top-left corner.
   move(mainWindow->pos());
@@ -47,7 +48,7 @@ void PasswordPrompt::checkPassword() {
     return;
   }
   // A book without a stored password (possible only for a shared one) lets no one in here.
-  const std::optional<QString> stored = settings::read(Module1::db, settings::kStartPassword);
+  const std::optional<QString> stored = settings::read(book_, settings::kStartPassword);
   if (!stored || !secrets::verifyPassword(*stored, passwordBox->text())) {
     seams::messages().tell(this, QStringLiteral("パスワードが誤っています。"));
     return;

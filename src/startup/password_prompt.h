@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Database;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +12,7 @@ class QPushButton;
 class PasswordPrompt : public QWidget {
   Q_OBJECT
  public:
-  explicit PasswordPrompt(QWidget* mainWindow);
+  PasswordPrompt(Database& book, QWidget* mainWindow);
 
   QLineEdit* passwordBox;     // shown as "*"
   QPushButton* okButton;      // "ＯＫ"
@@ -23,6 +24,7 @@ class PasswordPrompt : public QWidget {
  private:
   void checkPassword();
 
+  Database& book_;
   QLabel* heading_;
   QPointer<QWidget> mainWindow_;
 };

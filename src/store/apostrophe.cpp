@@ -54,4 +54,9 @@ QString aprest(const QString& text, const QString& record, int index) {
   return restored;
 }
 
+QString shown(const QVariant& field, const QVariant& record, int index) {
+  const QString text = field.toString();
+  return record.isNull() ? text : aprest(text, record.toString(), index);
+}
+
 }  // namespace apostrophe

@@ -2,6 +2,7 @@
 // The apostrophe record kept in メール.予備２: the editor takes apostrophes out of the name,
 // address and reading and notes where each stood, e.g. "N2N4F2".
 #include <QString>
+#include <QVariant>
 
 namespace apostrophe {
 
@@ -15,5 +16,8 @@ QString apchk(const QString& text, QChar letter, QString& record);
 // Puts the apostrophes of field `index` (0, 1, 2) back into text from record. Items whose
 // letter has no digits or whose position is 0 are skipped; a position past the end appends.
 QString aprest(const QString& text, const QString& record, int index);
+
+// A stored field as shown: a Null record means the entry never had one (an imported entry).
+QString shown(const QVariant& field, const QVariant& record, int index);
 
 }  // namespace apostrophe

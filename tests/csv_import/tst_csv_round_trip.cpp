@@ -10,7 +10,7 @@
 #include "platform/ui_seams.h"
 #include "settings_window/address_export.h"
 #include "store/book.h"
-#include "store/module1.h"
+#include "store/apostrophe.h"
 #include "store/roster.h"
 #include "test_home.h"
 
@@ -25,17 +25,14 @@ struct Session {
     mainWindow = std::make_unique<MainWindow>();
     mainWindow->load();
   }
-  ~Session() {
-    mainWindow.reset();
-    Module1::db.close();
-  }
+  Database& book() { return mainWindow->book(); }
 
   // Imports the file with name, address and reading from columns 0 to 2 (item 0 of a box maps
   // nothing) and the groups from the
   // columns from firstGroup on.
   void import(const QString& path, int firstGroup) {
     QWidget settings;
-    auto* form = new ImportPreview(&settings, mainWindow.get(), path);
+    auto* form = new ImportPreview(book(), &settings, mainWindow.get(), path);
     for (int box = 0; box < 3; ++box) form->columnChoices[size_t(box)]->setCurrentIndex(box + 1);
     for (int box = 3, col = firstGroup; box < 13 && col < form->preview->Cols(); ++box, ++col)
       form->columnChoices[size_t(box)]->setCurrentIndex(col + 1);
@@ -46,19 +43,18 @@ struct Session {
   QStringList entries() {
     QStringList rows;
     for (Recordset rs =
-             Module1::db.openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
+             book().openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
          !rs.Eof(); rs.MoveNext())
       rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
     return rows;
   }
   // The name as the lists show it and the details of each entry, "-" for none.
   QStringList shownWithDetails() {
-    const roster::DetailsIndex index(Module1::db);
+    const roster::DetailsIndex index(book());
     QStringList rows;
-    for (Recordset rs =
-             Module1::db.openRecordset(QStringLiteral("SELECT 名前,予備２,予備１,ID FROM メール ORDER BY ID"));
+    for (Recordset rs = book().openRecordset(QStringLiteral("SELECT 名前,予備２,予備１,ID FROM メール ORDER BY ID"));
          !rs.Eof(); rs.MoveNext())
-      rows << Module1::shown(rs.Fields(0), rs.Fields(1), 0) + u':' +
+      rows << apostrophe::shown(rs.Fields(0), rs.Fields(1), 0) + u':' +
                   index.detailsFor(rs.Fields(2), rs.Fields(3).toLongLong()).value_or(QStringList{"-"}).join(u'/');
     return rows;
   }
@@ -85,7 +81,7 @@ class TestCsvRoundTrip : public QObject {
 
     const QString written = session.home.file(QStringLiteral("out.csv"));
     ui->paths.push_back(written);
-    QVERIFY(exportAddresses(nullptr, QString(), false));
+    QVERIFY(exportAddresses(session.book(), nullptr, QString(), false));
     QCOMPARE(fileBytes(written), fileBytes(fixture));
   }
 
@@ -99,13 +95,13 @@ class TestCsvRoundTrip : public QObject {
   void exportImportedIntoTheSameBookAddsNothing() {
     QFETCH(QString, file);
     Session session;
-    Module1::db.execute(
+    session.book().execute(
         QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES "
                        "('OBrien','ob@x.jp','おぶらいえん','友人/','N2A2'),('山田','y@x.jp',' ',' ',' ')"));
     const QStringList before = session.entries();
     const QString path = session.home.file(file);
     ui->paths.push_back(path);
-    QVERIFY(exportAddresses(nullptr, QString(), false));
+    QVERIFY(exportAddresses(session.book(), nullptr, QString(), false));
     for (int run = 0; run < 2; ++run) {
       ui->told.clear();
       session.import(path, 3);
@@ -138,21 +134,21 @@ class TestCsvRoundTrip : public QObject {
       Session first;
       for (const QString& entry : stored) {
         const QStringList fields = entry.split(u'|');
-        Module1::db.execute(
+        first.book().execute(
             QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,'1')"),
             QVariantList(fields.begin(), fields.end()));
       }
-      Module1::db.execute(
+      first.book().execute(
           QStringLiteral("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２) "
                          "VALUES ('山','田','090-1','メモ;a,b\nc',' ','03-1',NULL,'東京都千代田区','ビル 2F')"));
       // Registered by the editor: the apostrophe kept in the record. Its details are named from
       // the roster's side.
-      Module1::db.execute(
+      first.book().execute(
           QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) "
                          "VALUES ('OBrien','o@x.jp','おぶらいえん',' ','N2')"));
-      Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,ＦＡＸ,メール) VALUES (' ',' ','06-1','7')"));
+      first.book().execute(QStringLiteral("INSERT INTO 名簿 (姓,名,ＦＡＸ,メール) VALUES (' ',' ','06-1','7')"));
       ui->paths.push_back(path);
-      QVERIFY(exportAddresses(nullptr, QString(), withDetails));
+      QVERIFY(exportAddresses(first.book(), nullptr, QString(), withDetails));
       exported = first.entries();
       shown = first.shownWithDetails();
     }

@@ -13,7 +13,6 @@
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "test_home.h"
 
 namespace {
@@ -32,9 +31,9 @@ QStringList items(QComboBox* box) {
 }
 
 // Each row's first fields joined by "|".
-QStringList query(const QString& sql, int fields = 1) {
+QStringList query(Database& book, const QString& sql, int fields = 1) {
   QStringList rows;
-  for (Recordset rs = Module1::db.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
+  for (Recordset rs = book.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
     QStringList texts;
     for (int i = 0; i < fields; ++i) texts << rs.text(i);
     rows << texts.join(u'|');
@@ -42,13 +41,16 @@ QStringList query(const QString& sql, int fields = 1) {
   return rows;
 }
 
-QStringList storedEntries() {
-  return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4);
+QStringList storedEntries(Database& book) {
+  return query(book, QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4);
 }
-QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
+QStringList groups(Database& book) {
+  return query(book, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+}
 // Each entry with a roster link: its name, the linked row's number and nine details.
-QStringList storedDetails() {
+QStringList storedDetails(Database& book) {
   return query(
+      book,
       QStringLiteral("SELECT メール.名前,名簿.ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２ "
                      "FROM メール INNER JOIN 名簿 ON 名簿.ID = メール.予備１ ORDER BY メール.ID"),
       11);
@@ -62,6 +64,7 @@ class TestForm4 : public QObject {
   std::unique_ptr<TestHome> home;
   std::unique_ptr<seams::TestSeams> ui;
   std::unique_ptr<MainWindow> mainWindow;
+  Database& book() { return mainWindow->book(); }
   std::unique_ptr<QWidget> settings;
   QPointer<ImportPreview> form;
 
@@ -74,7 +77,7 @@ class TestForm4 : public QObject {
     return openPath(path);
   }
   ImportPreview* openPath(const QString& path) {
-    form = new ImportPreview(settings.get(), mainWindow.get(), path);
+    form = new ImportPreview(book(), settings.get(), mainWindow.get(), path);
     form->show();
     settings->setEnabled(false);
     return form;
@@ -96,7 +99,7 @@ class TestForm4 : public QObject {
     book::create(program_folder::dataFile(), bookFilePassword());
     mainWindow = std::make_unique<MainWindow>();
     QVERIFY(mainWindow->load());
-    Module1::db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
+    book().execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
     mainWindow->fillGroupFilter();
     settings = std::make_unique<QWidget>();
     settings->show();
@@ -106,7 +109,6 @@ class TestForm4 : public QObject {
     delete form;
     settings.reset();
     mainWindow.reset();
-    Module1::db.close();
     ui.reset();
     home.reset();
   }
@@ -211,8 +213,8 @@ class TestForm4 : public QObject {
     QCOMPARE(form->columnChoices[2]->currentIndex(), 0);
     QCOMPARE(form->columnChoices[3]->currentText(), QStringLiteral("Group Membership"));
     form->okButton->click();
-    QCOMPARE(storedEntries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
-    QCOMPARE(groups(), QStringList({"友人", "新"}));
+    QCOMPARE(storedEntries(book()), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
+    QCOMPARE(groups(book()), QStringList({"友人", "新"}));
   }
 
   // The last mapping for files with the same titles comes back; a box can be set back to nothing.
@@ -225,7 +227,7 @@ class TestForm4 : public QObject {
     map({{2, -1}});
     form->okButton->click();
     QVERIFY(closedAndDeleted());
-    QCOMPARE(storedEntries(), QStringList{"c|b@x.jp| |a/"});
+    QCOMPARE(storedEntries(book()), QStringList{"c|b@x.jp| |a/"});
 
     QVERIFY(open(file));
     QVERIFY(form->headerBox->isChecked());
@@ -256,7 +258,7 @@ class TestForm4 : public QObject {
       form->okButton->click();
       QCOMPARE(ui->told, run.message[0] ? QStringList{QString::fromUtf8(run.message)} : QStringList{});
       ui->told.clear();
-      QCOMPARE(storedEntries().size(), run.stored);
+      QCOMPARE(storedEntries(book()).size(), run.stored);
       QVERIFY(closedAndDeleted());
     }
   }
@@ -335,8 +337,8 @@ class TestForm4 : public QObject {
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
     form->okButton->click();
     QCOMPARE(ui->told, message.isEmpty() ? QStringList{} : QStringList{message});
-    QTEST(storedEntries(), "entries");
-    QTEST(storedDetails(), "details");
+    QTEST(storedEntries(book()), "entries");
+    QTEST(storedDetails(book()), "details");
   }
 
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
@@ -380,7 +382,7 @@ class TestForm4 : public QObject {
     QVERIFY(closedAndDeleted());
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(message.arg(path)), qPrintable(ui->told[0]));
-    QCOMPARE(storedEntries(), QStringList());
+    QCOMPARE(storedEntries(book()), QStringList());
   }
 
   // A line of far more columns than a mapping can use refuses the file, naming the line; the
@@ -436,7 +438,7 @@ class TestForm4 : public QObject {
     QVERIFY(closedAndDeleted());
     QVERIFY(settings->isVisible());
     QVERIFY(!mainWindow->isEnabled());
-    QCOMPARE(storedEntries(), QStringList());
+    QCOMPARE(storedEntries(book()), QStringList());
   }
 
   void mappingCheckNeedsAMainField() {
@@ -446,7 +448,7 @@ class TestForm4 : public QObject {
     QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
     QVERIFY(form && form->isVisible());
     QCOMPARE(form->columnChoices[3]->currentIndex(), 1);
-    QCOMPARE(storedEntries(), QStringList());
+    QCOMPARE(storedEntries(book()), QStringList());
   }
 
   void importRun_data() {
@@ -484,18 +486,18 @@ class TestForm4 : public QObject {
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
     form->okButton->click();
     QVERIFY(ui->told.isEmpty());
-    QTEST(storedEntries(), "entries");
-    QTEST(groups(), "groups");
-    QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
-             QStringList{QString::number(storedEntries().size())});
+    QTEST(storedEntries(book()), "entries");
+    QTEST(groups(book()), "groups");
+    QCOMPARE(query(book(), QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
+             QStringList{QString::number(storedEntries(book()).size())});
 
     // Both windows closed, the main window usable and refreshed with no group chosen.
     QVERIFY(closedAndDeleted());
     QVERIFY(!settings->isVisible());
     QVERIFY(mainWindow->isEnabled());
     QCOMPARE(mainWindow->groupFilter->currentIndex(), -1);
-    QCOMPARE(mainWindow->groupFilter->count(), groups().size() + 3);
-    QCOMPARE(mainWindow->addressList->Rows(), storedEntries().size() + 1);
+    QCOMPARE(mainWindow->groupFilter->count(), groups(book()).size() + 3);
+    QCOMPARE(mainWindow->addressList->Rows(), storedEntries(book()).size() + 1);
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not
@@ -546,7 +548,7 @@ class TestForm4 : public QObject {
       QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
       QVERIFY(closedAndDeleted());
     }
-    QTEST(storedEntries(), "stored");
+    QTEST(storedEntries(book()), "stored");
   }
 
   // The message names the line of the file, also after a record of several lines.
@@ -562,7 +564,7 @@ class TestForm4 : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QFETCH(QString, before);
-    Module1::db.execute(
+    book().execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QVERIFY(open(bytes));
@@ -573,7 +575,7 @@ class TestForm4 : public QObject {
     QVERIFY2(ui->told[0].startsWith(
                  QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),
              qPrintable(ui->told[0]));
-    QCOMPARE(storedEntries(), QStringList{before});
+    QCOMPARE(storedEntries(book()), QStringList{before});
     QVERIFY(closedAndDeleted());
     QVERIFY(mainWindow->isEnabled());
   }

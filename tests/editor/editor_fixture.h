@@ -14,7 +14,6 @@
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "test_home.h"
 #include "shown_window.h"
 
@@ -39,32 +38,29 @@ struct EditorFixture {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<EntryEditor*>(w) || qobject_cast<DetailSearch*>(w) || qobject_cast<GroupAdd*>(w)) delete w;
     main.reset();
-    Module1::db.close();
     ui.reset();
     home.reset();
   }
 
-  static void run(const char* sql, const QVariantList& values = {}) {
-    Module1::db.execute(QString::fromUtf8(sql), values);
-  }
-  static int count(const char* table) {
-    return Module1::db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table))
-        .Fields(0)
-        .toInt();
+  Database& book() { return main->book(); }
+
+  void run(const char* sql, const QVariantList& values = {}) { book().execute(QString::fromUtf8(sql), values); }
+  int count(const char* table) {
+    return book().openRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(table)).Fields(0).toInt();
   }
   // The first row of a query as `columns` values, Null as an invalid QVariant; empty when none.
-  static QVariantList row(const char* sql, const QVariantList& values, int columns) {
-    const Recordset rs = Module1::db.openRecordset(QString::fromUtf8(sql), values);
+  QVariantList row(const char* sql, const QVariantList& values, int columns) {
+    const Recordset rs = book().openRecordset(QString::fromUtf8(sql), values);
     QVariantList fields;
     for (int i = 0; i < columns && !rs.Eof(); ++i) fields << rs.Fields(i);
     return fields;
   }
   // 名前, アドレス, ふりがな, キー, 予備１, 予備２
-  static QVariantList entry(const QString& id) {
+  QVariantList entry(const QString& id) {
     return row("SELECT 名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?", {id}, 6);
   }
   // The nine detail columns, then メール and 携帯メール.
-  static QVariantList roster(const QString& id) {
+  QVariantList roster(const QString& id) {
     return row(
         "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール FROM 名簿 WHERE "
         "ID = ?",
@@ -77,12 +73,11 @@ struct EditorFixture {
     run("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES (?,?,' ',?,?,?)",
         {name, address, key, link, record});
     main->showAddresses();
-    return QString::number(Module1::db.lastInsertRowId());
+    return QString::number(book().lastInsertRowId());
   }
   // A roster row with the first of its nine detail columns given; returns its ID.
-  static QString addRoster(const QStringList& details, const QVariant& mail = QVariant(),
-                           const QVariant& mobile = QVariant(), bool spouse = false,
-                           const QVariant& reading = QVariant()) {
+  QString addRoster(const QStringList& details, const QVariant& mail = QVariant(), const QVariant& mobile = QVariant(),
+                    bool spouse = false, const QVariant& reading = QVariant()) {
     QVariantList values;
     for (int i = 0; i < 9; ++i)  // columns not given are Null
       values << (i < details.size() && !details[i].isNull() ? QVariant(details[i]) : QVariant());
@@ -91,7 +86,7 @@ struct EditorFixture {
         "(姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,メール,携帯メール,配偶者フラグ,ふりがな) "
         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
         values);
-    return QString::number(Module1::db.lastInsertRowId());
+    return QString::number(book().lastInsertRowId());
   }
 
   template <typename W>

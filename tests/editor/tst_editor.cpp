@@ -268,7 +268,7 @@ class TestEditor : public QObject {
   void mainWindowStaysWhileTheEditorIsOpen() {
     EntryEditor* editor = f.openNew();
     QVERIFY(!f.main->close());
-    QVERIFY(Module1::db.isOpen());
+    QVERIFY(f.main->book().isOpen());
     editor->close();
     QVERIFY(f.main->isEnabled());
   }

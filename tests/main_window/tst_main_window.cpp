@@ -18,7 +18,6 @@
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "shown_window.h"
 #include "test_home.h"
 
@@ -90,7 +89,6 @@ class TestMainWindow : public QObject {
   }
   void cleanup() {
     form.reset();
-    Module1::db.close();
     ui.reset();
     home.reset();
   }

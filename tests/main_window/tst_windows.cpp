@@ -63,7 +63,7 @@ class TestWindows : public QObject {
       return f.shown<ClipboardNotice>();
     }
     if (name == "Form8") {
-      auto* prompt = new PasswordPrompt(f.main.get());
+      auto* prompt = new PasswordPrompt(f.main->book(), f.main.get());
       f.main->hide();
       prompt->show();
       return prompt;

@@ -18,7 +18,6 @@
 #include "platform/ui_seams.h"
 #include "store/backup.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "writer_marks.h"
 
 namespace {

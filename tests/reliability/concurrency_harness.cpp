@@ -31,7 +31,6 @@
 #include "platform/ui_seams.h"
 #include "settings_window/settings_window.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
 #include "store/settings.h"

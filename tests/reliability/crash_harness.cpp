@@ -48,7 +48,6 @@
 #include "platform/ui_seams.h"
 #include "settings_window/settings_window.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
 #include "store/settings.h"
@@ -404,7 +403,7 @@ void prepareImport(const QString& folder) {
 
 void runImport(MainWindow& main) {
   QWidget settings;
-  auto* mapping = new ImportPreview(&settings, &main, importFile(program_folder::path()));
+  auto* mapping = new ImportPreview(main.book(), &settings, &main, importFile(program_folder::path()));
   for (int box = 0; box < 4; ++box)
     mapping->columnChoices[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
   mapping->importClicked();

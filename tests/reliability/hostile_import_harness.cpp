@@ -18,7 +18,6 @@
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "store/book.h"
-#include "store/module1.h"
 
 namespace {
 
@@ -95,22 +94,22 @@ int runChild(const QString& path) {
   qputenv("NUBRELO_HOME", home.path().toUtf8());
   const QString bookPath = home.filePath(QStringLiteral("data.mdb"));
   book::create(bookPath, bookFilePassword());
-  if (Module1::db.open(bookPath, bookFilePassword()) != Database::OpenError::None) return 2;
+  Database book;
+  if (book.open(bookPath, bookFilePassword()) != Database::OpenError::None) return 2;
   seams::TestSeams ui;
   QElapsedTimer timer;
   timer.start();
-  auto* mapping = new ImportPreview(nullptr, nullptr, path);
+  auto* mapping = new ImportPreview(book, nullptr, nullptr, path);
   const qint64 previewMs = timer.elapsed();
   if (mapping->columnChoices[0]->count() > 3) {
     for (int box = 0; box < 3; ++box) mapping->columnChoices[size_t(box)]->setCurrentIndex(box + 1);
     mapping->importClicked();
   }
   const qint64 totalMs = timer.elapsed();
-  const QString entries = Module1::db.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).text(0);
+  const QString entries = book.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).text(0);
   std::printf("preview %lld ms, all %lld ms, peak %s, %s entries stored; told: %s\n", previewMs, totalMs,
               peakMemory().constData(), qPrintable(entries), qPrintable(ui.told.join(u' ').replace(u'\n', u' ')));
   delete mapping;
-  Module1::db.close();
   return 0;
 }
 

@@ -23,8 +23,6 @@
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 
-using Module1::db;
-
 namespace {
 
 const QString kNoGroupName = QStringLiteral("グループ名が未入力です。");
@@ -90,9 +88,9 @@ bool anyMatches(const QString& pattern, const QStringList& fields) {
   return false;
 }
 
-QStringList query(const QString& sql, int fields = 1) {
+QStringList query(Database& book, const QString& sql, int fields = 1) {
   QStringList rows;
-  for (Recordset rs = db.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
+  for (Recordset rs = book.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
     QStringList texts;
     for (int i = 0; i < fields; ++i) texts << rs.text(i);
     rows << texts.join(u'|');
@@ -100,8 +98,8 @@ QStringList query(const QString& sql, int fields = 1) {
   return rows;
 }
 
-QStringList storedGroups() {
-  return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+QStringList storedGroups(Database& book) {
+  return query(book, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
 }
 
 QStringList items(QComboBox* box) {
@@ -163,8 +161,9 @@ class TestHostileInput : public QObject {
   void init() { f.setUp(); }
   // Every try ends with a sound book and no message but the ones the test took as expected.
   void cleanup() {
-    const QString integrity =
-        db.isOpen() ? db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) : QStringLiteral("closed");
+    const QString integrity = f.book().isOpen()
+                                  ? f.book().openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0)
+                                  : QStringLiteral("closed");
     const QStringList told = f.ui->told;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<ImportPreview*>(w) || qobject_cast<SettingsWindow*>(w) || qobject_cast<PasswordPrompt*>(w))
@@ -221,11 +220,11 @@ class TestHostileInput : public QObject {
     const QStringList before = {QStringLiteral("友人"), QStringLiteral("仕事"), QStringLiteral("家族")};
     if (text.isEmpty() || text.contains(u'/')) {
       QCOMPARE(f.ui->told.takeFirst(), text.isEmpty() ? kNoGroupName : kSlashInGroup);
-      QCOMPARE(storedGroups(), before);
+      QCOMPARE(storedGroups(f.book()), before);
       record(QStringLiteral("add-group window"), kRefused);
       return;
     }
-    QCOMPARE(storedGroups(), before + QStringList{text});
+    QCOMPARE(storedGroups(f.book()), before + QStringList{text});
     QCOMPARE(f.listed(editor->allGroups), before + QStringList{text});
     add();
     QCOMPARE(f.ui->told.takeFirst(), kGroupExists);
@@ -256,11 +255,11 @@ class TestHostileInput : public QObject {
     form->okButton->click();
     const QStringList before = {QStringLiteral("友人"), QStringLiteral("仕事"), QStringLiteral("家族")};
     if (text.isEmpty()) {
-      QCOMPARE(storedGroups(), before);
+      QCOMPARE(storedGroups(f.book()), before);
       record(QStringLiteral("settings add"), kDocumented);
       return;
     }
-    QCOMPARE(storedGroups(), before + QStringList{text});
+    QCOMPARE(storedGroups(f.book()), before + QStringList{text});
     QVERIFY(items(f.main->groupFilter).contains(text));
     record(QStringLiteral("settings add"), kExact);
   }
@@ -282,7 +281,7 @@ class TestHostileInput : public QObject {
       return;
     }
     QCOMPARE(f.ui->told.takeFirst(), QStringLiteral("'友人'→'%1'に変更します。よろしいですか。").arg(text));
-    QCOMPARE(storedGroups(), QStringList({text, QStringLiteral("仕事"), QStringLiteral("家族")}));
+    QCOMPARE(storedGroups(f.book()), QStringList({text, QStringLiteral("仕事"), QStringLiteral("家族")}));
     QCOMPARE(f.entry(id).value(3), QVariant(text + QStringLiteral("/仕事/")));
     QVERIFY(items(f.main->groupFilter).contains(text));
     record(QStringLiteral("settings rename"), kExact);
@@ -296,7 +295,7 @@ class TestHostileInput : public QObject {
     f.main->close();
     f.main = std::make_unique<MainWindow>();
     QVERIFY(f.main->load());
-    QCOMPARE(settings::read(db, settings::kSeparator), std::optional<QString>(text));
+    QCOMPARE(settings::read(f.book(), settings::kSeparator), std::optional<QString>(text));
     QCOMPARE(f.main->separatorChoice->currentText(), text);
     record(QStringLiteral("separator"), kExact);
   }
@@ -307,9 +306,9 @@ class TestHostileInput : public QObject {
     QFETCH(QString, text);
     const QString demanded[] = {settings::kStartPassword, settings::kAccessPassword, settings::kUpdatePassword};
     const QString presented[] = {settings::kSharedAccessPassword, settings::kSharedUpdatePassword};
-    for (const QString& code : demanded) settings::insert(db, code, oldHash);
-    for (const QString& code : presented) settings::insert(db, code, presented_passwords::sealed(kOld));
-    settings::insert(db, settings::kSharedPath, QStringLiteral("/nowhere/old.mdb"));
+    for (const QString& code : demanded) settings::insert(f.book(), code, oldHash);
+    for (const QString& code : presented) settings::insert(f.book(), code, presented_passwords::sealed(kOld));
+    settings::insert(f.book(), settings::kSharedPath, QStringLiteral("/nowhere/old.mdb"));
     SettingsWindow* form = openSettings();
     QVERIFY(form);
     QVERIFY(form->shareBox->isChecked() && form->useSharedBox->isChecked());
@@ -330,7 +329,7 @@ class TestHostileInput : public QObject {
 
     const Outcome outcome = text.isEmpty() || text == kStoredMark ? kDocumented : kExact;
     for (const QString& code : demanded) {
-      const std::optional<QString> stored = settings::read(db, code);
+      const std::optional<QString> stored = settings::read(f.book(), code);
       if (text.isEmpty()) {
         QVERIFY(!stored);
       } else {
@@ -341,13 +340,13 @@ class TestHostileInput : public QObject {
       }
     }
     for (const QString& code : presented) {
-      QCOMPARE(presented_passwords::read(db, code),
+      QCOMPARE(presented_passwords::read(f.book(), code),
                text.isEmpty() ? std::nullopt : std::optional<QString>(text == kStoredMark ? kOld : text));
     }
     record(QStringLiteral("password box"), outcome, 5);
     // An emptied path box keeps the stored path.
     const QString path = text.isEmpty() ? QStringLiteral("/nowhere/old.mdb") : text;
-    QCOMPARE(settings::read(db, settings::kSharedPath), std::optional<QString>(path));
+    QCOMPARE(settings::read(f.book(), settings::kSharedPath), std::optional<QString>(path));
     record(QStringLiteral("shared path"), text.isEmpty() ? kDocumented : kExact);
   }
 
@@ -404,14 +403,14 @@ class TestHostileInput : public QObject {
     QVERIFY(!fileText.isEmpty());
     QStringList lines = fileText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     lines.removeLast();
-    QStringList groups = storedGroups();
-    auto* form = new ImportPreview(nullptr, f.main.get(), path);
+    QStringList groups = storedGroups(f.book());
+    auto* form = new ImportPreview(f.book(), nullptr, f.main.get(), path);
     // Every line holds the same characters: the first decides.
     if (!csv_text::readable(lines.first())) {
       QCOMPARE(f.ui->told.takeFirst(),
                QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2").arg(path, csv_text::kUnreadable));
       QVERIFY(!form->isVisible());
-      QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール")), QStringList{"0"});
+      QCOMPARE(query(f.book(), QStringLiteral("SELECT count(*) FROM メール")), QStringList{"0"});
       record(QStringLiteral("CSV cells"), kRefused);
       return;
     }
@@ -434,8 +433,9 @@ class TestHostileInput : public QObject {
       fields[3] = group.isEmpty() ? QStringLiteral(" ") : group + QLatin1Char('/');
       expected << fields.join(u'|');
     }
-    QCOMPARE(query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4), expected);
-    QCOMPARE(storedGroups(), groups);
+    QCOMPARE(query(f.book(), QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4),
+             expected);
+    QCOMPARE(storedGroups(f.book()), groups);
     const bool oneWholeLine = lines.size() == 1 && widest == 4 && !text.isEmpty();
     record(QStringLiteral("CSV cells"), oneWholeLine ? kExact : kDocumented);
   }

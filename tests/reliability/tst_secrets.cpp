@@ -15,7 +15,6 @@
 #include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "shown_window.h"
 #include "test_home.h"
@@ -49,7 +48,7 @@ class TestSecrets : public QObject {
     {
       MainWindow main;
       QVERIFY(main.load());
-      Module1::db.execute(
+      main.book().execute(
           QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('a','a@x.jp','a',' ')"));
       main.settingsButton->click();
       SettingsWindow* settings = shown<SettingsWindow>();

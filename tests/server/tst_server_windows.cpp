@@ -16,7 +16,6 @@
 #include "shown_window.h"
 #include "store/book.h"
 #include "store/groups.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
 #include "store/settings.h"
@@ -93,7 +92,7 @@ class TestServerWindows : public QObject {
     QVERIFY(main);
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     QCOMPARE(main->modeIndicator->text(), QStringLiteral("共有モード"));
-    QVERIFY(Module1::db.isServer());
+    QVERIFY(main->book().isServer());
     QVERIFY(!main->newButton->isEnabled());
     QVERIFY(!main->settingsButton->isEnabled());
     QCOMPARE(listedEntries(*main), kEntries);
@@ -136,7 +135,7 @@ class TestServerWindows : public QObject {
     QCOMPARE(ui.told.size(), 1);
     QVERIFY(ui.told.front().startsWith(QStringLiteral("共有パス名に誤りがあるため")));
     QVERIFY2(ui.told.front().contains(QStringLiteral("password authentication failed")), qPrintable(ui.told.front()));
-    QVERIFY(!Module1::db.isServer());
+    QVERIFY(!main->book().isServer());
     QVERIFY(main->modeIndicator->text() != QStringLiteral("共有モード"));
     ui.told.clear();
     main->close();
@@ -158,7 +157,7 @@ class TestServerWindows : public QObject {
     }
     const auto main = openMainWindow();
     QVERIFY(main);
-    QVERIFY(!Module1::db.isServer());
+    QVERIFY(!main->book().isServer());
     main->settingsClicked();
     SettingsWindow* settingsWindow = shown<SettingsWindow>();
     QVERIFY(settingsWindow);
@@ -175,8 +174,8 @@ class TestServerWindows : public QObject {
     keepPicture(*settingsWindow, QStringLiteral("server-user"));
     settingsWindow->okClicked();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
-    QVERIFY(Module1::db.isServer());
-    QCOMPARE(Module1::db.server()->user(), user);
+    QVERIFY(main->book().isServer());
+    QCOMPARE(main->book().server()->user(), user);
     QVERIFY(main->settingsButton->isEnabled());
     main->close();
     Database local;

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include "file_size_limit.h"
+#include "platform/database.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "settings_window/address_export.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "test_home.h"
 
 namespace {
@@ -43,6 +43,7 @@ class TestAddressExport : public QObject {
 
   std::unique_ptr<TestHome> home;
   std::unique_ptr<seams::TestSeams> ui;
+  Database book;
 
   QString chooseFile(const QString& name) {
     const QString path = home->file(name);
@@ -55,8 +56,8 @@ class TestAddressExport : public QObject {
     QCOMPARE(file.write(bytes), bytes.size());
   }
   void addEntry(const QString& name, const QString& address) {
-    Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',' ')"),
-                        {name, address});
+    book.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',' ')"),
+                 {name, address});
   }
 
  private slots:
@@ -64,15 +65,15 @@ class TestAddressExport : public QObject {
     home = std::make_unique<TestHome>();
     ui = std::make_unique<seams::TestSeams>();
     book::create(program_folder::dataFile(), bookFilePassword());
-    QCOMPARE(Module1::db.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+    QCOMPARE(book.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
     for (const Entry& e : kEntries)
-      Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)"),
-                          {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
-                           QString::fromUtf8(e.key), e.link ? QVariant(QString::fromUtf8(e.link)) : QVariant()});
-    for (const char* sql : kRoster) Module1::db.execute(QString::fromUtf8(sql));
+      book.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)"),
+                   {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
+                    QString::fromUtf8(e.key), e.link ? QVariant(QString::fromUtf8(e.link)) : QVariant()});
+    for (const char* sql : kRoster) book.execute(QString::fromUtf8(sql));
   }
   void cleanup() {
-    Module1::db.close();
+    book.close();
     ui.reset();
     home.reset();
   }
@@ -123,11 +124,11 @@ class TestAddressExport : public QObject {
   void makingLinesStopsWhenTold() {
     qsizetype calls = 0;
     QVERIFY(
-        !address_export::forEachLine(Module1::db, QString(), true, address_export::Format::Csv,
+        !address_export::forEachLine(book, QString(), true, address_export::Format::Csv,
                                      [&](const address_export::Line&, qsizetype, qsizetype) { return ++calls < 2; }));
     QCOMPARE(calls, 2);
     qsizetype last = 0, total = 0;
-    QVERIFY(address_export::forEachLine(Module1::db, QString(), true, address_export::Format::Csv,
+    QVERIFY(address_export::forEachLine(book, QString(), true, address_export::Format::Csv,
                                         [&](const address_export::Line&, qsizetype done, qsizetype all) {
                                           last = done;
                                           total = all;
@@ -159,7 +160,7 @@ class TestAddressExport : public QObject {
     QFETCH(bool, withDetails);
     QFETCH(QStringList, lines);
     const QString path = chooseFile(QStringLiteral("out"));
-    QVERIFY(exportAddresses(nullptr, group, withDetails));
+    QVERIFY(exportAddresses(book, nullptr, group, withDetails));
     QCOMPARE(ui->filters, QStringList{"ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"});
     QCOMPARE(ui->told, QStringList{"アドレスデータをファイルにエクスポートしました。"});
     QString text;
@@ -168,7 +169,7 @@ class TestAddressExport : public QObject {
   }
 
   void cancelledDialogWritesNothing() {
-    QVERIFY(!exportAddresses(nullptr, QString(), false));
+    QVERIFY(!exportAddresses(book, nullptr, QString(), false));
     QVERIFY(ui->told.isEmpty());
     QCOMPARE(QDir(home->dir.path()).entryList({QStringLiteral("*.csv")}), QStringList());
   }
@@ -184,7 +185,7 @@ class TestAddressExport : public QObject {
     addEntry(QStringLiteral("𠮷田"), QStringLiteral("k@x.jp"));
     const QString path = chooseFile(QStringLiteral("wide.csv"));
     ui->answers.push_back(yes);
-    QCOMPARE(exportAddresses(nullptr, QString(), false), yes);
+    QCOMPARE(exportAddresses(book, nullptr, QString(), false), yes);
     QCOMPARE(ui->told.first(),
              QStringLiteral("Shift_JISで書き出せない文字を含むアドレスが2件あります（最初の1件：笑顔😀 e@x.jp）。\n"
                             "UTF-8（BOM付き）で書き出しますか？"));
@@ -215,7 +216,7 @@ class TestAddressExport : public QObject {
     QFETCH(int, moreEntries);
     QFETCH(int, sizeLimit);
     {
-      Database::Transaction transaction(Module1::db);
+      Database::Transaction transaction(book);
       for (int i = 0; i < moreEntries; ++i)
         addEntry(QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@x.jp").arg(i));
       transaction.commit();
@@ -225,7 +226,7 @@ class TestAddressExport : public QObject {
     bool exported = true;
     {
       FileSizeLimit limit{rlim_t(sizeLimit)};
-      exported = exportAddresses(nullptr, QString(), false);
+      exported = exportAddresses(book, nullptr, QString(), false);
     }
     QVERIFY(!exported);
     QCOMPARE(ui->told,
@@ -253,7 +254,7 @@ class TestAddressExport : public QObject {
       writeFile(path, "old");
       QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
     }
-    QVERIFY(exportAddresses(nullptr, QString(), false));
+    QVERIFY(exportAddresses(book, nullptr, QString(), false));
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 07777), after);
@@ -263,7 +264,7 @@ class TestAddressExport : public QObject {
   void fileThatCannotBeWrittenIsReported() {
     const QString path = home->file(QStringLiteral("no folder/out.csv"));
     ui->paths.push_back(path);
-    QVERIFY(!exportAddresses(nullptr, QString(), false));
+    QVERIFY(!exportAddresses(book, nullptr, QString(), false));
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(QStringLiteral("ファイル「%1」に書き込めませんでした。\n").arg(path)),
              qPrintable(ui->told[0]));

@@ -16,13 +16,10 @@
 #include "settings_window/settings_window.h"
 #include "startup/shared_book.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "shown_window.h"
 #include "test_home.h"
-
-using Module1::db;
 
 namespace {
 
@@ -32,16 +29,16 @@ QStringList gridNames(FlexGrid* grid) {
   return names;
 }
 
-QStringList storedGroups() {
+QStringList storedGroups(Database& book) {
   QStringList names;
-  for (Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
+  for (Recordset rs = book.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
        !rs.Eof(); rs.MoveNext())
     names << rs.text(0);
   return names;
 }
 
-QString keyOf(const QString& name) {
-  return db.openRecordset(QStringLiteral("SELECT キー FROM メール WHERE 名前 = ?"), {name}).text(0);
+QString keyOf(Database& book, const QString& name) {
+  return book.openRecordset(QStringLiteral("SELECT キー FROM メール WHERE 名前 = ?"), {name}).text(0);
 }
 
 // Text that reaches the boxes when the engine begins the first transaction.
@@ -66,6 +63,7 @@ class TestSettingsWindow : public QObject {
   std::unique_ptr<TestHome> home;
   std::unique_ptr<seams::TestSeams> ui;
   std::unique_ptr<MainWindow> main;
+  Database& book() { return main->book(); }
   QPointer<SettingsWindow> form;
 
   void open() {
@@ -75,12 +73,12 @@ class TestSettingsWindow : public QObject {
     QVERIFY(!main->isEnabled());
   }
   void addEntry(const QString& name, const QString& key) {
-    db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',?)"),
-               {name, name + QStringLiteral("@x.jp"), key});
+    book().execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,' ',?)"),
+                   {name, name + QStringLiteral("@x.jp"), key});
   }
   void addGroups(const QStringList& names) {
     for (const QString& name : names)
-      db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
+      book().execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
   }
   void typeAndClick(const QString& text, QPushButton* button) {
     form->groupNameBox->setText(text);
@@ -99,7 +97,6 @@ class TestSettingsWindow : public QObject {
   void cleanup() {
     delete form;
     main.reset();
-    db.close();
     ui.reset();
     home.reset();
   }
@@ -125,7 +122,7 @@ class TestSettingsWindow : public QObject {
 
   // Typed passwords show as "*"; a stored one shows as "********"; the path shows as typed.
   void passwordsShowStars() {
-    settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
+    settings::insert(book(), settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
     open();
     QCOMPARE(form->startPasswordBox->displayText(), QStringLiteral("********"));
     form->shareBox->setChecked(true);
@@ -149,7 +146,7 @@ class TestSettingsWindow : public QObject {
     open();
     QCOMPARE(gridNames(form->groupList), QStringList({""}));
     form->okButton->click();
-    QVERIFY(storedGroups().isEmpty());
+    QVERIFY(storedGroups(book()).isEmpty());
     QVERIFY(main->isEnabled());
   }
 
@@ -176,12 +173,12 @@ class TestSettingsWindow : public QObject {
     QFETCH(QString, expected);
     const bool presented = code == settings::kSharedAccessPassword;
     if (storedBefore)
-      settings::insert(db, code,
+      settings::insert(book(), code,
                        presented ? presented_passwords::sealed(QStringLiteral("old"))
                                  : secrets::hashPassword(QStringLiteral("old")));
-    const QString before = settings::read(db, code).value_or(QString());
+    const QString before = settings::read(book(), code).value_or(QString());
     // A stored shared password restarts the window into the shared book; keep the test local.
-    if (presented) settings::insert(db, settings::kSharedPath, program_folder::dataFile());
+    if (presented) settings::insert(book(), settings::kSharedPath, program_folder::dataFile());
     open();
     QLineEdit* box = code == settings::kStartPassword    ? form->startPasswordBox
                      : code == settings::kAccessPassword ? form->accessPasswordBox
@@ -191,7 +188,7 @@ class TestSettingsWindow : public QObject {
     box->setText(typed);
     form->okButton->click();
     if (presented) ui->told.clear();
-    const std::optional<QString> after = settings::read(db, code);
+    const std::optional<QString> after = settings::read(book(), code);
     if (expected == QLatin1String("kept")) {
       QCOMPARE(after.value_or(QString()), before);
     } else if (expected == QLatin1String("none")) {
@@ -199,7 +196,8 @@ class TestSettingsWindow : public QObject {
     } else {
       QVERIFY(after);
       QVERIFY2(!after->contains(expected), "never stored in the clear");
-      QVERIFY(presented ? presented_passwords::read(db, code) == expected : secrets::verifyPassword(*after, expected));
+      QVERIFY(presented ? presented_passwords::read(book(), code) == expected
+                        : secrets::verifyPassword(*after, expected));
     }
   }
 
@@ -208,7 +206,7 @@ class TestSettingsWindow : public QObject {
   // the boxes once it has begun comes too late to be stored.
   void passwordsAreHashedAndSealedBeforeTheBookIsLocked() {
     // A stored shared password restarts the window into the shared book; keep the test local.
-    settings::insert(db, settings::kSharedPath, program_folder::dataFile());
+    settings::insert(book(), settings::kSharedPath, program_folder::dataFile());
     open();
     form->shareBox->setChecked(true);
     form->useSharedBox->setChecked(true);
@@ -223,22 +221,22 @@ class TestSettingsWindow : public QObject {
       box->setText(code + QStringLiteral("-pw"));
       late.boxes.push_back(box);
     }
-    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, typeOnBegin, &late);
+    sqlite3_trace_v2(book().handle(), SQLITE_TRACE_STMT, typeOnBegin, &late);
     form->okButton->click();
     QVERIFY(late.typed);
     for (const auto& [box, code] : boxes) {
       const QString typed = code + QStringLiteral("-pw");
-      const QString stored = settings::read(db, code).value_or(QString());
+      const QString stored = settings::read(book(), code).value_or(QString());
       if (code == settings::kSharedAccessPassword || code == settings::kSharedUpdatePassword)
-        QCOMPARE(presented_passwords::read(db, code), std::optional<QString>(typed));
+        QCOMPARE(presented_passwords::read(book(), code), std::optional<QString>(typed));
       else
         QVERIFY2(secrets::verifyPassword(stored, typed), qPrintable(code));
     }
   }
 
   void untickingSharingDeletesBothPasswords() {
-    settings::insert(db, settings::kAccessPassword, secrets::hashPassword(QStringLiteral("a")));
-    settings::insert(db, settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("u")));
+    settings::insert(book(), settings::kAccessPassword, secrets::hashPassword(QStringLiteral("a")));
+    settings::insert(book(), settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("u")));
     open();
     QVERIFY(form->shareBox->isChecked());
     QVERIFY(form->accessPasswordBox->isEnabled());
@@ -246,8 +244,8 @@ class TestSettingsWindow : public QObject {
     QVERIFY(!form->accessPasswordBox->isEnabled());
     QCOMPARE(form->accessPasswordBox->text(), QStringLiteral("********"));
     form->okButton->click();
-    QVERIFY(!settings::read(db, settings::kAccessPassword));
-    QVERIFY(!settings::read(db, settings::kUpdatePassword));
+    QVERIFY(!settings::read(book(), settings::kAccessPassword));
+    QVERIFY(!settings::read(book(), settings::kUpdatePassword));
   }
 
   void renamesFollowIntoTheKeys() {
@@ -261,12 +259,12 @@ class TestSettingsWindow : public QObject {
     typeAndClick(QStringLiteral("Y"), form->renameGroupButton);
     typeAndClick(QStringLiteral("Z"), form->renameGroupButton);
     QCOMPARE(gridNames(form->groupList), QStringList({"Z", "XY", "B"}));
-    QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("X/B/"));
+    QCOMPARE(keyOf(book(), QStringLiteral("x")), QStringLiteral("X/B/"));
     form->okButton->click();
-    QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("Z/B/"));
-    QCOMPARE(keyOf(QStringLiteral("b")), QStringLiteral("B/Z/"));
-    QCOMPARE(keyOf(QStringLiteral("xy")), QStringLiteral("XY/"));
-    QCOMPARE(storedGroups(), QStringList({"Z", "XY", "B"}));
+    QCOMPARE(keyOf(book(), QStringLiteral("x")), QStringLiteral("Z/B/"));
+    QCOMPARE(keyOf(book(), QStringLiteral("b")), QStringLiteral("B/Z/"));
+    QCOMPARE(keyOf(book(), QStringLiteral("xy")), QStringLiteral("XY/"));
+    QCOMPARE(storedGroups(book()), QStringList({"Z", "XY", "B"}));
   }
 
   void deletingAGroup() {
@@ -284,9 +282,9 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(gridNames(form->groupList), QStringList({""}));
     typeAndClick(QStringLiteral("A"), form->addGroupButton);  // the same name back, with no members
     form->okButton->click();
-    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral(" "));
-    QCOMPARE(keyOf(QStringLiteral("ab")), QStringLiteral(" "));
-    QCOMPARE(storedGroups(), QStringList({"A"}));
+    QCOMPARE(keyOf(book(), QStringLiteral("a")), QStringLiteral(" "));
+    QCOMPARE(keyOf(book(), QStringLiteral("ab")), QStringLiteral(" "));
+    QCOMPARE(storedGroups(book()), QStringList({"A"}));
   }
 
   // Assistive technology presses buttons that the open question blocks for the mouse: they do
@@ -317,9 +315,9 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(ui->told.size(), 1);
     form->okButton->click();
     const bool renamed = asking == QLatin1String("Command6");
-    QCOMPARE(keyOf(QStringLiteral("a")), renamed ? QStringLiteral("C/") : QStringLiteral(" "));
-    QCOMPARE(storedGroups(), renamed ? QStringList({"C", "B"}) : QStringList({"B"}));
-    QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+    QCOMPARE(keyOf(book(), QStringLiteral("a")), renamed ? QStringLiteral("C/") : QStringLiteral(" "));
+    QCOMPARE(storedGroups(book()), renamed ? QStringList({"C", "B"}) : QStringList({"B"}));
+    QVERIFY(book().openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
   }
 
   void cancelDropsPendingRenames() {
@@ -330,11 +328,11 @@ class TestSettingsWindow : public QObject {
     typeAndClick(QStringLiteral("C"), form->renameGroupButton);
     form->cancelButton->click();
     QVERIFY(main->isEnabled());
-    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/"));
+    QCOMPARE(keyOf(book(), QStringLiteral("a")), QStringLiteral("A/"));
     open();
     form->okButton->click();
-    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/"));
-    QCOMPARE(storedGroups(), QStringList({"A"}));
+    QCOMPARE(keyOf(book(), QStringLiteral("a")), QStringLiteral("A/"));
+    QCOMPARE(storedGroups(book()), QStringList({"A"}));
   }
 
   void editingOnTheEmptyListAndAtTheEnds() {
@@ -356,7 +354,7 @@ class TestSettingsWindow : public QObject {
     form->moveDownButton->click();
     QCOMPARE(gridNames(form->groupList), QStringList({"B", "A"}));
     form->okButton->click();
-    QCOMPARE(storedGroups(), QStringList({"B", "A"}));
+    QCOMPARE(storedGroups(book()), QStringList({"B", "A"}));
   }
 
   void recoveryAppendsMissingNamesOnce() {
@@ -371,7 +369,7 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(form->groupList->Row(), 2);
     QVERIFY(!form->recoverGroupsButton->isEnabled());
     form->okButton->click();
-    QCOMPARE(storedGroups(), QStringList({"b", "a", "A"}));
+    QCOMPARE(storedGroups(book()), QStringList({"b", "a", "A"}));
   }
 
   // Two settings windows on one book (as two programs on a shared book): neither drops or
@@ -393,10 +391,10 @@ class TestSettingsWindow : public QObject {
     second->addGroupClicked();
     first->okClicked();
     second->okClicked();
-    QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("X2/"));
-    QCOMPARE(keyOf(QStringLiteral("y")), QStringLiteral("Y2/"));
-    QCOMPARE(storedGroups(), QStringList({"X2", "Y2", "N"}));
-    QVERIFY(db.openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
+    QCOMPARE(keyOf(book(), QStringLiteral("x")), QStringLiteral("X2/"));
+    QCOMPARE(keyOf(book(), QStringLiteral("y")), QStringLiteral("Y2/"));
+    QCOMPARE(storedGroups(book()), QStringList({"X2", "Y2", "N"}));
+    QVERIFY(book().openRecordset(QStringLiteral("SELECT * FROM コード WHERE 区分 = '変換'")).Eof());
   }
 
   // A program killed with its settings window open leaves that window's rows behind; the next
@@ -406,17 +404,17 @@ class TestSettingsWindow : public QObject {
     addEntry(QStringLiteral("a"), QStringLiteral("A/"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const qint64 leaseEnd : {now - 1, now + 600})
-      db.execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES ('A','Z','変換',?)"),
-                 {QStringLiteral("killed %1").arg(leaseEnd)});
+      book().execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES ('A','Z','変換',?)"),
+                     {QStringLiteral("killed %1").arg(leaseEnd)});
     auto* live = new SettingsWindow(main.get());
     live->selectGroupRow(0);
     live->groupNameBox->setText(QStringLiteral("B"));
     ui->answers = {true};
     live->renameGroupClicked();
     open();
-    const auto leases = [] {
+    const auto leases = [this] {
       QStringList tags;
-      Recordset rs = db.openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = '変換' ORDER BY ID"));
+      Recordset rs = book().openRecordset(QStringLiteral("SELECT キー FROM コード WHERE 区分 = '変換' ORDER BY ID"));
       for (; !rs.Eof(); rs.MoveNext()) tags << rs.text(0).section(QLatin1Char(' '), 0, 0);
       return tags;
     };
@@ -424,7 +422,7 @@ class TestSettingsWindow : public QObject {
     QCOMPARE(leases().first(), QStringLiteral("killed"));
     form->cancelButton->click();
     live->okClicked();
-    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("B/"));
+    QCOMPARE(keyOf(book(), QStringLiteral("a")), QStringLiteral("B/"));
     QCOMPARE(leases(), QStringList{"killed"});
   }
 
@@ -439,12 +437,12 @@ class TestSettingsWindow : public QObject {
     typeAndClick(QStringLiteral("C"), form->renameGroupButton);
     select(1);
     typeAndClick(QStringLiteral("D"), form->renameGroupButton);
-    db.execute(QStringLiteral("DELETE FROM コード WHERE ID = (SELECT MIN(ID) FROM コード WHERE 区分 = '変換')"));
+    book().execute(QStringLiteral("DELETE FROM コード WHERE ID = (SELECT MIN(ID) FROM コード WHERE 区分 = '変換')"));
     form->okButton->click();
     QCOMPARE(ui->told.last(), QStringLiteral("この画面を開いている間に、グループの変更の記録が削除されました。\n"
                                              "変更は保存しません。もう一度設定してください。"));
-    QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/B/"));
-    QCOMPARE(storedGroups(), QStringList({"A", "B"}));
+    QCOMPARE(keyOf(book(), QStringLiteral("a")), QStringLiteral("A/B/"));
+    QCOMPARE(storedGroups(book()), QStringList({"A", "B"}));
     QVERIFY(main->isEnabled());
   }
 
@@ -471,7 +469,7 @@ class TestSettingsWindow : public QObject {
   }
 
   void okWithSharedAccessRestartsTheMainWindow() {
-    settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
+    settings::insert(book(), settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
     open();
     form->useSharedBox->setChecked(true);
     QVERIFY(form->browseButton->isEnabled());
@@ -482,7 +480,7 @@ class TestSettingsWindow : public QObject {
     form->okButton->click();
     QCOMPARE(ui->told.last(), QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。"));
     QVERIFY(!main->isVisible());  // the start-up password is asked again
-    QCOMPARE(*settings::read(db, settings::kSharedPath), QStringLiteral("/nowhere/book.mdb"));
+    QCOMPARE(*settings::read(book(), settings::kSharedPath), QStringLiteral("/nowhere/book.mdb"));
   }
 };
 

@@ -11,13 +11,10 @@
 #include "platform/ui_seams.h"
 #include "startup/shared_book.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "book_rows.h"
 #include "test_home.h"
-
-using Module1::db;
 
 namespace {
 
@@ -78,7 +75,6 @@ class TestSharedBook : public QObject {
     makeShared(QStringLiteral("acc"), QStringLiteral("upd"));
   }
   void cleanup() {
-    db.close();
     ui.reset();
     home.reset();
   }
@@ -118,6 +114,7 @@ class TestSharedBook : public QObject {
                                 << "error";
   }
   void shrsetStatuses() {
+    Database db;
     QFETCH(QString, path);
     QFETCH(QString, access);
     QFETCH(QString, update);
@@ -142,11 +139,11 @@ class TestSharedBook : public QObject {
     QVERIFY(!form.newButton->isEnabled());
     QVERIFY(!form.settingsButton->isEnabled());
     QVERIFY(form.localBookButton->isVisibleTo(&form));
-    QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')")));
-    QVERIFY_THROWS_EXCEPTION(DbError, db.execute(QStringLiteral("INSERT INTO 名簿 (姓) VALUES ('x')")));
-    QVERIFY_THROWS_EXCEPTION(DbError, settings::replace(db, settings::kAccessPassword, QString()));
-    settings::update(db, settings::kSeparator, QStringLiteral(";"));  // the window's own settings still work
-    db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (0,1,' ',' ')"));
+    QVERIFY_THROWS_EXCEPTION(DbError, form.book().execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')")));
+    QVERIFY_THROWS_EXCEPTION(DbError, form.book().execute(QStringLiteral("INSERT INTO 名簿 (姓) VALUES ('x')")));
+    QVERIFY_THROWS_EXCEPTION(DbError, settings::replace(form.book(), settings::kAccessPassword, QString()));
+    settings::update(form.book(), settings::kSeparator, QStringLiteral(";"));  // the window's own settings still work
+    form.book().execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (0,1,' ',' ')"));
 
     form.localBookButton->click();
     QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
@@ -154,8 +151,8 @@ class TestSharedBook : public QObject {
     QVERIFY(form.newButton->isEnabled());
     QVERIFY(form.settingsButton->isEnabled());
     QVERIFY(form.localBookButton->isHidden());
-    QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
-    db.execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')"));
+    QCOMPARE(form.book().path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+    form.book().execute(QStringLiteral("INSERT INTO メール (名前) VALUES ('x')"));
   }
 
   void updateModeWritesTheSharedFileOnly() {
@@ -174,7 +171,8 @@ class TestSharedBook : public QObject {
       QVERIFY(ui->told.isEmpty());
       QCOMPARE(form.access_, BookAccess::Full);
       QVERIFY(form.newButton->isEnabled());
-      db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('n','n@x.jp','n',' ')"));
+      form.book().execute(
+          QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('n','n@x.jp','n',' ')"));
       form.showAddresses();
       form.addAllButton->click();
       form.move(100, 60);
@@ -215,7 +213,7 @@ class TestSharedBook : public QObject {
     QVERIFY(form.load());
     QCOMPARE(ui->told, QStringList{message});
     QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
-    QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+    QCOMPARE(form.book().path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
   }
 
   // Earlier versions sealed presented passwords under the built-in file password, which anyone
@@ -275,7 +273,7 @@ class TestSharedBook : public QObject {
       QCOMPARE(secrets::unseal(stored, storeKey), std::optional<QString>(QStringLiteral("acc")));
     } else {
       QCOMPARE(form.modeIndicator->text(), QStringLiteral("ローカルモード"));
-      QCOMPARE(db.path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
+      QCOMPARE(form.book().path(), QFileInfo(program_folder::dataFile()).absoluteFilePath());
     }
   }
 

@@ -15,7 +15,6 @@
 #include "startup/password_prompt.h"
 #include "startup/program_folder_setup.h"
 #include "store/book.h"
-#include "store/module1.h"
 #include "store/settings.h"
 #include "book_rows.h"
 #include "damaged_book.h"
@@ -79,7 +78,6 @@ class TestStartup : public QObject {
     book::create(program_folder::dataFile(), bookFilePassword());
   }
   void cleanup() {
-    Module1::db.close();
     ui.reset();
     home.reset();
   }
@@ -147,8 +145,8 @@ class TestStartup : public QObject {
       form.handOffMode->setCurrentIndex(2);
       form.withNamesBox->setChecked(true);
       form.close();
+      QVERIFY(!form.book().isOpen());
     }
-    QVERIFY(!Module1::db.isOpen());
     QCOMPARE(*stored(settings::kTopX), left);
     QCOMPARE(*stored(settings::kTopY), top);
     QCOMPARE(*stored(settings::kSeparator), separator);
