@@ -102,7 +102,8 @@ void run(seams::TestSeams& seams) {
       },
       [&] {
         form = std::make_unique<Form1>();
-        if (!form->Form_Load() || !Module1::db.isServer()) throw std::runtime_error("the server book did not open");
+        if (!form->Form_Load() || !pg::isServerUrl(Module1::db.path()))
+          throw std::runtime_error("the server book did not open");
         settle();
       });
   const double everyEntryMs = psqlMilliseconds(kEveryEntry);

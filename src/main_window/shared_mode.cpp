@@ -49,7 +49,7 @@ void Form1::trySharedBook() {
     Command4->setEnabled(false);
     Label7 = BookAccess::ReadOnly;
     // A server refuses the reading role's changes itself.
-    if (!db.isServer()) read_only_guard::install(db);
+    if (!db.guardsReadOnlyItself()) read_only_guard::install(db);
   }
 }
 

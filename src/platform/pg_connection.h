@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <optional>
 
-#include "platform/database.h"
+#include "platform/recordset.h"
 
 struct pg_conn;
 struct pg_result;

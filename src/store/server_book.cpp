@@ -378,7 +378,9 @@ pg::Connection& serverOf(Database& db) {
 
 }  // namespace
 
-bool demandedByRole(const Database& db, const QString& code) { return db.isServer() && roleOf(code).has_value(); }
+bool demandedByRole(const Database& db, const QString& code) {
+  return db.logsInWithRoles() && roleOf(code).has_value();
+}
 
 bool rolePasswordGiven(Database& db, const QString& code) {
   const Recordset given =

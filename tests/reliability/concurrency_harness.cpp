@@ -164,8 +164,7 @@ QStringList problemsIn(const QString& path, int writers, int entries) {
   for (int k = 0; k < writers; ++k)
     if (groups.count(renamed(k)) != 1 || groups.contains(group(k)))
       problems << QStringLiteral("group list %1").arg(groups.join(QLatin1Char(',')));
-  if (!db.isServer() && db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) != QLatin1String("ok"))
-    problems << QStringLiteral("integrity");
+  if (!db.damage(IntegrityCheck::Thorough).isEmpty()) problems << QStringLiteral("integrity");
   problems.removeDuplicates();
   return problems;
 }
