@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -47,11 +46,7 @@ namespace {
 QString indexName(const QString& statement) { return statement.section(u' ', 5, 5); }
 QString indexedTable(const QString& statement) { return statement.section(u' ', 7, 7); }
 
-bool indexExists(Database& db, const QString& statement) {
-  return !db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                           {indexName(statement)})
-              .Eof();
-}
+bool indexExists(Database& db, const QString& statement) { return db.hasIndex(indexName(statement)); }
 
 // The statements of the indexes on the entries.
 std::vector<QString> addressIndexes() {
@@ -72,9 +67,9 @@ QString createStatement(const Table& table) {
   return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
 }
 
-int versionOf(Database& db) { return db.openRecordset(QStringLiteral("PRAGMA user_version")).Fields(0).toInt(); }
+int versionOf(Database& db) { return db.schemaVersion().value_or(0); }
 
-void stampVersion(Database& db) { db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); }
+void stampVersion(Database& db) { db.setSchemaVersion(kVersion); }
 
 void createTables(Database& db) {
   Database::Transaction transaction(db);
@@ -162,22 +157,18 @@ bool hasAddressIndexes(Database& db) {
 QString missingPart(Database& db) {
   for (const Table& table : tables()) {
     const QString name = QString::fromUtf8(table.name);
-    QSet<QString> present;
-    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name}); !rs.Eof();
-         rs.MoveNext())
-      present.insert(rs.text(0));
+    const QStringList present = db.columns(name);
     if (present.isEmpty()) return QStringLiteral("表「%1」がありません。").arg(name);
     for (const char* column : table.columns)
-      if (!present.contains(columnName(column)))
+      if (!present.contains(columnName(column), Qt::CaseInsensitive))
         return QStringLiteral("表「%1」に列「%2」がありません。").arg(name, columnName(column));
   }
   return QString();
 }
 
 QString problem(Database& db, Check depth) {
-  const Recordset check = db.openRecordset(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check(1)")
-                                                                 : QStringLiteral("PRAGMA integrity_check(1)"));
-  if (check.text(0) != QLatin1String("ok")) return QStringLiteral("ファイルが壊れています（%1）。").arg(check.text(0));
+  if (const QString damage = db.damage(depth); !damage.isEmpty())
+    return QStringLiteral("ファイルが壊れています（%1）。").arg(damage);
   return missingPart(db);
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/engine.h"
+
 class Database;
 
 namespace book {
@@ -58,8 +60,7 @@ bool hasAddressIndexes(Database& db);
 // it has them all.
 QString missingPart(Database& db);
 
-// Quick reads every page once; Thorough also compares every index with its table.
-enum class Check { Quick, Thorough };
+using Check = IntegrityCheck;
 
 // What makes an open book unusable, in Japanese: damage the engine's check finds, or a table or
 // column the program needs that is missing. Empty when the book is sound. Throws DbError when the
