@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/database.h"
@@ -67,9 +68,19 @@ QString createStatement(const Table& table) {
   return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
 }
 
-int versionOf(Database& db) { return db.schemaVersion().value_or(0); }
+int versionOf(Database& db) { return db.schemaVersion().value_or(kFirstServerVersion); }
 
 void stampVersion(Database& db) { db.setSchemaVersion(kVersion); }
+
+// Step n brings a book of version n to version n + 1.
+using Step = void (*)(Database& db);
+const std::array<Step, kVersion>& steps() {
+  static const std::array<Step, kVersion> kSteps = {
+      // The first release made no index of the addresses in lower case.
+      createIndexes,
+  };
+  return kSteps;
+}
 
 void createTables(Database& db) {
   Database::Transaction transaction(db);
@@ -104,20 +115,26 @@ void create(const QString& path, const QString& filePassword) {
   }
 }
 
-QString newerVersion(Database& db) {
-  if (versionOf(db) <= kVersion) return QString();
+QString newerVersion(int version) {
+  if (version <= kVersion) return QString();
   return QStringLiteral(
              "このアドレス帳は、新しい版の Nubrelo で作られたか更新されたため、この版では開けません"
              "（形式 %1、この版は %2 まで）。新しい版の Nubrelo で開いてください。")
-      .arg(versionOf(db))
+      .arg(version)
       .arg(kVersion);
 }
 
+QString newerVersion(Database& db) { return newerVersion(versionOf(db)); }
+
+bool isOlder(Database& db) { return versionOf(db) < kVersion; }
+
 QString upgrade(Database& db) {
   try {
-    if (versionOf(db) >= kVersion) return QString();
-    // Version 0 has the same tables: only the shape is recorded.
+    const int from = versionOf(db);
+    if (from >= kVersion) return QString();
+    const Database::LargeSorts largeSorts(db);
     Database::Transaction transaction(db);
+    for (int version = std::max(from, 0); version < kVersion; ++version) steps()[size_t(version)](db);
     stampVersion(db);
     transaction.commit();
     return QString();

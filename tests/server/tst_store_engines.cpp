@@ -153,6 +153,7 @@ class TestStoreEngines : public QObject {
       for (const char* sql : book::indexes()) QVERIFY2(db->hasIndex(QString::fromUtf8(sql).section(u' ', 5, 5)), sql);
       QVERIFY(!db->hasIndex(QStringLiteral("メール_ない索引")));
       QVERIFY(db->columns(QStringLiteral("ない表")).isEmpty());
+      QCOMPARE(db->schemaVersion(), std::optional<int>(book::kVersion));
     }
   }
 
