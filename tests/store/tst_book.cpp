@@ -24,17 +24,19 @@ QStringList bookRows(Database& db) {
   return rows;
 }
 
-// A book file as an earlier version left it: the marker and password record, then the fixture's
-// statements, one to a line.
-void makeFixtureBook(const QString& path, const QString& fixture) {
+// A book file as an earlier version left it: the marker and password record, then the statements
+// of the fixtures, one to a line, each version's after those of the version before.
+void makeFixtureBook(const QString& path, const QStringList& fixtures) {
   QFile::remove(path);
   Database::createFile(path, bookFilePassword());
   Database db;
   QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
-  QFile statements(QFINDTESTDATA(QStringLiteral("fixtures/") + fixture));
-  QVERIFY2(statements.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(fixture));
-  for (const QString& line : QString::fromUtf8(statements.readAll()).split(u'\n', Qt::SkipEmptyParts))
-    if (!line.startsWith(QLatin1String("--"))) db.execute(line);
+  for (const QString& fixture : fixtures) {
+    QFile statements(QFINDTESTDATA(QStringLiteral("fixtures/") + fixture));
+    QVERIFY2(statements.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(fixture));
+    for (const QString& line : QString::fromUtf8(statements.readAll()).split(u'\n', Qt::SkipEmptyParts))
+      if (!line.startsWith(QLatin1String("--"))) db.execute(line);
+  }
 }
 
 QStringList columnsOf(Database& db, const QString& table) {
@@ -93,16 +95,16 @@ class TestBook : public QObject {
   // A book of every earlier shape opens and is brought up to this version with its rows as they
   // were: the tables the program needs, every index, the current version.
   void upgradesEveryEarlierShape_data() {
-    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("fixtures");
     QTest::addColumn<int>("version");
-    QTest::newRow("first release") << QStringLiteral("book-v0.sql") << 0;
-    QTest::newRow("version 1") << QStringLiteral("book-v1.sql") << 1;
+    QTest::newRow("first release") << QStringList{"book-v0.sql"} << 0;
+    QTest::newRow("version 1") << QStringList{"book-v0.sql", "book-v1.sql"} << 1;
   }
   void upgradesEveryEarlierShape() {
-    QFETCH(QString, fixture);
+    QFETCH(QStringList, fixtures);
     QFETCH(int, version);
     db.close();
-    makeFixtureBook(path, fixture);
+    makeFixtureBook(path, fixtures);
     QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
     QCOMPARE(db.schemaVersion(), std::optional<int>(version));
     QCOMPARE(db.hasIndex(QStringLiteral("メール_小文字アドレス")), version >= 1);
