@@ -102,7 +102,7 @@ void run(seams::TestSeams& seams) {
       },
       [&] {
         form = std::make_unique<Form1>();
-        if (!form->Form_Load() || !pg::isServerUrl(Module1::db.path()))
+        if (!form->Form_Load() || !pg::isPostgresUrl(Module1::db.path()))
           throw std::runtime_error("the server book did not open");
         settle();
       });

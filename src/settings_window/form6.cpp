@@ -252,7 +252,7 @@ void Form6::Check2_Click() {
 }
 
 // A user name is for a server book only: a book file has no logins.
-void Form6::enableServerUser() { checkset(serverUser, Check2->isChecked() && pg::isServerUrl(Text7->text())); }
+void Form6::enableServerUser() { checkset(serverUser, Check2->isChecked() && pg::isPostgresUrl(Text7->text())); }
 
 void Form6::Command9_Click() {
   if (const auto path = seams::fileDialogs().openFile(this, QStringLiteral("ｍｄｂファイル(*.mdb)|*.mdb")))

@@ -137,7 +137,7 @@ QString prepare(const QString& shared, const std::vector<QString>& folders, bool
 QStringList problemsIn(const QString& path, int writers, int entries) {
   QStringList problems;
   Database db;
-  if (pg::isServerUrl(path))
+  if (pg::isPostgresUrl(path))
     db.openServer(std::make_unique<pg::Connection>(clusterAddress(kServerBook), QString(), QString()));
   else
     db.open(path, bookFilePassword());

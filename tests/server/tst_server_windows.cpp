@@ -93,7 +93,7 @@ class TestServerWindows : public QObject {
     QVERIFY(main);
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     QCOMPARE(main->Label6->text(), QStringLiteral("共有モード"));
-    QVERIFY(pg::isServerUrl(Module1::db.path()));
+    QVERIFY(pg::isPostgresUrl(Module1::db.path()));
     QVERIFY(!main->Command2->isEnabled());
     QVERIFY(!main->Command4->isEnabled());
     QCOMPARE(listedEntries(*main), kEntries);
@@ -136,7 +136,7 @@ class TestServerWindows : public QObject {
     QCOMPARE(ui.told.size(), 1);
     QVERIFY(ui.told.front().startsWith(QStringLiteral("共有パス名に誤りがあるため")));
     QVERIFY2(ui.told.front().contains(QStringLiteral("password authentication failed")), qPrintable(ui.told.front()));
-    QVERIFY(!pg::isServerUrl(Module1::db.path()));
+    QVERIFY(!pg::isPostgresUrl(Module1::db.path()));
     QVERIFY(main->Label6->text() != QStringLiteral("共有モード"));
     ui.told.clear();
     main->close();
@@ -158,7 +158,7 @@ class TestServerWindows : public QObject {
     }
     const auto main = openMainWindow();
     QVERIFY(main);
-    QVERIFY(!pg::isServerUrl(Module1::db.path()));
+    QVERIFY(!pg::isPostgresUrl(Module1::db.path()));
     main->Command4_Click();
     Form6* settingsWindow = shown<Form6>();
     QVERIFY(settingsWindow);
@@ -175,7 +175,7 @@ class TestServerWindows : public QObject {
     keepPicture(*settingsWindow, QStringLiteral("server-user"));
     settingsWindow->Command3_Click();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
-    QVERIFY(pg::isServerUrl(Module1::db.path()));
+    QVERIFY(pg::isPostgresUrl(Module1::db.path()));
     QCOMPARE(Module1::db.server()->user(), user);
     QVERIFY(main->Command4->isEnabled());
     main->close();
