@@ -3,7 +3,6 @@
 // cluster:  pg_virtualenv -t build/bench/nubrelo_server_bench 100000
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -101,7 +100,7 @@ void run(seams::TestSeams& seams) {
       },
       [&] {
         form = std::make_unique<MainWindow>();
-        if (!form->load() || form->modeIndicator->text() != QStringLiteral("共有モード"))
+        if (!form->load() || !pg::isPostgresUrl(form->book().path()))
           throw std::runtime_error("the server book did not open");
         settle();
       });

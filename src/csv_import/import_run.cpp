@@ -182,7 +182,7 @@ Outcome store(Database& db, const std::vector<NewEntry>& entries, qsizetype batc
 AddressIndexesAside::AddressIndexesAside(Database& db, qsizetype lines) : db_(db) {
   // Below this many lines, keeping them costs next to nothing; the book is not even counted.
   constexpr qsizetype kLeastLines = 1000;
-  if (db_.isServer() || lines < kLeastLines) return;
+  if (!db_.canSetIndexesAside() || lines < kLeastLines) return;
   try {
     if (lines < entries::count(db_)) return;
     Database::Transaction transaction(db_);

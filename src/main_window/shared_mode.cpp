@@ -48,7 +48,7 @@ void MainWindow::trySharedBook() {
     settingsButton->setEnabled(false);
     access_ = BookAccess::ReadOnly;
     // A server refuses the reading role's changes itself.
-    if (!book_.isServer()) read_only_guard::install(book_);
+    if (!book_.guardsReadOnlyItself()) read_only_guard::install(book_);
   }
 }
 

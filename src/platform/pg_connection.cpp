@@ -81,11 +81,11 @@ QByteArray timeLimits() {
 
 }  // namespace
 
-bool isServerUrl(const QString& text) { return text.startsWith(kScheme, Qt::CaseInsensitive); }
+bool isPostgresUrl(const QString& text) { return text.startsWith(kScheme, Qt::CaseInsensitive); }
 
 ParsedUrl parseUrl(const QString& text) {
   const QString form = QStringLiteral("「postgresql://ホスト名[:ポート番号]/データベース名」の形で書いてください。");
-  if (!isServerUrl(text)) return refused(form);
+  if (!isPostgresUrl(text)) return refused(form);
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return refused(QStringLiteral("URLとして読めません。") + form);
   if (text.contains(QLatin1Char('@')) || !url.userInfo().isEmpty())

@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <optional>
 
-#include "platform/database.h"
+#include "platform/recordset.h"
 
 struct pg_conn;
 struct pg_result;
@@ -32,7 +32,7 @@ struct ParsedUrl {
 };
 
 // True when the text names a server book rather than a folder or file.
-bool isServerUrl(const QString& text);
+bool isPostgresUrl(const QString& text);
 
 // Accepts only postgresql://host[:port]/dbname, optionally with ?sslmode=require, verify-ca or
 // verify-full. A user name or password in the text is refused: the login comes from the

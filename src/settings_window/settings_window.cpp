@@ -261,7 +261,7 @@ void SettingsWindow::useSharedClicked() {
 
 // A user name is for a server book only: a book file has no logins.
 void SettingsWindow::enableServerUser() {
-  setBoxEnabled(serverUser, useSharedBox->isChecked() && pg::isServerUrl(sharedPathBox->text()));
+  setBoxEnabled(serverUser, useSharedBox->isChecked() && pg::isPostgresUrl(sharedPathBox->text()));
 }
 
 void SettingsWindow::browseClicked() {

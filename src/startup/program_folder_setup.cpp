@@ -22,6 +22,15 @@ QString thoroughProblem(Database& db) {
   return book::problem(db, book::Check::Thorough);
 }
 
+// An older book is upgraded only once a checked backup holds it as it was: bkup.mdb is taken
+// anew (a book without entries has nothing to keep). Why it was left as it is, empty when done.
+QString upgradeAfterBackup(Database& db, const QString& path) {
+  if (!book::isOlder(db)) return QString();
+  const backup::Outcome saved = backup::take(path, program_folder::backupFile(), bookFilePassword());
+  if (!saved.failure.isEmpty()) return saved.failure;
+  return book::upgrade(db);
+}
+
 // What stands in the way of the local book.
 struct Obstacle {
   QString reason;  // empty when the book can be used
@@ -45,8 +54,8 @@ Obstacle bookObstacle(const QString& path) {
     if (problem.isEmpty() && QFileInfo::exists(checkRequest)) problem = thoroughProblem(db);
     if (!problem.isEmpty()) return {problem, true};
     QFile::remove(checkRequest);
-    if (const QString busy = book::upgrade(db); !busy.isEmpty())
-      qInfo("the book's upgrade is left for a later start: %s", qPrintable(busy));
+    if (const QString left = upgradeAfterBackup(db, path); !left.isEmpty())
+      qInfo("the book's upgrade is left for a later start: %s", qPrintable(left));
     if (const QString busy = book::addMissingIndexes(db); !busy.isEmpty())
       qInfo("the book's missing indexes are left for a later start: %s", qPrintable(busy));
     return {QString(), true};

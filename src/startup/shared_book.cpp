@@ -96,7 +96,7 @@ QString shrset(Database& db, const QString& path, const QString& accessPassword,
 }
 
 Opened open(Database& db, const QString& path, const QString& accessPassword, const QString& updatePassword) {
-  if (!pg::isServerUrl(path)) {
+  if (!pg::isPostgresUrl(path)) {
     const QString status = shrset(db, path, accessPassword, updatePassword);
     return {status, status == kError ? newerBookReason(db, path) : QString()};
   }

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/database.h"
@@ -47,11 +47,7 @@ namespace {
 QString indexName(const QString& statement) { return statement.section(u' ', 5, 5); }
 QString indexedTable(const QString& statement) { return statement.section(u' ', 7, 7); }
 
-bool indexExists(Database& db, const QString& statement) {
-  return !db.openRecordset(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                           {indexName(statement)})
-              .Eof();
-}
+bool indexExists(Database& db, const QString& statement) { return db.hasIndex(indexName(statement)); }
 
 // The statements of the indexes on the entries.
 std::vector<QString> addressIndexes() {
@@ -72,9 +68,19 @@ QString createStatement(const Table& table) {
   return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
 }
 
-int versionOf(Database& db) { return db.openRecordset(QStringLiteral("PRAGMA user_version")).Fields(0).toInt(); }
+int versionOf(Database& db) { return db.schemaVersion().value_or(kFirstServerVersion); }
 
-void stampVersion(Database& db) { db.execute(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)); }
+void stampVersion(Database& db) { db.setSchemaVersion(kVersion); }
+
+// Step n brings a book of version n to version n + 1.
+using Step = void (*)(Database& db);
+const std::array<Step, kVersion>& steps() {
+  static const std::array<Step, kVersion> kSteps = {
+      // The first release made no index of the addresses in lower case.
+      createIndexes,
+  };
+  return kSteps;
+}
 
 void createTables(Database& db) {
   Database::Transaction transaction(db);
@@ -109,20 +115,26 @@ void create(const QString& path, const QString& filePassword) {
   }
 }
 
-QString newerVersion(Database& db) {
-  if (versionOf(db) <= kVersion) return QString();
+QString newerVersion(int version) {
+  if (version <= kVersion) return QString();
   return QStringLiteral(
              "このアドレス帳は、新しい版の Nubrelo で作られたか更新されたため、この版では開けません"
              "（形式 %1、この版は %2 まで）。新しい版の Nubrelo で開いてください。")
-      .arg(versionOf(db))
+      .arg(version)
       .arg(kVersion);
 }
 
+QString newerVersion(Database& db) { return newerVersion(versionOf(db)); }
+
+bool isOlder(Database& db) { return versionOf(db) < kVersion; }
+
 QString upgrade(Database& db) {
   try {
-    if (versionOf(db) >= kVersion) return QString();
-    // Version 0 has the same tables: only the shape is recorded.
+    const int from = versionOf(db);
+    if (from >= kVersion) return QString();
+    const Database::LargeSorts largeSorts(db);
     Database::Transaction transaction(db);
+    for (int version = std::max(from, 0); version < kVersion; ++version) steps()[size_t(version)](db);
     stampVersion(db);
     transaction.commit();
     return QString();
@@ -162,22 +174,18 @@ bool hasAddressIndexes(Database& db) {
 QString missingPart(Database& db) {
   for (const Table& table : tables()) {
     const QString name = QString::fromUtf8(table.name);
-    QSet<QString> present;
-    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name}); !rs.Eof();
-         rs.MoveNext())
-      present.insert(rs.text(0));
+    const QStringList present = db.columns(name);
     if (present.isEmpty()) return QStringLiteral("表「%1」がありません。").arg(name);
     for (const char* column : table.columns)
-      if (!present.contains(columnName(column)))
+      if (!present.contains(columnName(column), Qt::CaseInsensitive))
         return QStringLiteral("表「%1」に列「%2」がありません。").arg(name, columnName(column));
   }
   return QString();
 }
 
 QString problem(Database& db, Check depth) {
-  const Recordset check = db.openRecordset(depth == Check::Quick ? QStringLiteral("PRAGMA quick_check(1)")
-                                                                 : QStringLiteral("PRAGMA integrity_check(1)"));
-  if (check.text(0) != QLatin1String("ok")) return QStringLiteral("ファイルが壊れています（%1）。").arg(check.text(0));
+  if (const QString damage = db.damage(depth); !damage.isEmpty())
+    return QStringLiteral("ファイルが壊れています（%1）。").arg(damage);
   return missingPart(db);
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/engine.h"
+
 class Database;
 
 namespace book {
@@ -22,19 +24,27 @@ QString columnName(const char* definition);
 // The statements that make the indexes, in words both engines take.
 const std::vector<const char*>& indexes();
 
-// The shape of the book's tables that this program reads and writes, kept in the book file's
-// PRAGMA user_version. 0: a book made before the shape was kept (the same tables). A change of
-// the tables raises it and adds a step to upgrade(), with a test that upgrades a book of every
-// earlier shape.
+// The shape of the book's tables that this program reads and writes, kept in the book (a book
+// file's PRAGMA user_version, a server book's nubrelo_schema). A change of the tables raises it
+// and adds a step to upgrade, with a fixture book of the version before it (tests/store/fixtures).
+// 0: the first release's book file, without the index of addresses in lower case.
 inline constexpr int kVersion = 1;
+// Server books began with the tables of version 1; one made before the server kept its version
+// has that shape.
+inline constexpr int kFirstServerVersion = 1;
 
-// Why this program must not open the book file: it was made by a later version, whose tables this
-// one might damage (in Japanese). Empty for a book of this version or an earlier one.
+// Why this program must not open a book of that version: a later version made it, whose tables
+// this one might damage (in Japanese). Empty for this version or an earlier one.
+QString newerVersion(int version);
+// The same for the open book.
 QString newerVersion(Database& db);
 
-// Brings a book file of an earlier version up to kVersion in one transaction; a current book is
-// left alone. Returns why it could not now (another program writing, a full disk), empty when
-// done: nothing is changed then, and a book of version 0 works as it is.
+// Whether the open book is of an earlier version, which upgrade brings up to kVersion.
+bool isOlder(Database& db);
+
+// Brings a book of an earlier version up to kVersion in one transaction, a step per version; a
+// current book is left alone. Returns why it could not now (another program writing, a full
+// disk), empty when done: nothing is changed then, and the book works as it is.
 QString upgrade(Database& db);
 
 // Creates the file at path with the five tables and the rows ＴＯＰx and ＴＯＰy. The file is
@@ -58,8 +68,7 @@ bool hasAddressIndexes(Database& db);
 // it has them all.
 QString missingPart(Database& db);
 
-// Quick reads every page once; Thorough also compares every index with its table.
-enum class Check { Quick, Thorough };
+using Check = IntegrityCheck;
 
 // What makes an open book unusable, in Japanese: damage the engine's check finds, or a table or
 // column the program needs that is missing. Empty when the book is sound. Throws DbError when the

@@ -129,7 +129,7 @@ qint64 count(Database& db) {
 Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }
 
 void renameInKeys(Database& db, const QString& oldName, const QString& newName) {
-  if (db.isServer()) {
+  if (!db.runsProgramFunctions()) {
     std::vector<NewKey> keys = keysHolding(db, oldName);
     std::erase_if(keys, [&](NewKey& held) {
       const QString rewritten = membership_key::rewrite(held.key, oldName, newName);
@@ -140,7 +140,7 @@ void renameInKeys(Database& db, const QString& oldName, const QString& newName) 
     setKeys(db, keys);
     return;
   }
-  // A book file rewrites each key as it reads it, in one statement.
+  // The engine rewrites each key as it reads it, in one statement.
   db.defineTextFunction("rewritten_key", 3,
                         [](const QStringList& key) { return membership_key::rewrite(key[0], key[1], key[2]); });
   db.execute(QStringLiteral("UPDATE メール SET キー = rewritten_key(キー, ?1, ?2) "
@@ -149,7 +149,7 @@ void renameInKeys(Database& db, const QString& oldName, const QString& newName) 
 }
 
 void insertImported(Database& db, qsizetype count, const ImportedRow& row) {
-  if (!db.isServer()) {
+  if (!db.prefersManyRowsPerStatement()) {
     insertOneByOne(db, count, row);
     return;
   }

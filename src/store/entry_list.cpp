@@ -132,8 +132,8 @@ quint64 loweredHash(QStringView text) {
 
 // The columns a kept row is read from; on a server also the row's version.
 QString rowColumns(const Database& db) {
-  return db.isServer() ? QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２, CAST(CAST(xmin AS text) AS bigint)")
-                       : QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２");
+  const QString columns = QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２");
+  return db.keepsRowVersions() ? columns + QStringLiteral(", ") + db.rowVersion() : columns;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void EntryList::reload(Database& db) {
   loaded_ = db.changeMark(kTable);
   matched_.reset();
   Kept fresh;
-  if (!db.isServer() || !readChanged(db, fresh)) readAll(db, fresh);
+  if (!db.keepsRowVersions() || !readChanged(db, fresh)) readAll(db, fresh);
   if (!followChanges(fresh)) sortAll(fresh);
   kept_ = std::move(fresh);
 }
@@ -184,7 +184,7 @@ void EntryList::appendRead(Kept& kept, const Row& row, bool versions) {
 }
 
 void EntryList::readAll(Database& db, Kept& fresh) {
-  const bool versions = db.isServer();
+  const bool versions = db.keepsRowVersions();
   entries::forEachById(db, rowColumns(db), QString(), {}, kRowsPerRead, 0, [&](const Row& row) {
     appendRead(fresh, row, versions);
     return true;
@@ -200,7 +200,7 @@ bool EntryList::readChanged(Database& db, Kept& fresh) const {
   const std::vector<ListedEntry>& old = kept_.rows;
   if (old.empty() || kept_.versions.size() != old.size()) return false;
   const Recordset current =
-      db.openRecordset(QStringLiteral("SELECT ID, CAST(CAST(xmin AS text) AS bigint) FROM メール ORDER BY ID ;"));
+      db.openRecordset(QStringLiteral("SELECT ID, %1 FROM メール ORDER BY ID ;").arg(db.rowVersion()));
   std::vector<quint32> keptAs(size_t(current.RecordCount()), kRead);  // by current row: the kept index
   QVariantList changedIds;
   size_t before = 0;

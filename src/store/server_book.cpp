@@ -6,6 +6,7 @@
 
 #include "platform/database.h"
 #include "platform/pg_connection.h"
+#include "platform/pg_engine.h"
 #include "store/book.h"
 #include "store/settings.h"
 
@@ -146,6 +147,14 @@ void createWriteLock(pg::Connection& admin, const Roles& roles) {
   admin.execute(QStringLiteral("GRANT UPDATE ON %1 TO %2").arg(kWriteLock, admin.identifier(roles.writer)));
 }
 
+// The shape of the book's tables, which every program reads before it works on the book.
+void recordVersion(pg::Connection& admin, const Roles& roles, int version) {
+  pg::storeVersion(admin, version);
+  admin.execute(
+      QStringLiteral("GRANT SELECT ON %1 TO %2, %3")
+          .arg(QString::fromLatin1(pg::kVersionTable), admin.identifier(roles.reader), admin.identifier(roles.writer)));
+}
+
 // The reading role changes what the read-only mode may change and nothing else: the selection
 // and, through row policies, the window's own five settings.
 void grantRights(pg::Connection& admin, const Roles& roles) {
@@ -256,6 +265,7 @@ void create(pg::Connection& admin, Database& local, const QString& readerPasswor
   createRole(admin, names.reader, readerPassword);
   createRole(admin, names.writer, writerPassword);
   grantRights(admin, names);
+  recordVersion(admin, names, book::kVersion);
   letWriterSetPasswords(admin, names, !readerPassword.isEmpty(), !writerPassword.isEmpty());
   copyRows(admin, local);
   transaction.commit();
@@ -297,6 +307,8 @@ void addUser(pg::Connection& admin, const QString& user, Group group, const QStr
 
 namespace {
 
+int versionOf(pg::Connection& connection) { return pg::storedVersion(connection).value_or(book::kFirstServerVersion); }
+
 bool lacks(pg::Connection& connection, const QString& table) {
   return connection.openRecordset(QStringLiteral("SELECT to_regclass($1)"), {table}).Fields(0).isNull();
 }
@@ -331,6 +343,7 @@ QString missingTable(pg::Connection& connection) {
 
 QString missingPart(pg::Connection& connection) {
   if (const QString missing = missingTable(connection); !missing.isEmpty()) return missing;
+  if (const QString newer = book::newerVersion(versionOf(connection)); !newer.isEmpty()) return newer;
   if (lacks(connection, kWriteLock))
     return QStringLiteral(
                "このアドレス帳は以前の版で作られています。サーバーの管理者に「nubrelo --upgrade-server-book "
@@ -344,6 +357,7 @@ QStringList upgrade(pg::Connection& admin) {
   pg::Connection::Transaction transaction(admin);
   if (const QString missing = missingTable(admin); !missing.isEmpty())
     throw DbError(QStringLiteral("このデータベースは共有アドレス帳ではありません。") + missing);
+  if (const QString newer = book::newerVersion(versionOf(admin)); !newer.isEmpty()) throw DbError(newer);
   // That the lock table is there already is no news to the administrator.
   admin.execute(QStringLiteral("SET LOCAL client_min_messages = warning"));
   QStringList changes;
@@ -354,6 +368,10 @@ QStringList upgrade(pg::Connection& admin) {
   if (lacks(admin, kWriteLock))
     changes << QStringLiteral("更新用のロールだけが取れる書き込みロックの表「%1」を作りました。").arg(kWriteLock);
   createWriteLock(admin, names);
+  if (!pg::storedVersion(admin)) {
+    recordVersion(admin, names, book::kFirstServerVersion);
+    changes << QStringLiteral("表の形式を記録する表「%1」を作りました。").arg(QString::fromLatin1(pg::kVersionTable));
+  }
   const QString before = setPasswordDefinition(admin);
   defineSetPassword(admin, names);
   if (setPasswordDefinition(admin) != before)
@@ -378,7 +396,9 @@ pg::Connection& serverOf(Database& db) {
 
 }  // namespace
 
-bool demandedByRole(const Database& db, const QString& code) { return db.isServer() && roleOf(code).has_value(); }
+bool demandedByRole(const Database& db, const QString& code) {
+  return db.logsInWithRoles() && roleOf(code).has_value();
+}
 
 bool rolePasswordGiven(Database& db, const QString& code) {
   const Recordset given =

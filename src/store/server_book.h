@@ -44,14 +44,15 @@ void addUser(pg::Connection& admin, const QString& user, Group group, const QStr
 // The first table of a book that the connected database lacks, in Japanese; empty when it has
 // them all. The writers' lock table, which books of earlier versions lack, is not among them.
 QString missingTable(pg::Connection& connection);
-// missingTable, else, for a book made by an earlier version, what to do about it, in Japanese;
-// empty when the program can use the book.
+// missingTable, else for a book a later version made why it is not used, else for a book made by
+// an earlier version what to do about it, in Japanese; empty when the program can use the book.
 QString missingPart(pg::Connection& connection);
 
 // Brings a book made by an earlier version up to this one in one transaction, as create makes
-// it: the database closed to every other role, the writers' lock table, the current
-// nubrelo_set_password. Returns what it changed, in Japanese: nothing on a current book.
-// Throws DbError with the reason; then nothing is changed.
+// it: the database closed to every other role, the writers' lock table, the table of the book's
+// version, the current nubrelo_set_password. Returns what it changed, in Japanese: nothing on a
+// current book. Throws DbError with the reason, also for a book a later version made; then
+// nothing is changed.
 QStringList upgrade(pg::Connection& admin);
 
 // On a server book the two passwords the book demands (ａｃｃｐａｓｓ１ and ａｃｃｐａｓｓ２) are its

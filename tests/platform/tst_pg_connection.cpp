@@ -141,7 +141,7 @@ class TestPgConnection : public QObject {
     QCOMPARE(parsed.address.port, port);
     QCOMPARE(parsed.address.database, database);
     QCOMPARE(parsed.address.sslmode, sslmode);
-    QVERIFY(pg::isServerUrl(text));
+    QVERIFY(pg::isPostgresUrl(text));
   }
 };
 

@@ -136,7 +136,7 @@ QString prepare(const QString& shared, const std::vector<QString>& folders, bool
 QStringList problemsIn(const QString& path, int writers, int entries) {
   QStringList problems;
   Database db;
-  if (pg::isServerUrl(path))
+  if (pg::isPostgresUrl(path))
     db.openServer(std::make_unique<pg::Connection>(clusterAddress(kServerBook), QString(), QString()));
   else
     db.open(path, bookFilePassword());
@@ -163,8 +163,7 @@ QStringList problemsIn(const QString& path, int writers, int entries) {
   for (int k = 0; k < writers; ++k)
     if (groups.count(renamed(k)) != 1 || groups.contains(group(k)))
       problems << QStringLiteral("group list %1").arg(groups.join(QLatin1Char(',')));
-  if (!db.isServer() && db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) != QLatin1String("ok"))
-    problems << QStringLiteral("integrity");
+  if (!db.damage(IntegrityCheck::Thorough).isEmpty()) problems << QStringLiteral("integrity");
   problems.removeDuplicates();
   return problems;
 }

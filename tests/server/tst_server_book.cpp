@@ -4,6 +4,7 @@
 
 #include "platform/database.h"
 #include "platform/pg_connection.h"
+#include "platform/pg_engine.h"
 #include "platform/secrets.h"
 #include "startup/shared_book.h"
 #include "store/book.h"
@@ -67,14 +68,21 @@ class TestServerBook : public QObject {
 
   // A small book with what a copy can get wrong: apostrophes, Nulls, the spouse flag, a counter
   // past its highest row, a selection, and the settings that must stay local.
-  // A book as the version before the writers' lock table made it: no such table, the database
-  // open to every role, and a nubrelo_set_password that takes any text starting as a stored form.
-  std::unique_ptr<pg::Connection> earlierBook(const QString& database) {
+  // A new book in a database of its own, and its owner's connection.
+  std::unique_ptr<pg::Connection> newBook(const QString& database) {
     pg::Connection cluster(clusterAddress(QStringLiteral("postgres")), QString(), QString());
     cluster.execute(QStringLiteral("CREATE DATABASE ") + cluster.identifier(database));
     auto owner = std::make_unique<pg::Connection>(clusterAddress(database), QString(), QString());
     server_book::create(*owner, local, kReaderPassword, kWriterPassword);
-    owner->execute(QStringLiteral("DROP TABLE nubrelo_write_lock"));
+    return owner;
+  }
+
+  // A book as the version before the writers' lock table made it: no such table nor one of its
+  // version, the database open to every role, and a nubrelo_set_password that takes any text
+  // starting as a stored form.
+  std::unique_ptr<pg::Connection> earlierBook(const QString& database) {
+    auto owner = newBook(database);
+    owner->execute(QStringLiteral("DROP TABLE nubrelo_write_lock, nubrelo_schema"));
     owner->execute(
         QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO PUBLIC").arg(owner->identifier(database)));
     owner->execute(QStringLiteral(
@@ -499,7 +507,8 @@ class TestServerBook : public QObject {
                  refused.reason.contains(QStringLiteral("「nubrelo --upgrade-server-book postgresql://")),
              qPrintable(refused.reason));
 
-    QCOMPARE(server_book::upgrade(*owner).size(), 3);
+    QCOMPARE(server_book::upgrade(*owner).size(), 4);
+    QCOMPARE(pg::storedVersion(*owner), std::optional<int>(book::kFirstServerVersion));
     for (int again = 1; again < upgrades; ++again) QCOMPARE(server_book::upgrade(*owner), QStringList());
 
     shared_book::ServerAttempt writing = attempt();
@@ -526,6 +535,55 @@ class TestServerBook : public QObject {
                        .arg(outsider, owner->literal(owner->encryptedPassword(kReaderPassword, outsider))));
     const QString login = refusalOf([&] { pg::Connection(clusterAddress(database), outsider, kReaderPassword); });
     QVERIFY2(login.contains(QStringLiteral("permission denied for database")), qPrintable(login));
+  }
+
+  // A book made before the server kept its version is of the first server version: programs
+  // work on it, and the upgrade gives it the table, which both roles read.
+  void bookWithoutItsVersionOpens() {
+    const QString database = QStringLiteral("unversioned");
+    const auto owner = newBook(database);
+    owner->execute(QStringLiteral("DROP TABLE nubrelo_schema"));
+    shared_book::ServerAttempt writing =
+        shared_book::tryServer(clusterUrl(database), QString(), QString(), kWriterPassword);
+    QCOMPARE(writing.status, shared_book::kUpdates);
+    Database book;
+    book.openServer(std::move(writing.connection));
+    QCOMPARE(book.schemaVersion(), std::nullopt);
+    QCOMPARE(book::newerVersion(book), QString());
+    QVERIFY(!book::isOlder(book));
+
+    const QStringList changes = server_book::upgrade(*owner);
+    QCOMPARE(changes.size(), 1);
+    QVERIFY2(changes.front().contains(QStringLiteral("nubrelo_schema")), qPrintable(changes.front()));
+    QCOMPARE(book.schemaVersion(), std::optional<int>(book::kFirstServerVersion));
+    const auto reading = std::make_unique<pg::Connection>(clusterAddress(database), server_book::roles(database).reader,
+                                                          kReaderPassword);
+    QCOMPARE(pg::storedVersion(*reading), std::optional<int>(book::kFirstServerVersion));
+    const QString change = refusalOf([&] { book.setSchemaVersion(book::kVersion + 1); });
+    QVERIFY2(change.contains(QStringLiteral("permission denied")), qPrintable(change));
+  }
+
+  // A book a later version made is not worked on, and the upgrade leaves it as it is.
+  void newerBookIsRefusedUnchanged() {
+    const QString database = QStringLiteral("newer");
+    const auto owner = newBook(database);
+    pg::storeVersion(*owner, book::kVersion + 1);
+    const auto state = [&] {
+      return rows(owner->openRecordset(QStringLiteral("SELECT * FROM メール ORDER BY id"))) +
+             rows(owner->openRecordset(QStringLiteral("SELECT version FROM nubrelo_schema")));
+    };
+    const QStringList before = state();
+    const std::pair<QString, QString> logins[] = {{kReaderPassword, QString()}, {QString(), kWriterPassword}};
+    for (const auto& [access, update] : logins) {
+      const shared_book::ServerAttempt refused =
+          shared_book::tryServer(clusterUrl(database), QString(), access, update);
+      QCOMPARE(refused.status, shared_book::kError);
+      QVERIFY2(refused.reason.contains(QStringLiteral("新しい版の Nubrelo で作られたか更新された")),
+               qPrintable(refused.reason));
+    }
+    const QString upgrade = refusalOf([&] { server_book::upgrade(*owner); });
+    QVERIFY2(upgrade.contains(QStringLiteral("新しい版")), qPrintable(upgrade));
+    QCOMPARE(state(), before);
   }
 
   void upgradeRefusesWhatIsNoBook() {

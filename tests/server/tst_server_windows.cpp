@@ -92,7 +92,7 @@ class TestServerWindows : public QObject {
     QVERIFY(main);
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
     QCOMPARE(main->modeIndicator->text(), QStringLiteral("共有モード"));
-    QVERIFY(main->book().isServer());
+    QVERIFY(pg::isPostgresUrl(main->book().path()));
     QVERIFY(!main->newButton->isEnabled());
     QVERIFY(!main->settingsButton->isEnabled());
     QCOMPARE(listedEntries(*main), kEntries);
@@ -135,7 +135,7 @@ class TestServerWindows : public QObject {
     QCOMPARE(ui.told.size(), 1);
     QVERIFY(ui.told.front().startsWith(QStringLiteral("共有パス名に誤りがあるため")));
     QVERIFY2(ui.told.front().contains(QStringLiteral("password authentication failed")), qPrintable(ui.told.front()));
-    QVERIFY(!main->book().isServer());
+    QVERIFY(!pg::isPostgresUrl(main->book().path()));
     QVERIFY(main->modeIndicator->text() != QStringLiteral("共有モード"));
     ui.told.clear();
     main->close();
@@ -157,7 +157,7 @@ class TestServerWindows : public QObject {
     }
     const auto main = openMainWindow();
     QVERIFY(main);
-    QVERIFY(!main->book().isServer());
+    QVERIFY(!pg::isPostgresUrl(main->book().path()));
     main->settingsClicked();
     SettingsWindow* settingsWindow = shown<SettingsWindow>();
     QVERIFY(settingsWindow);
@@ -174,7 +174,7 @@ class TestServerWindows : public QObject {
     keepPicture(*settingsWindow, QStringLiteral("server-user"));
     settingsWindow->okClicked();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));
-    QVERIFY(main->book().isServer());
+    QVERIFY(pg::isPostgresUrl(main->book().path()));
     QCOMPARE(main->book().server()->user(), user);
     QVERIFY(main->settingsButton->isEnabled());
     main->close();

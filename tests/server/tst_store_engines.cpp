@@ -144,6 +144,19 @@ class TestStoreEngines : public QObject {
     server.openServer(std::make_unique<pg::Connection>(book, server_book::roles(kDatabase).writer, kWriterPassword));
   }
 
+  // The book's checks ask the catalog of either engine, whose unquoted names the server folds.
+  void catalogAlike() {
+    for (Database* db : {&local, &server}) {
+      QCOMPARE(book::missingPart(*db), QString());
+      QCOMPARE(book::problem(*db, book::Check::Thorough), QString());
+      QVERIFY(book::hasAddressIndexes(*db));
+      for (const char* sql : book::indexes()) QVERIFY2(db->hasIndex(QString::fromUtf8(sql).section(u' ', 5, 5)), sql);
+      QVERIFY(!db->hasIndex(QStringLiteral("メール_ない索引")));
+      QVERIFY(db->columns(QStringLiteral("ない表")).isEmpty());
+      QCOMPARE(db->schemaVersion(), std::optional<int>(book::kVersion));
+    }
+  }
+
   void listsAlike_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("search");

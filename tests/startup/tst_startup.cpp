@@ -425,8 +425,9 @@ class TestStartup : public QObject {
     QVERIFY(ui->told.isEmpty());
   }
 
-  // A book of an earlier version is upgraded in place; one of a later version is never changed,
-  // never moved aside and never replaced by the backup: the program says why and ends.
+  // A book of an earlier version is upgraded in place after a checked backup; one of a later
+  // version is never changed, never moved aside and never replaced by the backup: the program
+  // says why and ends.
   void bookVersions_data() {
     QTest::addColumn<int>("version");
     QTest::addColumn<bool>("opens");
@@ -452,6 +453,11 @@ class TestStartup : public QObject {
     });
     if (opens) {
       QVERIFY(ui->told.isEmpty());
+      // An upgrade comes after a checked backup of the book as it was.
+      Database saved;
+      QCOMPARE(saved.open(program_folder::backupFile(), bookFilePassword()), Database::OpenError::None);
+      QCOMPARE(saved.openRecordset(versionRead).Fields(0).toInt(), version);
+      QCOMPARE(bookRows(program_folder::backupFile()), rows);
       return;
     }
     QCOMPARE(fileBytes(data), before);

@@ -7,6 +7,38 @@
 
 namespace {
 
+// Every row of every table of the book, in a fixed order.
+QStringList bookRows(Database& db) {
+  QStringList rows;
+  for (const book::Table& table : book::tables()) {
+    QStringList columns;
+    for (const char* column : table.columns) columns << book::columnName(column);
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                             .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table.name)));
+         !rs.Eof(); rs.MoveNext()) {
+      QStringList cells{QString::fromUtf8(table.name)};
+      for (int i = 0; i < rs.FieldCount(); ++i) cells << (rs.Fields(i).isNull() ? QStringLiteral("NULL") : rs.text(i));
+      rows << cells.join(QLatin1Char('|'));
+    }
+  }
+  return rows;
+}
+
+// A book file as an earlier version left it: the marker and password record, then the statements
+// of the fixtures, one to a line, each version's after those of the version before.
+void makeFixtureBook(const QString& path, const QStringList& fixtures) {
+  QFile::remove(path);
+  Database::createFile(path, bookFilePassword());
+  Database db;
+  QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
+  for (const QString& fixture : fixtures) {
+    QFile statements(QFINDTESTDATA(QStringLiteral("fixtures/") + fixture));
+    QVERIFY2(statements.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(fixture));
+    for (const QString& line : QString::fromUtf8(statements.readAll()).split(u'\n', Qt::SkipEmptyParts))
+      if (!line.startsWith(QLatin1String("--"))) db.execute(line);
+  }
+}
+
 QStringList columnsOf(Database& db, const QString& table) {
   QStringList columns;
   Recordset rs = db.openRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
@@ -58,6 +90,47 @@ class TestBook : public QObject {
   void newBookHasTheCurrentVersion() {
     QCOMPARE(db.openRecordset(QStringLiteral("PRAGMA user_version")).Fields(0).toInt(), book::kVersion);
     QCOMPARE(book::newerVersion(db), QString());
+  }
+
+  // A book of every earlier shape opens and is brought up to this version with its rows as they
+  // were: the tables the program needs, every index, the current version.
+  void upgradesEveryEarlierShape_data() {
+    QTest::addColumn<QStringList>("fixtures");
+    QTest::addColumn<int>("version");
+    QTest::newRow("first release") << QStringList{"book-v0.sql"} << 0;
+    QTest::newRow("version 1") << QStringList{"book-v0.sql", "book-v1.sql"} << 1;
+  }
+  void upgradesEveryEarlierShape() {
+    QFETCH(QStringList, fixtures);
+    QFETCH(int, version);
+    db.close();
+    makeFixtureBook(path, fixtures);
+    QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
+    QCOMPARE(db.schemaVersion(), std::optional<int>(version));
+    QCOMPARE(db.hasIndex(QStringLiteral("メール_小文字アドレス")), version >= 1);
+    const QStringList rows = bookRows(db);
+    QVERIFY(rows.size() > 8);
+    QCOMPARE(book::newerVersion(db), QString());
+    QCOMPARE(book::isOlder(db), version < book::kVersion);
+    QCOMPARE(book::upgrade(db), QString());
+    QCOMPARE(db.schemaVersion(), std::optional<int>(book::kVersion));
+    QVERIFY(!book::isOlder(db));
+    for (const char* sql : book::indexes()) QVERIFY2(db.hasIndex(QString::fromUtf8(sql).section(u' ', 5, 5)), sql);
+    QCOMPARE(book::problem(db, book::Check::Thorough), QString());
+    QCOMPARE(bookRows(db), rows);
+  }
+
+  // A book a later version made is refused and never changed, not even by an upgrade.
+  void newerBookIsRefusedUnchanged() {
+    db.setSchemaVersion(book::kVersion + 1);
+    db.close();
+    const QByteArray before = fileBytes(path);
+    QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
+    QVERIFY(book::newerVersion(db).startsWith(QStringLiteral("このアドレス帳は、新しい版の Nubrelo で")));
+    QVERIFY(!book::isOlder(db));
+    QCOMPARE(book::upgrade(db), QString());
+    db.close();
+    QCOMPARE(fileBytes(path), before);
   }
 
   void startsWithOnlyTheWindowPosition() {
