@@ -58,7 +58,7 @@ QStringList storedDetails(Database& book) {
 
 }  // namespace
 
-class TestForm4 : public QObject {
+class TestImportPreview : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TestHome> home;
@@ -581,5 +581,5 @@ class TestForm4 : public QObject {
   }
 };
 
-QTEST_MAIN(TestForm4)
+QTEST_MAIN(TestImportPreview)
 #include "tst_import_preview.moc"
