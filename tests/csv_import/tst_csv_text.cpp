@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "csv_import/csv_text.h"
 #include "csv_import/import_run.h"
+#include "formats/csv_text.h"
 #include "platform/text_codec.h"
 
 using import_run::Mapping;

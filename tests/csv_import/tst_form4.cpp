@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "csv_import/csv_text.h"
 #include "csv_import/form4.h"
+#include "formats/csv_text.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"

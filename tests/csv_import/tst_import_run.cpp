@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "csv_import/csv_text.h"
 #include "csv_import/import_run.h"
+#include "formats/csv_text.h"
 #include "platform/database.h"
 #include "store/book.h"
 #include "store/entries.h"

@@ -11,10 +11,10 @@
 #include <QSet>
 #include <QtTest>
 
-#include "csv_import/csv_text.h"
 #include "csv_import/form4.h"
 #include "editor/clipboard_split.h"
 #include "editor/editor_fixture.h"
+#include "formats/csv_text.h"
 #include "platform/jet_like.h"
 #include "platform/secrets.h"
 #include "platform/text_codec.h"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "file_size_limit.h"
+#include "formats/export_lines.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
@@ -93,7 +94,7 @@ class TestAddressExport : public QObject {
   }
   void csvRule() {
     QFETCH(QString, chosen);
-    QTEST(address_export::csvPath(chosen), "path");
+    QTEST(export_lines::csvPath(chosen), "path");
   }
 
   // Only a field with a comma, a quote or a line end is quoted, so other lines stay as they were.
@@ -116,7 +117,7 @@ class TestAddressExport : public QObject {
   void exportLine() {
     QFETCH(QStringList, entry);
     QFETCH(QStringList, details);
-    QTEST(address_export::exportLine(entry[0], entry[1], entry[2], details, entry[3]), "line");
+    QTEST(export_lines::csvLine(entry[0], entry[1], entry[2], details, entry[3]), "line");
   }
 
   // The making stops where it is told to, and goes on to the last entry otherwise.
