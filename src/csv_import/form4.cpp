@@ -12,7 +12,7 @@
 #include "formats/header_mapping.h"
 #include "csv_import/import_run.h"
 #include "formats/vcard.h"
-#include "main_window/main_window_link.h"
+#include "window_link/main_window_link.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/long_work.h"

@@ -14,7 +14,7 @@
 #include "platform/controls.h"
 #include "editor/form7.h"
 #include "editor/group_add.h"
-#include "main_window/main_window_link.h"
+#include "window_link/main_window_link.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
