@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "book_rows.h"
 #include "csv_import/form4.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
@@ -43,14 +44,6 @@ struct Session {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QStringList entries() {
-    QStringList rows;
-    for (Recordset rs =
-             Module1::db.openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
-         !rs.Eof(); rs.MoveNext())
-      rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
-    return rows;
-  }
   // The name as the lists show it and the details of each entry, "-" for none.
   QStringList shownWithDetails() {
     const roster::DetailsIndex index(Module1::db);
@@ -81,7 +74,7 @@ class TestCsvRoundTrip : public QObject {
     QVERIFY(!fixture.isEmpty());
     Session session;
     session.import(fixture, 3);
-    QCOMPARE(session.entries().first(), QStringLiteral("髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/"));
+    QCOMPARE(storedEntries().first(), QStringLiteral("髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/"));
 
     const QString written = session.home.file(QStringLiteral("out.csv"));
     ui->paths.push_back(written);
@@ -102,7 +95,7 @@ class TestCsvRoundTrip : public QObject {
     Module1::db.execute(
         QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES "
                        "('OBrien','ob@x.jp','おぶらいえん','友人/','N2A2'),('山田','y@x.jp',' ',' ',' ')"));
-    const QStringList before = session.entries();
+    const QStringList before = storedEntries();
     const QString path = session.home.file(file);
     ui->paths.push_back(path);
     QVERIFY(exportAddresses(nullptr, QString(), false));
@@ -110,7 +103,7 @@ class TestCsvRoundTrip : public QObject {
       ui->told.clear();
       session.import(path, 3);
       QCOMPARE(ui->told, QStringList{QStringLiteral("0件を登録しました。（重複 2件を除きました）")});
-      QCOMPARE(session.entries(), before);
+      QCOMPARE(storedEntries(), before);
     }
   }
 
@@ -153,7 +146,7 @@ class TestCsvRoundTrip : public QObject {
       Module1::db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,ＦＡＸ,メール) VALUES (' ',' ','06-1','7')"));
       ui->paths.push_back(path);
       QVERIFY(exportAddresses(nullptr, QString(), withDetails));
-      exported = first.entries();
+      exported = storedEntries();
       shown = first.shownWithDetails();
     }
     QCOMPARE(exported, QStringList(stored) << "OBrien|o@x.jp|おぶらいえん| ");
@@ -168,7 +161,7 @@ class TestCsvRoundTrip : public QObject {
       imported[1] = QStringLiteral("山 田|blank@x.jp| | ");
       shown[1] = QStringLiteral("山 田") + shown[1].mid(1);
     }
-    QCOMPARE(second.entries(), imported);
+    QCOMPARE(storedEntries(), imported);
     // Only a vCard brings the details in.
     for (QString& row : shown) {
       if (!vcards || !withDetails) row = row.section(u':', 0, 0) + QStringLiteral(":-");

@@ -9,12 +9,10 @@
 #include "formats/csv_text.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
-#include "platform/program_folder.h"
 #include "platform/text_codec.h"
-#include "platform/ui_seams.h"
-#include "store/book.h"
 #include "store/module1.h"
-#include "test_home.h"
+#include "book_rows.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -31,21 +29,6 @@ QStringList items(QComboBox* box) {
   return texts;
 }
 
-// Each row's first fields joined by "|".
-QStringList query(const QString& sql, int fields = 1) {
-  QStringList rows;
-  for (Recordset rs = Module1::db.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
-    QStringList texts;
-    for (int i = 0; i < fields; ++i) texts << rs.text(i);
-    rows << texts.join(u'|');
-  }
-  return rows;
-}
-
-QStringList storedEntries() {
-  return query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4);
-}
-QStringList groups() { return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID")); }
 // Each entry with a roster link: its name, the linked row's number and nine details.
 QStringList storedDetails() {
   return query(
@@ -56,12 +39,9 @@ QStringList storedDetails() {
 
 }  // namespace
 
-class TestForm4 : public QObject {
+class TestForm4 : public QObject, WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<Form1> mainWindow;
   std::unique_ptr<QWidget> settings;
   QPointer<Form4> form;
 
@@ -74,7 +54,7 @@ class TestForm4 : public QObject {
     return openPath(path);
   }
   Form4* openPath(const QString& path) {
-    form = new Form4(settings.get(), mainWindow.get(), path);
+    form = new Form4(settings.get(), main.get(), path);
     form->show();
     settings->setEnabled(false);
     return form;
@@ -91,30 +71,24 @@ class TestForm4 : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
-    mainWindow = std::make_unique<Form1>();
-    QVERIFY(mainWindow->Form_Load());
+    makeBook();
+    QVERIFY(loadMainWindow());
     Module1::db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
-    mainWindow->groupset();
+    main->groupset();
     settings = std::make_unique<QWidget>();
     settings->show();
-    mainWindow->setEnabled(false);
+    main->setEnabled(false);
   }
   void cleanup() {
     delete form;
     settings.reset();
-    mainWindow.reset();
-    Module1::db.close();
-    ui.reset();
-    home.reset();
+    tearDown();
   }
 
   void previewAndHeaderMark() {
     QVERIFY(open("a,b,c\r\nd,e,f\r\ng,h,i\r\n"));
     QCOMPARE(form->windowTitle(), QStringLiteral("データの関連付け"));
-    QCOMPARE(form->pos(), mainWindow->pos());
+    QCOMPARE(form->pos(), main->pos());
     QVERIFY(form->isVisible());
     FlexGrid* grid = form->MSFlexGrid1;
     QCOMPARE(grid->Rows(), 3);
@@ -212,7 +186,7 @@ class TestForm4 : public QObject {
     QCOMPARE(form->Combo1[3]->currentText(), QStringLiteral("Group Membership"));
     form->Command1->click();
     QCOMPARE(storedEntries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
-    QCOMPARE(groups(), QStringList({"友人", "新"}));
+    QCOMPARE(storedGroups(), QStringList({"友人", "新"}));
   }
 
   // The last mapping for files with the same titles comes back; a box can be set back to nothing.
@@ -434,7 +408,7 @@ class TestForm4 : public QObject {
       form->close();
     QVERIFY(closedAndDeleted());
     QVERIFY(settings->isVisible());
-    QVERIFY(!mainWindow->isEnabled());
+    QVERIFY(!main->isEnabled());
     QCOMPARE(storedEntries(), QStringList());
   }
 
@@ -484,17 +458,17 @@ class TestForm4 : public QObject {
     form->Command1->click();
     QVERIFY(ui->told.isEmpty());
     QTEST(storedEntries(), "entries");
-    QTEST(groups(), "groups");
+    QTEST(storedGroups(), "groups");
     QCOMPARE(query(QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
              QStringList{QString::number(storedEntries().size())});
 
     // Both windows closed, the main window usable and refreshed with no group chosen.
     QVERIFY(closedAndDeleted());
     QVERIFY(!settings->isVisible());
-    QVERIFY(mainWindow->isEnabled());
-    QCOMPARE(mainWindow->Combo1->currentIndex(), -1);
-    QCOMPARE(mainWindow->Combo1->count(), groups().size() + 3);
-    QCOMPARE(mainWindow->MSFlexGrid1->Rows(), storedEntries().size() + 1);
+    QVERIFY(main->isEnabled());
+    QCOMPARE(main->Combo1->currentIndex(), -1);
+    QCOMPARE(main->Combo1->count(), storedGroups().size() + 3);
+    QCOMPARE(main->MSFlexGrid1->Rows(), storedEntries().size() + 1);
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not
@@ -574,7 +548,7 @@ class TestForm4 : public QObject {
              qPrintable(ui->told[0]));
     QCOMPARE(storedEntries(), QStringList{before});
     QVERIFY(closedAndDeleted());
-    QVERIFY(mainWindow->isEnabled());
+    QVERIFY(main->isEnabled());
   }
 };
 

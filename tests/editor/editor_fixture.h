@@ -4,32 +4,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <memory>
 
 #include "editor/form2.h"
 #include "editor/form7.h"
 #include "editor/group_add.h"
 #include "main_window/form1.h"
 #include "platform/flex_grid.h"
-#include "platform/program_folder.h"
-#include "platform/ui_seams.h"
-#include "store/book.h"
 #include "store/module1.h"
-#include "test_home.h"
 #include "shown_window.h"
+#include "window_fixture.h"
 
-struct EditorFixture {
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<Form1> main;
-
+struct EditorFixture : WindowFixture {
   // A fresh book with the groups 友人, 仕事, 家族 and a loaded main window.
   void setUp() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
-    main = std::make_unique<Form1>();
-    QVERIFY(main->Form_Load());
+    makeBook();
+    QVERIFY(loadMainWindow());
     for (const char* group : {"友人", "仕事", "家族"})
       run("INSERT INTO コード (キー,区分) VALUES (?,'メール')", {QString::fromUtf8(group)});
     main->groupset();
@@ -38,10 +27,7 @@ struct EditorFixture {
   void tearDown() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<Form2*>(w) || qobject_cast<Form7*>(w) || qobject_cast<GroupAdd*>(w)) delete w;
-    main.reset();
-    Module1::db.close();
-    ui.reset();
-    home.reset();
+    WindowFixture::tearDown();
   }
 
   static void run(const char* sql, const QVariantList& values = {}) {

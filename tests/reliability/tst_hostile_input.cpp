@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include "book_rows.h"
 #include "csv_import/form4.h"
 #include "editor/clipboard_split.h"
 #include "editor/editor_fixture.h"
@@ -88,20 +89,6 @@ bool anyMatches(const QString& pattern, const QStringList& fields) {
   for (const QString& field : fields)
     if (jet::like(pattern, field)) return true;
   return false;
-}
-
-QStringList query(const QString& sql, int fields = 1) {
-  QStringList rows;
-  for (Recordset rs = db.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
-    QStringList texts;
-    for (int i = 0; i < fields; ++i) texts << rs.text(i);
-    rows << texts.join(u'|');
-  }
-  return rows;
-}
-
-QStringList storedGroups() {
-  return query(QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
 }
 
 QStringList items(QComboBox* box) {
@@ -431,7 +418,7 @@ class TestHostileInput : public QObject {
       fields[3] = group.isEmpty() ? QStringLiteral(" ") : group + QLatin1Char('/');
       expected << fields.join(u'|');
     }
-    QCOMPARE(query(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4), expected);
+    QCOMPARE(storedEntries(), expected);
     QCOMPARE(storedGroups(), groups);
     const bool oneWholeLine = lines.size() == 1 && widest == 4 && !text.isEmpty();
     record(QStringLiteral("CSV cells"), oneWholeLine ? kExact : kDocumented);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "book_rows.h"
 #include "file_size_limit.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
@@ -13,20 +14,12 @@
 
 namespace {
 
-struct Entry {
-  const char* name;
-  const char* address;
-  const char* reading;
-  const char* key;
-  const char* link;  // 予備１; nullptr: Null
-};
-
 // Links from both sides: entry 2 to roster row 1, roster rows 2 and 3 to entry 3 (row 2 is the
 // first), entry 4 to a roster row that does not exist. 〜 is typed in its JIS form.
 const Entry kEntries[] = {
-    {"無所属", "n@x.jp", " ", " ", nullptr},        {"二組", "two@x.jp", "ふたくみ", "X/Y/", "1"},
-    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", " "}, {"切れ", "gone@x.jp", "きれ", "WX/", "99"},
-    {"波〜", "w@x.jp", "なみ", "Y/", " "},
+    {"無所属", "n@x.jp", " ", " ", nullptr, nullptr},        {"二組", "two@x.jp", "ふたくみ", "X/Y/", nullptr, "1"},
+    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", nullptr, " "}, {"切れ", "gone@x.jp", "きれ", "WX/", nullptr, "99"},
+    {"波〜", "w@x.jp", "なみ", "Y/", nullptr, " "},
 };
 
 const char* const kRoster[] = {
@@ -65,10 +58,7 @@ class TestAddressExport : public QObject {
     ui = std::make_unique<seams::TestSeams>();
     book::create(program_folder::dataFile(), bookFilePassword());
     QCOMPARE(Module1::db.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
-    for (const Entry& e : kEntries)
-      Module1::db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)"),
-                          {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
-                           QString::fromUtf8(e.key), e.link ? QVariant(QString::fromUtf8(e.link)) : QVariant()});
+    for (const Entry& e : kEntries) insertEntry(Module1::db, e);
     for (const char* sql : kRoster) Module1::db.execute(QString::fromUtf8(sql));
   }
   void cleanup() {

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
-#include <memory>
 #include <sqlite3.h>
 
 #include "main_window/form1.h"
@@ -12,15 +11,14 @@
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/text_codec.h"
-#include "platform/ui_seams.h"
 #include "settings_window/form6.h"
 #include "startup/shared_book.h"
-#include "store/book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "shown_window.h"
 #include "test_home.h"
+#include "window_fixture.h"
 
 using Module1::db;
 
@@ -60,12 +58,9 @@ int typeOnBegin(unsigned, void* context, void*, void* sql) {
 
 }  // namespace
 
-class TestSettingsWindow : public QObject {
+class TestSettingsWindow : public QObject, WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<Form1> main;
   QPointer<Form6> form;
 
   void open() {
@@ -90,18 +85,12 @@ class TestSettingsWindow : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
-    main = std::make_unique<Form1>();
-    QVERIFY(main->Form_Load());
+    makeBook();
+    QVERIFY(loadMainWindow());
   }
   void cleanup() {
     delete form;
-    main.reset();
-    db.close();
-    ui.reset();
-    home.reset();
+    tearDown();
   }
 
   void opensOnThePasswordPage() {

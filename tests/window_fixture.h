@@ -1,0 +1,34 @@
+#pragma once
+// A fresh program folder with a new book, the tests' seams, and the main window loaded on it.
+#include <memory>
+
+#include "main_window/form1.h"
+#include "platform/program_folder.h"
+#include "platform/ui_seams.h"
+#include "store/book.h"
+#include "store/module1.h"
+#include "test_home.h"
+
+struct WindowFixture {
+  std::unique_ptr<TestHome> home;
+  std::unique_ptr<seams::TestSeams> ui;
+  std::unique_ptr<Form1> main;
+
+  // The folder, the seams and a new book that nothing has opened yet.
+  void makeBook() {
+    home = std::make_unique<TestHome>();
+    ui = std::make_unique<seams::TestSeams>();
+    book::create(program_folder::dataFile(), bookFilePassword());
+  }
+  // False when the main window could not load the book.
+  [[nodiscard]] bool loadMainWindow() {
+    main = std::make_unique<Form1>();
+    return main->Form_Load();
+  }
+  void tearDown() {
+    main.reset();
+    Module1::db.close();
+    ui.reset();
+    home.reset();
+  }
+};
