@@ -14,7 +14,7 @@
 
 #include "bare_sqlite.h"
 #include "floors.h"
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"

@@ -13,7 +13,7 @@
 
 #include "book_generator.h"
 #include "throwaway_cluster.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/pg_connection.h"

@@ -2,7 +2,7 @@
 // A fresh program folder with a new book, the tests' seams, and the main window loaded on it.
 #include <memory>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "store/book.h"
@@ -12,7 +12,7 @@
 struct WindowFixture {
   std::unique_ptr<TestHome> home;
   std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<Form1> main;
+  std::unique_ptr<MainWindow> main;
 
   // The folder, the seams and a new book that nothing has opened yet.
   void makeBook() {
@@ -22,8 +22,8 @@ struct WindowFixture {
   }
   // False when the main window could not load the book.
   [[nodiscard]] bool loadMainWindow() {
-    main = std::make_unique<Form1>();
-    return main->Form_Load();
+    main = std::make_unique<MainWindow>();
+    return main->load();
   }
   void tearDown() {
     main.reset();

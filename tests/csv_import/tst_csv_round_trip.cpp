@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "book_rows.h"
-#include "csv_import/form4.h"
-#include "main_window/form1.h"
+#include "csv_import/import_preview.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
@@ -20,11 +20,11 @@ namespace {
 // A program folder with a new book, opened by the main window.
 struct Session {
   TestHome home;
-  std::unique_ptr<Form1> mainWindow;
+  std::unique_ptr<MainWindow> mainWindow;
   Session() {
     book::create(program_folder::dataFile(), bookFilePassword());
-    mainWindow = std::make_unique<Form1>();
-    mainWindow->Form_Load();
+    mainWindow = std::make_unique<MainWindow>();
+    mainWindow->load();
   }
   ~Session() {
     mainWindow.reset();
@@ -36,11 +36,11 @@ struct Session {
   // columns from firstGroup on.
   void import(const QString& path, int firstGroup) {
     QWidget settings;
-    auto* form = new Form4(&settings, mainWindow.get(), path);
-    for (int box = 0; box < 3; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box + 1);
-    for (int box = 3, col = firstGroup; box < 13 && col < form->MSFlexGrid1->Cols(); ++box, ++col)
-      form->Combo1[size_t(box)]->setCurrentIndex(col + 1);
-    form->Command1->click();
+    auto* form = new ImportPreview(&settings, mainWindow.get(), path);
+    for (int box = 0; box < 3; ++box) form->columnChoices[size_t(box)]->setCurrentIndex(box + 1);
+    for (int box = 3, col = firstGroup; box < 13 && col < form->preview->Cols(); ++box, ++col)
+      form->columnChoices[size_t(box)]->setCurrentIndex(col + 1);
+    form->okButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 

@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "formats/csv_text.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/text_codec.h"
 #include "store/module1.h"
@@ -43,24 +43,24 @@ class TestForm4 : public QObject, WindowFixture {
   Q_OBJECT
 
   std::unique_ptr<QWidget> settings;
-  QPointer<Form4> form;
+  QPointer<ImportPreview> form;
 
   // The settings window's "アドレスインポート" with the file's bytes.
-  Form4* open(const QByteArray& bytes) {
+  ImportPreview* open(const QByteArray& bytes) {
     const QString path = home->file(QStringLiteral("in.csv"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return nullptr;
     file.close();
     return openPath(path);
   }
-  Form4* openPath(const QString& path) {
-    form = new Form4(settings.get(), main.get(), path);
+  ImportPreview* openPath(const QString& path) {
+    form = new ImportPreview(settings.get(), main.get(), path);
     form->show();
     settings->setEnabled(false);
     return form;
   }
   void map(std::initializer_list<std::pair<int, int>> boxes) {
-    for (const auto& [box, column] : boxes) form->Combo1[size_t(box)]->setCurrentIndex(column + 1);
+    for (const auto& [box, column] : boxes) form->columnChoices[size_t(box)]->setCurrentIndex(column + 1);
   }
   // Whether the window closed the way its unload does.
   bool closedAndDeleted() {
@@ -74,7 +74,7 @@ class TestForm4 : public QObject, WindowFixture {
     makeBook();
     QVERIFY(loadMainWindow());
     Module1::db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
-    main->groupset();
+    main->fillGroupFilter();
     settings = std::make_unique<QWidget>();
     settings->show();
     main->setEnabled(false);
@@ -90,18 +90,18 @@ class TestForm4 : public QObject, WindowFixture {
     QCOMPARE(form->windowTitle(), QStringLiteral("データの関連付け"));
     QCOMPARE(form->pos(), main->pos());
     QVERIFY(form->isVisible());
-    FlexGrid* grid = form->MSFlexGrid1;
+    FlexGrid* grid = form->preview;
     QCOMPARE(grid->Rows(), 3);
     QCOMPARE(grid->Cols(), 3);
     QCOMPARE(grid->FixedRows(), 0);
     QCOMPARE(grid->ColWidth(2), 1500);
     QCOMPARE(rowTexts(grid, 2), QStringList({"g", "h", "i"}));
-    for (QComboBox* box : form->Combo1) {
+    for (QComboBox* box : form->columnChoices) {
       QCOMPARE(items(box), QStringList({"a", "b", "c"}));
       QCOMPARE(box->itemText(0), QString());
       QCOMPARE(box->currentIndex(), 0);
     }
-    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全3件"));
+    QCOMPARE(form->labels[15]->text(), QStringLiteral("全3件"));
 
     const QColor white(Qt::white);
     const QColor buttonFace = form->palette().color(QPalette::Button);
@@ -111,8 +111,8 @@ class TestForm4 : public QObject, WindowFixture {
       QColor colour;
     } marks[] = {{true, "全2件", buttonFace}, {false, "全3件", white}};
     for (const auto& mark : marks) {
-      form->Check1->setChecked(mark.header);
-      QCOMPARE(form->Label1[15]->text(), QString::fromUtf8(mark.count));
+      form->headerBox->setChecked(mark.header);
+      QCOMPARE(form->labels[15]->text(), QString::fromUtf8(mark.count));
       for (int col = 0; col < 3; ++col) {
         grid->setRow(0);
         grid->setCol(col);
@@ -149,25 +149,25 @@ class TestForm4 : public QObject, WindowFixture {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, rows);
     QVERIFY(open(bytes));
-    QCOMPARE(form->MSFlexGrid1->Rows(), rows.size());
-    for (int row = 0; row < rows.size(); ++row) QCOMPARE(rowTexts(form->MSFlexGrid1, row).join(u'|'), rows[row]);
-    QTEST(items(form->Combo1[12]), "boxItems");
-    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全%1件").arg(rows.size()));
+    QCOMPARE(form->preview->Rows(), rows.size());
+    for (int row = 0; row < rows.size(); ++row) QCOMPARE(rowTexts(form->preview, row).join(u'|'), rows[row]);
+    QTEST(items(form->columnChoices[12]), "boxItems");
+    QCOMPARE(form->labels[15]->text(), QStringLiteral("全%1件").arg(rows.size()));
   }
 
   // The delimiter comes from the first line and can be changed: the preview and the boxes follow.
   void delimiterChosen() {
     QVERIFY(open("a;b,c\r\nd;e\r\n"));
-    QCOMPARE(form->Combo3->currentText(), QStringLiteral("カンマ"));
-    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a;b", "c"}));
+    QCOMPARE(form->delimiterChoice->currentText(), QStringLiteral("カンマ"));
+    QCOMPARE(rowTexts(form->preview, 0), QStringList({"a;b", "c"}));
     map({{0, 1}});
-    form->Combo3->setCurrentIndex(2);
-    emit form->Combo3->activated(2);
-    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"a", "b,c"}));
-    QCOMPARE(rowTexts(form->MSFlexGrid1, 1), QStringList({"d", "e"}));
-    QCOMPARE(items(form->Combo1[0]), QStringList({"a", "b,c"}));
-    QCOMPARE(form->Combo1[0]->currentIndex(), 0);
-    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全2件"));
+    form->delimiterChoice->setCurrentIndex(2);
+    emit form->delimiterChoice->activated(2);
+    QCOMPARE(rowTexts(form->preview, 0), QStringList({"a", "b,c"}));
+    QCOMPARE(rowTexts(form->preview, 1), QStringList({"d", "e"}));
+    QCOMPARE(items(form->columnChoices[0]), QStringList({"a", "b,c"}));
+    QCOMPARE(form->columnChoices[0]->currentIndex(), 0);
+    QCOMPARE(form->labels[15]->text(), QStringLiteral("全2件"));
   }
 
   // Titles fill the boxes and mark the header; a name in two columns is one more column, and a
@@ -176,15 +176,15 @@ class TestForm4 : public QObject, WindowFixture {
     QVERIFY(open(QStringLiteral("姓,名,メールアドレス,Group Membership\r\n"
                                 "山田,太郎,y@x.jp,* myContacts ::: 友人 ::: 新\r\n")
                      .toUtf8()));
-    QVERIFY(form->Check1->isChecked());
-    QCOMPARE(form->Label1[15]->text(), QStringLiteral("全1件"));
-    QCOMPARE(rowTexts(form->MSFlexGrid1, 1),
+    QVERIFY(form->headerBox->isChecked());
+    QCOMPARE(form->labels[15]->text(), QStringLiteral("全1件"));
+    QCOMPARE(rowTexts(form->preview, 1),
              QStringList({"山田", "太郎", "y@x.jp", "* myContacts ::: 友人 ::: 新", "山田 太郎"}));
-    QCOMPARE(form->Combo1[0]->currentText(), QStringLiteral("姓 名"));
-    QCOMPARE(form->Combo1[1]->currentText(), QStringLiteral("メールアドレス"));
-    QCOMPARE(form->Combo1[2]->currentIndex(), 0);
-    QCOMPARE(form->Combo1[3]->currentText(), QStringLiteral("Group Membership"));
-    form->Command1->click();
+    QCOMPARE(form->columnChoices[0]->currentText(), QStringLiteral("姓 名"));
+    QCOMPARE(form->columnChoices[1]->currentText(), QStringLiteral("メールアドレス"));
+    QCOMPARE(form->columnChoices[2]->currentIndex(), 0);
+    QCOMPARE(form->columnChoices[3]->currentText(), QStringLiteral("Group Membership"));
+    form->okButton->click();
     QCOMPARE(storedEntries(), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
     QCOMPARE(storedGroups(), QStringList({"友人", "新"}));
   }
@@ -193,22 +193,22 @@ class TestForm4 : public QObject, WindowFixture {
   void mappingRemembered() {
     const QByteArray file("col1,col2,col3\r\na,b@x.jp,c\r\n");
     QVERIFY(open(file));
-    QVERIFY(!form->Check1->isChecked());
-    form->Check1->setChecked(true);
+    QVERIFY(!form->headerBox->isChecked());
+    form->headerBox->setChecked(true);
     map({{0, 2}, {1, 1}, {2, 0}, {3, 0}});
     map({{2, -1}});
-    form->Command1->click();
+    form->okButton->click();
     QVERIFY(closedAndDeleted());
     QCOMPARE(storedEntries(), QStringList{"c|b@x.jp| |a/"});
 
     QVERIFY(open(file));
-    QVERIFY(form->Check1->isChecked());
+    QVERIFY(form->headerBox->isChecked());
     const QList<int> expected{3, 2, 0, 1, 0};
-    for (int box = 0; box < expected.size(); ++box) QCOMPARE(form->Combo1[size_t(box)]->currentIndex(), expected[box]);
+    for (int box = 0; box < expected.size(); ++box) QCOMPARE(form->columnChoices[size_t(box)]->currentIndex(), expected[box]);
     delete form;
     QVERIFY(open("col1,col2\r\na,b\r\n"));
-    QVERIFY(!form->Check1->isChecked());
-    QCOMPARE(form->Combo1[0]->currentIndex(), 0);
+    QVERIFY(!form->headerBox->isChecked());
+    QCOMPARE(form->columnChoices[0]->currentIndex(), 0);
   }
 
   // A second import of the same file adds nothing unless the user asks for it.
@@ -223,10 +223,10 @@ class TestForm4 : public QObject, WindowFixture {
                 {false, "", 5}};
     for (const auto& run : runs) {
       QVERIFY(open(file));
-      QVERIFY(form->Check2->isChecked());
-      form->Check2->setChecked(run.skip);
+      QVERIFY(form->skipKnownBox->isChecked());
+      form->skipKnownBox->setChecked(run.skip);
       map({{0, 0}, {1, 1}});
-      form->Command1->click();
+      form->okButton->click();
       QCOMPARE(ui->told, run.message[0] ? QStringList{QString::fromUtf8(run.message)} : QStringList{});
       ui->told.clear();
       QCOMPARE(storedEntries().size(), run.stored);
@@ -304,9 +304,9 @@ class TestForm4 : public QObject, WindowFixture {
     const QString path = QFINDTESTDATA(QStringLiteral("fixtures/shapes/") + fixture);
     QVERIFY(!path.isEmpty());
     QVERIFY(openPath(path)->isVisible());
-    QCOMPARE(form->Check1->isChecked(), boxes.isEmpty());
+    QCOMPARE(form->headerBox->isChecked(), boxes.isEmpty());
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
-    form->Command1->click();
+    form->okButton->click();
     QCOMPARE(ui->told, message.isEmpty() ? QStringList{} : QStringList{message});
     QTEST(storedEntries(), "entries");
     QTEST(storedDetails(), "details");
@@ -315,18 +315,18 @@ class TestForm4 : public QObject, WindowFixture {
   // The encoding can be chosen: a wrong choice is named by line and the window stays for another.
   void encodingChosen() {
     QVERIFY(open(text_codec::encodeCp932(QStringLiteral("山田\ty@x.jp\r\n"))));
-    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"山田", "y@x.jp"}));
-    form->Combo2->setCurrentIndex(1);
-    emit form->Combo2->activated(1);
+    QCOMPARE(rowTexts(form->preview, 0), QStringList({"山田", "y@x.jp"}));
+    form->encodingChoice->setCurrentIndex(1);
+    emit form->encodingChoice->activated(1);
     QCOMPARE(ui->told, QStringList{QStringLiteral("ファイル「%1」を読み込めませんでした。\n1行目の%2")
                                        .arg(home->file(QStringLiteral("in.csv")), csv_text::kUnreadable)});
     QVERIFY(form->isVisible());
-    QCOMPARE(form->MSFlexGrid1->Rows(), 0);
-    form->Combo2->setCurrentIndex(2);
-    emit form->Combo2->activated(2);
-    QCOMPARE(rowTexts(form->MSFlexGrid1, 0), QStringList({"山田", "y@x.jp"}));
-    QCOMPARE(form->Combo3->currentText(), QStringLiteral("タブ"));
-    QCOMPARE(items(form->Combo1[1]), QStringList({"山田", "y@x.jp"}));
+    QCOMPARE(form->preview->Rows(), 0);
+    form->encodingChoice->setCurrentIndex(2);
+    emit form->encodingChoice->activated(2);
+    QCOMPARE(rowTexts(form->preview, 0), QStringList({"山田", "y@x.jp"}));
+    QCOMPARE(form->delimiterChoice->currentText(), QStringLiteral("タブ"));
+    QCOMPARE(items(form->columnChoices[1]), QStringList({"山田", "y@x.jp"}));
   }
 
   void fileThatCannotBePreviewed_data() {
@@ -378,8 +378,8 @@ class TestForm4 : public QObject, WindowFixture {
     open(bytes);
     if (!line) {
       QVERIFY(form->isVisible());
-      QCOMPARE(form->MSFlexGrid1->Cols(), columns);
-      QCOMPARE(form->Combo1[0]->count(), columns + 1);
+      QCOMPARE(form->preview->Cols(), columns);
+      QCOMPARE(form->columnChoices[0]->count(), columns + 1);
       QCOMPARE(ui->told, QStringList());
       return;
     }
@@ -403,7 +403,7 @@ class TestForm4 : public QObject, WindowFixture {
     QVERIFY(open("a,b\r\n"));
     map({{0, 0}});
     if (byCancel)
-      form->Command2->click();
+      form->cancelButton->click();
     else
       form->close();
     QVERIFY(closedAndDeleted());
@@ -415,10 +415,10 @@ class TestForm4 : public QObject, WindowFixture {
   void mappingCheckNeedsAMainField() {
     QVERIFY(open("a,b\r\n"));
     map({{3, 0}, {12, 1}});
-    form->Command1->click();
+    form->okButton->click();
     QCOMPARE(ui->told, QStringList{"'データの関連付け'が設定されていません。設定してください。"});
     QVERIFY(form && form->isVisible());
-    QCOMPARE(form->Combo1[3]->currentIndex(), 1);
+    QCOMPARE(form->columnChoices[3]->currentIndex(), 1);
     QCOMPARE(storedEntries(), QStringList());
   }
 
@@ -453,9 +453,9 @@ class TestForm4 : public QObject, WindowFixture {
     QFETCH(bool, header);
     QFETCH(QList<int>, boxes);
     QVERIFY(open(bytes));
-    form->Check1->setChecked(header);
+    form->headerBox->setChecked(header);
     for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) map({{boxes[i], boxes[i + 1]}});
-    form->Command1->click();
+    form->okButton->click();
     QVERIFY(ui->told.isEmpty());
     QTEST(storedEntries(), "entries");
     QTEST(storedGroups(), "groups");
@@ -466,9 +466,9 @@ class TestForm4 : public QObject, WindowFixture {
     QVERIFY(closedAndDeleted());
     QVERIFY(!settings->isVisible());
     QVERIFY(main->isEnabled());
-    QCOMPARE(main->Combo1->currentIndex(), -1);
-    QCOMPARE(main->Combo1->count(), storedGroups().size() + 3);
-    QCOMPARE(main->MSFlexGrid1->Rows(), storedEntries().size() + 1);
+    QCOMPARE(main->groupFilter->currentIndex(), -1);
+    QCOMPARE(main->groupFilter->count(), storedGroups().size() + 3);
+    QCOMPARE(main->addressList->Rows(), storedEntries().size() + 1);
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not
@@ -513,8 +513,8 @@ class TestForm4 : public QObject, WindowFixture {
                                          .arg(home->file(QStringLiteral("in.csv")), unreadable)});
     } else {
       map({{0, 0}, {1, 1}});
-      form->Check2->setChecked(false);  // the rows repeat lines
-      form->Command1->click();
+      form->skipKnownBox->setChecked(false);  // the rows repeat lines
+      form->okButton->click();
       const QString failure = QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n%2");
       QCOMPARE(ui->told, badLine ? QStringList{failure.arg(badLine).arg(unreadable)} : QStringList{});
       QVERIFY(closedAndDeleted());
@@ -539,9 +539,9 @@ class TestForm4 : public QObject, WindowFixture {
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON メール WHEN NEW.名前 = 'bad' "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QVERIFY(open(bytes));
-    form->Check1->setChecked(true);
+    form->headerBox->setChecked(true);
     map({{0, 0}});
-    form->Command1->click();
+    form->okButton->click();
     QCOMPARE(ui->told.size(), 1);
     QVERIFY2(ui->told[0].startsWith(
                  QStringLiteral("%1行目を登録できませんでした。それより前の行は登録されています。\n").arg(line)),

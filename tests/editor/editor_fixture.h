@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/form2.h"
-#include "editor/form7.h"
+#include "editor/entry_editor.h"
+#include "editor/detail_search.h"
 #include "editor/group_add.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "store/module1.h"
 #include "shown_window.h"
@@ -21,12 +21,12 @@ struct EditorFixture : WindowFixture {
     QVERIFY(loadMainWindow());
     for (const char* group : {"友人", "仕事", "家族"})
       run("INSERT INTO コード (キー,区分) VALUES (?,'メール')", {QString::fromUtf8(group)});
-    main->groupset();
+    main->fillGroupFilter();
   }
 
   void tearDown() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<Form2*>(w) || qobject_cast<Form7*>(w) || qobject_cast<GroupAdd*>(w)) delete w;
+      if (qobject_cast<EntryEditor*>(w) || qobject_cast<DetailSearch*>(w) || qobject_cast<GroupAdd*>(w)) delete w;
     WindowFixture::tearDown();
   }
 
@@ -62,7 +62,7 @@ struct EditorFixture : WindowFixture {
                    const QVariant& record = QStringLiteral(" "), const QVariant& link = QVariant()) {
     run("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１,予備２) VALUES (?,?,' ',?,?,?)",
         {name, address, key, link, record});
-    main->datdisp();
+    main->showAddresses();
     return QString::number(Module1::db.lastInsertRowId());
   }
   // A roster row with the first of its nine detail columns given; returns its ID.
@@ -85,18 +85,18 @@ struct EditorFixture : WindowFixture {
     return ::shown<W>();
   }
 
-  Form2* openNew() {
-    main->Command2->click();
-    return shown<Form2>();
+  EntryEditor* openNew() {
+    main->newButton->click();
+    return shown<EntryEditor>();
   }
   // "編集" on the entry's row of the main list.
-  Form2* openEdit(const QString& id) {
-    FlexGrid* list = main->MSFlexGrid1;
+  EntryEditor* openEdit(const QString& id) {
+    FlexGrid* list = main->addressList;
     for (int row = 1; row < list->Rows(); ++row) {
       if (list->TextMatrix(row, 2) == id) {
-        main->celset(row);
-        main->Command11->click();
-        return shown<Form2>();
+        main->selectAddressRow(row);
+        main->editButton->click();
+        return shown<EntryEditor>();
       }
     }
     return nullptr;
@@ -107,9 +107,9 @@ struct EditorFixture : WindowFixture {
     return texts;
   }
   // Makes a group of the editor's all-groups list current and assigns it.
-  static void assign(Form2* editor, const QString& group) {
-    for (int row = 0; row < editor->MSFlexGrid1->Rows(); ++row)
-      if (editor->MSFlexGrid1->TextMatrix(row, 0) == group) editor->MSFlexGrid1->setRow(row);
-    editor->Command4->click();
+  static void assign(EntryEditor* editor, const QString& group) {
+    for (int row = 0; row < editor->allGroups->Rows(); ++row)
+      if (editor->allGroups->TextMatrix(row, 0) == group) editor->allGroups->setRow(row);
+    editor->assignButton->click();
   }
 };

@@ -19,8 +19,8 @@ class TestEditor : public QObject {
 
   QString newestEntry() { return f.row("SELECT MAX(ID) FROM メール", {}, 1).value(0).toString(); }
   void choose(const QString& group) {
-    f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(group));
-    f.main->Combo1_Click();
+    f.main->groupFilter->setCurrentIndex(f.main->groupFilter->findText(group));
+    f.main->groupChosen();
   }
 
  private slots:
@@ -28,14 +28,14 @@ class TestEditor : public QObject {
   void cleanup() { f.tearDown(); }
 
   void newEditorStartsEmptyAndClosingEnablesTheMainWindow() {
-    Form2* editor = f.openNew();
+    EntryEditor* editor = f.openNew();
     QVERIFY(editor);
     QVERIFY(!f.main->isEnabled());
-    QVERIFY(editor->Command2->isHidden());
-    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList({"友人", "仕事", "家族"}));
-    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList{""});
-    for (QLineEdit* box : editor->Text1) QVERIFY(box->text().isEmpty());
-    QVERIFY(editor->Label3.isEmpty());
+    QVERIFY(editor->deleteButton->isHidden());
+    QCOMPARE(f.listed(editor->allGroups), QStringList({"友人", "仕事", "家族"}));
+    QCOMPARE(f.listed(editor->entryGroups), QStringList{""});
+    for (QLineEdit* box : editor->entryBoxes) QVERIFY(box->text().isEmpty());
+    QVERIFY(editor->entryId_.isEmpty());
     editor->close();
     QVERIFY(f.main->isEnabled());
   }
@@ -60,14 +60,14 @@ class TestEditor : public QObject {
     QFETCH(QString, shownName);
     QFETCH(QStringList, groups);
     const QString id = f.addEntry(name, QStringLiteral("a@x.jp"), key, record);
-    Form2* editor = f.openEdit(id);
+    EntryEditor* editor = f.openEdit(id);
     QVERIFY(editor);
-    QCOMPARE(editor->Text1[0]->text(), shownName);
-    QCOMPARE(editor->Text1[1]->text(), QStringLiteral("a@x.jp"));
-    QVERIFY(editor->Text1[2]->text().isEmpty());
-    QCOMPARE(f.listed(editor->MSFlexGrid2), groups);
-    QCOMPARE(editor->Label3, id);
-    QVERIFY(!editor->Command2->isHidden());
+    QCOMPARE(editor->entryBoxes[0]->text(), shownName);
+    QCOMPARE(editor->entryBoxes[1]->text(), QStringLiteral("a@x.jp"));
+    QVERIFY(editor->entryBoxes[2]->text().isEmpty());
+    QCOMPARE(f.listed(editor->entryGroups), groups);
+    QCOMPARE(editor->entryId_, id);
+    QVERIFY(!editor->deleteButton->isHidden());
   }
 
   void registerRefusals_data() {
@@ -96,82 +96,82 @@ class TestEditor : public QObject {
     QFETCH(QString, address);
     QFETCH(QString, tel);
     QFETCH(QString, message);
-    Form2* editor = f.openNew();
-    editor->Text1[0]->setText(name);
-    editor->Text1[1]->setText(address);
-    editor->Text2[5]->setText(tel);
-    editor->Command1->click();
+    EntryEditor* editor = f.openNew();
+    editor->entryBoxes[0]->setText(name);
+    editor->entryBoxes[1]->setText(address);
+    editor->detailBoxes[5]->setText(tel);
+    editor->registerButton->click();
     QCOMPARE(f.ui->told, QStringList{message});
-    QCOMPARE(f.shown<Form2>(), editor);
-    QCOMPARE(editor->Text1[0]->text(), name);
+    QCOMPARE(f.shown<EntryEditor>(), editor);
+    QCOMPARE(editor->entryBoxes[0]->text(), name);
     QCOMPARE(f.count("メール"), 0);
     QCOMPARE(f.count("名簿"), 0);
   }
 
   void newEntryWithOnlyAnAddress() {
-    Form2* editor = f.openNew();
-    editor->Text1[1]->setText(QStringLiteral("solo@x.jp"));
-    editor->Command1->click();
-    QVERIFY(!f.shown<Form2>());
+    EntryEditor* editor = f.openNew();
+    editor->entryBoxes[1]->setText(QStringLiteral("solo@x.jp"));
+    editor->registerButton->click();
+    QVERIFY(!f.shown<EntryEditor>());
     QVERIFY(f.main->isEnabled());
     QCOMPARE(f.entry(newestEntry()), QVariantList({" ", "solo@x.jp", " ", " ", QVariant(), " "}));
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("solo@x.jp"));
+    QCOMPARE(f.main->addressList->TextMatrix(1, 1), QStringLiteral("solo@x.jp"));
     QCOMPARE(f.count("名簿"), 0);
     // No row was ever written with the marker of twenty plus signs.
     QVERIFY(f.row("SELECT ID FROM メール WHERE 名前 LIKE '%++++%'", {}, 1).isEmpty());
   }
 
   void apostrophesStoredStrippedAndShownWhole() {
-    Form2* editor = f.openNew();
-    editor->Text1[0]->setText(QStringLiteral("O'Neil's"));
-    editor->Text1[1]->setText(QStringLiteral("o'n@x.jp"));
-    editor->Text1[2]->setText(QStringLiteral("おにーる"));
-    editor->Command1->click();
+    EntryEditor* editor = f.openNew();
+    editor->entryBoxes[0]->setText(QStringLiteral("O'Neil's"));
+    editor->entryBoxes[1]->setText(QStringLiteral("o'n@x.jp"));
+    editor->entryBoxes[2]->setText(QStringLiteral("おにーる"));
+    editor->registerButton->click();
     const QString id = newestEntry();
     QCOMPARE(f.entry(id), QVariantList({"ONeils", "on@x.jp", "おにーる", " ", QVariant(), "N2N7A2"}));
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 0), QStringLiteral("O'Neil's"));
+    QCOMPARE(f.main->addressList->TextMatrix(1, 0), QStringLiteral("O'Neil's"));
     editor = f.openEdit(id);
-    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("O'Neil's"));
-    QCOMPARE(editor->Text1[1]->text(), QStringLiteral("o'n@x.jp"));
+    QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("O'Neil's"));
+    QCOMPARE(editor->entryBoxes[1]->text(), QStringLiteral("o'n@x.jp"));
   }
 
   void assignAndUnassign() {
-    Form2* editor = f.openNew();
+    EntryEditor* editor = f.openNew();
     for (const char* group : {"友人", "仕事", "家族", "仕事"}) f.assign(editor, QString::fromUtf8(group));
-    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList({"友人", "仕事", "家族"}));
-    editor->MSFlexGrid2->setRow(1);
-    editor->Command5->click();
-    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList({"友人", "家族"}));
-    editor->MSFlexGrid2->setRow(1);
-    editor->Command5->click();
-    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList{"友人"});
-    editor->Command5->click();
-    editor->Command5->click();
-    QCOMPARE(f.listed(editor->MSFlexGrid2), QStringList{""});
+    QCOMPARE(f.listed(editor->entryGroups), QStringList({"友人", "仕事", "家族"}));
+    editor->entryGroups->setRow(1);
+    editor->unassignButton->click();
+    QCOMPARE(f.listed(editor->entryGroups), QStringList({"友人", "家族"}));
+    editor->entryGroups->setRow(1);
+    editor->unassignButton->click();
+    QCOMPARE(f.listed(editor->entryGroups), QStringList{"友人"});
+    editor->unassignButton->click();
+    editor->unassignButton->click();
+    QCOMPARE(f.listed(editor->entryGroups), QStringList{""});
 
     // The key keeps the order of assignment, not the order of the group list.
     f.assign(editor, QStringLiteral("家族"));
     f.assign(editor, QStringLiteral("友人"));
-    editor->Text1[1]->setText(QStringLiteral("g@x.jp"));
-    editor->Command1->click();
+    editor->entryBoxes[1]->setText(QStringLiteral("g@x.jp"));
+    editor->registerButton->click();
     const QString id = newestEntry();
     QCOMPARE(f.entry(id).value(3), QVariant("家族/友人/"));
-    QCOMPARE(f.listed(f.openEdit(id)->MSFlexGrid2), QStringList({"家族", "友人"}));
+    QCOMPARE(f.listed(f.openEdit(id)->entryGroups), QStringList({"家族", "友人"}));
   }
 
   void updateKeepsTheRowAndTheGroupChoice() {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"), QStringLiteral("友人/"));
     f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"), QStringLiteral("友人/"));
     choose(QStringLiteral("友人"));
-    Form2* editor = f.openEdit(id);
-    editor->Text1[0]->setText(QStringLiteral("山田花子"));
-    editor->MSFlexGrid2->setRow(0);
-    editor->Command5->click();
-    editor->Command1->click();
+    EntryEditor* editor = f.openEdit(id);
+    editor->entryBoxes[0]->setText(QStringLiteral("山田花子"));
+    editor->entryGroups->setRow(0);
+    editor->unassignButton->click();
+    editor->registerButton->click();
     QCOMPARE(f.count("メール"), 2);
     QCOMPARE(f.entry(id), QVariantList({"山田花子", "y@x.jp", " ", " ", QVariant(), " "}));
-    QCOMPARE(f.main->Combo1->currentText(), QStringLiteral("友人"));
-    QCOMPARE(f.listed(f.main->MSFlexGrid1, 1), QStringList{"佐藤"});
+    QCOMPARE(f.main->groupFilter->currentText(), QStringLiteral("友人"));
+    QCOMPARE(f.listed(f.main->addressList, 1), QStringList{"佐藤"});
   }
 
   void deleteAsksFirst() {
@@ -179,21 +179,21 @@ class TestEditor : public QObject {
                                   QStringLiteral("N2"), f.addRoster({"O'Neil"}));
     f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"));
     choose(QStringLiteral("友人"));
-    Form2* editor = f.openEdit(id);
-    editor->Command2->click();
+    EntryEditor* editor = f.openEdit(id);
+    editor->deleteButton->click();
     QCOMPARE(f.ui->told, QStringList{"O'Neil <o@x.jp>\nデータを１件削除します。よろしいですか。"});
     QCOMPARE(f.entry(id).size(), 6);
-    QCOMPARE(f.shown<Form2>(), editor);
+    QCOMPARE(f.shown<EntryEditor>(), editor);
 
     f.ui->answers = {true};
-    editor->Command2->click();
+    editor->deleteButton->click();
     QVERIFY(f.entry(id).isEmpty());
     QCOMPARE(f.count("名簿"), 1);
-    QVERIFY(!f.shown<Form2>());
+    QVERIFY(!f.shown<EntryEditor>());
     QVERIFY(f.main->isEnabled());
     // The group choice is not restored: the list shows every entry left.
-    QCOMPARE(f.main->Combo1->currentIndex(), -1);
-    QCOMPARE(f.listed(f.main->MSFlexGrid1, 1), QStringList{"佐藤"});
+    QCOMPARE(f.main->groupFilter->currentIndex(), -1);
+    QCOMPARE(f.listed(f.main->addressList, 1), QStringList{"佐藤"});
   }
 
   // Buttons pressed (by assistive technology) while the delete question is open do nothing.
@@ -205,18 +205,18 @@ class TestEditor : public QObject {
   void buttonsWaitWhileTheDeleteQuestionIsOpen() {
     QFETCH(QString, pressed);
     const QString id = f.addEntry(QStringLiteral("佐藤"), QStringLiteral("s@x.jp"));
-    Form2* editor = f.openEdit(id);
-    editor->Text1[0]->setText(QStringLiteral("佐藤二郎"));
+    EntryEditor* editor = f.openEdit(id);
+    editor->entryBoxes[0]->setText(QStringLiteral("佐藤二郎"));
     f.ui->answers = {true, true};
     f.ui->whileOpen = [editor, pressed] {
       editor->findChild<QPushButton*>(pressed)->click();
       // The question's own event loop would delete a window closed meanwhile.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    editor->Command2->click();
+    editor->deleteButton->click();
     QCOMPARE(f.ui->told.size(), 1);
     QCOMPARE(f.count("メール"), 0);
-    QVERIFY(!f.shown<Form2>());
+    QVERIFY(!f.shown<EntryEditor>());
     QVERIFY(f.main->isEnabled());
   }
 
@@ -233,8 +233,8 @@ class TestEditor : public QObject {
   void addGroupRefusals() {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    Form2* editor = f.openNew();
-    editor->Command6->click();
+    EntryEditor* editor = f.openNew();
+    editor->addGroupButton->click();
     GroupAdd* adder = f.shown<GroupAdd>();
     QVERIFY(adder);
     QVERIFY(!editor->isEnabled());
@@ -247,9 +247,9 @@ class TestEditor : public QObject {
   }
 
   void addedGroupsComeLastAndStoreAsTyped() {
-    Form2* editor = f.openNew();
+    EntryEditor* editor = f.openNew();
     for (const char* name : {"Ａ／Ｂ", "it's"}) {
-      editor->Command6->click();
+      editor->addGroupButton->click();
       GroupAdd* adder = f.shown<GroupAdd>();
       adder->nameBox->setText(QString::fromUtf8(name));
       QTest::keyClick(adder->nameBox, Qt::Key_Return);
@@ -257,16 +257,16 @@ class TestEditor : public QObject {
       QVERIFY(editor->isEnabled());
     }
     QVERIFY(f.ui->told.isEmpty());
-    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList({"友人", "仕事", "家族", "Ａ／Ｂ", "it's"}));
+    QCOMPARE(f.listed(editor->allGroups), QStringList({"友人", "仕事", "家族", "Ａ／Ｂ", "it's"}));
     f.assign(editor, QStringLiteral("it's"));
-    editor->Text1[1]->setText(QStringLiteral("g@x.jp"));
-    editor->Command1->click();
+    editor->entryBoxes[1]->setText(QStringLiteral("g@x.jp"));
+    editor->registerButton->click();
     QCOMPARE(f.entry(newestEntry()).value(3), QVariant("it's/"));
-    QCOMPARE(f.main->Combo1->itemText(5), QStringLiteral("it's"));
+    QCOMPARE(f.main->groupFilter->itemText(5), QStringLiteral("it's"));
   }
 
   void mainWindowStaysWhileTheEditorIsOpen() {
-    Form2* editor = f.openNew();
+    EntryEditor* editor = f.openNew();
     QVERIFY(!f.main->close());
     QVERIFY(Module1::db.isOpen());
     editor->close();
@@ -274,40 +274,40 @@ class TestEditor : public QObject {
   }
 
   void groupChoiceSurvivesAGroupAddedInTheEditor() {
-    f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(QStringLiteral("未グループ")));
-    f.main->Combo1_Click();
-    Form2* editor = f.openNew();
-    editor->Command6->click();
+    f.main->groupFilter->setCurrentIndex(f.main->groupFilter->findText(QStringLiteral("未グループ")));
+    f.main->groupChosen();
+    EntryEditor* editor = f.openNew();
+    editor->addGroupButton->click();
     f.shown<GroupAdd>()->nameBox->setText(QStringLiteral("新"));
     f.shown<GroupAdd>()->addButton->click();
-    editor->Text1[1]->setText(QStringLiteral("n@x.jp"));
-    editor->Command1->click();
-    QCOMPARE(f.main->Combo1->currentText(), QStringLiteral("未グループ"));
-    QCOMPARE(f.main->Combo1->itemText(f.main->Combo1->count() - 3), QStringLiteral("新"));
+    editor->entryBoxes[1]->setText(QStringLiteral("n@x.jp"));
+    editor->registerButton->click();
+    QCOMPARE(f.main->groupFilter->currentText(), QStringLiteral("未グループ"));
+    QCOMPARE(f.main->groupFilter->itemText(f.main->groupFilter->count() - 3), QStringLiteral("新"));
   }
 
   void firstGroupFillsTheEmptyList() {
     f.run("DELETE FROM コード");
-    Form2* editor = f.openNew();
-    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList{""});
-    editor->Command6->click();
+    EntryEditor* editor = f.openNew();
+    QCOMPARE(f.listed(editor->allGroups), QStringList{""});
+    editor->addGroupButton->click();
     f.shown<GroupAdd>()->nameBox->setText(QStringLiteral("新"));
     f.shown<GroupAdd>()->addButton->click();
-    QCOMPARE(f.listed(editor->MSFlexGrid1), QStringList{"新"});
+    QCOMPARE(f.listed(editor->allGroups), QStringList{"新"});
   }
 
   void readOnlyDisablesEveryBoxAndButton() {
     const QString id = f.addEntry(QStringLiteral("山田"), QStringLiteral("y@x.jp"));
-    f.main->Label7 = BookAccess::ReadOnly;
-    Form2* editor = f.openEdit(id);
-    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
+    f.main->access_ = BookAccess::ReadOnly;
+    EntryEditor* editor = f.openEdit(id);
+    QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("山田"));
     const auto buttons = editor->findChildren<QPushButton*>();
     const auto boxes = editor->findChildren<QLineEdit*>();
     QCOMPARE(buttons.size() + boxes.size(), 8 + 12);
     for (QWidget* w : buttons) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     for (QWidget* w : boxes) QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(editor->MSFlexGrid1->isEnabled());
-    QVERIFY(editor->MSFlexGrid2->isEnabled());
+    QVERIFY(editor->allGroups->isEnabled());
+    QVERIFY(editor->entryGroups->isEnabled());
   }
 
   void entryDeletedMeanwhileIsReported() {
@@ -318,34 +318,34 @@ class TestEditor : public QObject {
     QVERIFY(!f.openEdit(id));
     QCOMPARE(f.ui->told, QStringList{"このアドレスは既に削除されています。\n一覧を更新します。"});
     QVERIFY(f.main->isEnabled());
-    QCOMPARE(f.main->MSFlexGrid1->Rows(), 2);
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 2), other);
+    QCOMPARE(f.main->addressList->Rows(), 2);
+    QCOMPARE(f.main->addressList->TextMatrix(1, 2), other);
   }
 
   void failedRegisterStoresNothing() {
     f.run("CREATE TRIGGER refuse BEFORE INSERT ON 名簿 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    Form2* editor = f.openNew();
-    editor->Text1[1]->setText(QStringLiteral("y@x.jp"));
-    editor->Text2[0]->setText(QStringLiteral("山田"));
-    editor->Command1->click();
+    EntryEditor* editor = f.openNew();
+    editor->entryBoxes[1]->setText(QStringLiteral("y@x.jp"));
+    editor->detailBoxes[0]->setText(QStringLiteral("山田"));
+    editor->registerButton->click();
     QCOMPARE(f.ui->told.size(), 1);
     QVERIFY(f.ui->told[0].startsWith(QStringLiteral("アドレス帳の読み書きに失敗しました。")));
     QCOMPARE(f.count("メール"), 0);
-    QCOMPARE(f.shown<Form2>(), editor);
+    QCOMPARE(f.shown<EntryEditor>(), editor);
     QVERIFY(!f.main->isEnabled());
   }
 
   void pasteFillsNameAndAddressOnly() {
-    Form2* editor = f.openNew();
-    editor->Text1[2]->setText(QStringLiteral("やまだ"));
+    EntryEditor* editor = f.openNew();
+    editor->entryBoxes[2]->setText(QStringLiteral("やまだ"));
     QApplication::clipboard()->setText(QStringLiteral("山田 <y@x.jp> (営業部)"));
-    editor->Command3->click();
-    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
-    QCOMPARE(editor->Text1[1]->text(), QStringLiteral("y@x.jp"));
-    QCOMPARE(editor->Text1[2]->text(), QStringLiteral("やまだ"));
+    editor->pasteButton->click();
+    QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("山田"));
+    QCOMPARE(editor->entryBoxes[1]->text(), QStringLiteral("y@x.jp"));
+    QCOMPARE(editor->entryBoxes[2]->text(), QStringLiteral("やまだ"));
     QApplication::clipboard()->clear();
-    editor->Command3->click();
-    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("山田"));
+    editor->pasteButton->click();
+    QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("山田"));
   }
 };
 

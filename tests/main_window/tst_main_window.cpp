@@ -10,8 +10,8 @@
 #include <QtTest>
 #include <sys/stat.h>
 
-#include "editor/form2.h"
-#include "main_window/form1.h"
+#include "editor/entry_editor.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
@@ -45,19 +45,19 @@ QStringList column(FlexGrid* grid, int col, int firstRow) {
 class TestMainWindow : public QObject, WindowFixture {
   Q_OBJECT
 
-  Form1* form = nullptr;  // main, the window under test
+  MainWindow* form = nullptr;  // main, the window under test
 
-  QStringList names() { return column(form->MSFlexGrid1, 0, 1); }
+  QStringList names() { return column(form->addressList, 0, 1); }
   // Keys reach the window's shortcuts only while it is the active window.
   void showActive() {
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
   }
-  QStringList selected() { return column(form->MSFlexGrid2, 0, 0); }
+  QStringList selected() { return column(form->selectionList, 0, 0); }
   void choose(const QString& group) {
-    form->Combo1->setCurrentIndex(form->Combo1->findText(group));
-    form->Combo1_Click();
+    form->groupFilter->setCurrentIndex(form->groupFilter->findText(group));
+    form->groupChosen();
   }
 
  private slots:
@@ -77,10 +77,10 @@ class TestMainWindow : public QObject, WindowFixture {
 
   void listsInReadingOrder() {
     QCOMPARE(names(), QStringList({"阿部", "阿部二", "o'brien", "ヤマシタ", "山田"}));
-    QCOMPARE(form->Label1->text(), QStringLiteral("5件"));
-    QCOMPARE(form->Combo1->count(), 6);
-    QCOMPARE(form->Combo1->itemText(1), QStringLiteral("友人"));
-    QCOMPARE(form->Combo1->itemText(5), QStringLiteral("重複チェック"));
+    QCOMPARE(form->rowCount->text(), QStringLiteral("5件"));
+    QCOMPARE(form->groupFilter->count(), 6);
+    QCOMPARE(form->groupFilter->itemText(1), QStringLiteral("友人"));
+    QCOMPARE(form->groupFilter->itemText(5), QStringLiteral("重複チェック"));
   }
 
   void filters_data() {
@@ -109,40 +109,40 @@ class TestMainWindow : public QObject, WindowFixture {
     if (search.isEmpty()) {
       choose(group);
     } else {
-      form->Text1->setText(search);
-      QTest::keyClick(form->Text1, Qt::Key_Return);
+      form->searchBox->setText(search);
+      QTest::keyClick(form->searchBox, Qt::Key_Return);
     }
     QCOMPARE(names(), expected);
-    QCOMPARE(form->Label1->text(), QStringLiteral("%1件").arg(expected == QStringList{""} ? 0 : expected.size()));
+    QCOMPARE(form->rowCount->text(), QStringLiteral("%1件").arg(expected == QStringList{""} ? 0 : expected.size()));
   }
 
   void groupAndSearchResetEachOther() {
-    form->Text1->setText(QStringLiteral("abe"));
+    form->searchBox->setText(QStringLiteral("abe"));
     choose(QStringLiteral("仕事"));
-    QVERIFY(form->Text1->text().isEmpty());
+    QVERIFY(form->searchBox->text().isEmpty());
     QCOMPARE(names(), QStringList({"阿部二", "ヤマシタ"}));
-    form->Text1->setText(QStringLiteral("yama"));
-    form->Command1->click();
-    QCOMPARE(form->Combo1->currentIndex(), 0);
+    form->searchBox->setText(QStringLiteral("yama"));
+    form->searchButton->click();
+    QCOMPARE(form->groupFilter->currentIndex(), 0);
     QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
-    QCOMPARE(form->Text1->text(), QStringLiteral("yama"));
+    QCOMPARE(form->searchBox->text(), QStringLiteral("yama"));
   }
 
   // The names stay in sight: neither grid scrolls sideways, after a click or after 編集.
   void listsNeverScrollSideways() {
-    form->Command7->click();  // every entry in the selection
-    form->Command9->click();
+    form->addAllButton->click();  // every entry in the selection
+    form->removeAllButton->click();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    form->MSFlexGrid1->setRow(2);
-    form->Command11->click();
-    Form2* editor = shown<Form2>();
+    form->addressList->setRow(2);
+    form->editButton->click();
+    EntryEditor* editor = shown<EntryEditor>();
     QVERIFY(editor);
     editor->close();
-    const QRect cell = form->MSFlexGrid1->visualRect(form->MSFlexGrid1->model()->index(2, 1));
-    QTest::mouseClick(form->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    form->Command6->click();
-    for (FlexGrid* grid : {form->MSFlexGrid1, form->MSFlexGrid2}) {
+    const QRect cell = form->addressList->visualRect(form->addressList->model()->index(2, 1));
+    QTest::mouseClick(form->addressList->viewport(), Qt::LeftButton, {}, cell.center());
+    form->addSelectedButton->click();
+    for (FlexGrid* grid : {form->addressList, form->selectionList}) {
       QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
       QCOMPARE(grid->horizontalScrollBar()->value(), 0);
     }
@@ -150,7 +150,7 @@ class TestMainWindow : public QObject, WindowFixture {
 
   // "名前付コピー" shows whole beside its box in the designed 1335 × 255 twips.
   void copyWithNamesCaptionFits() {
-    QCheckBox* box = form->Check1;
+    QCheckBox* box = form->withNamesBox;
     QCOMPARE(box->size(), QSize(89, 17));
     const QStyle* style = box->style();
     const int needed = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
@@ -163,24 +163,24 @@ class TestMainWindow : public QObject, WindowFixture {
   // The keys do what the buttons beside the lists do, each only where it belongs.
   void keysMoveEntriesAcross() {
     showActive();
-    form->MSFlexGrid1->setFocus();
-    form->MSFlexGrid1->setRow(1);
-    form->MSFlexGrid1->setRowSel(2);
-    QTest::keyClick(form->MSFlexGrid1, Qt::Key_Return);
+    form->addressList->setFocus();
+    form->addressList->setRow(1);
+    form->addressList->setRowSel(2);
+    QTest::keyClick(form->addressList, Qt::Key_Return);
     QCOMPARE(selected(), QStringList({"阿部", "阿部二"}));
     // The list keeps the focus, so Enter goes on adding.
-    QVERIFY(form->MSFlexGrid1->hasFocus());
-    QTest::keyClick(form->MSFlexGrid1, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(form->addressList->hasFocus());
+    QTest::keyClick(form->addressList, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(selected(), QStringList({"阿部", "阿部二", "o'brien"}));
-    QTest::keyClick(form->MSFlexGrid1, Qt::Key_Delete);
+    QTest::keyClick(form->addressList, Qt::Key_Delete);
     QCOMPARE(selected().size(), 3);
 
-    form->MSFlexGrid2->setFocus();
-    form->MSFlexGrid2->setRow(1);
-    QTest::keyClick(form->MSFlexGrid2, Qt::Key_Delete);
+    form->selectionList->setFocus();
+    form->selectionList->setRow(1);
+    QTest::keyClick(form->selectionList, Qt::Key_Delete);
     QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
-    QVERIFY(form->MSFlexGrid2->hasFocus());
-    QTest::keyClick(form->MSFlexGrid2, Qt::Key_Return);
+    QVERIFY(form->selectionList->hasFocus());
+    QTest::keyClick(form->selectionList, Qt::Key_Return);
     QCOMPARE(selected().size(), 2);
   }
 
@@ -195,12 +195,12 @@ class TestMainWindow : public QObject, WindowFixture {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     showActive();
-    form->celset(3);
-    form->MSFlexGrid1->setFocus();
-    QTest::keyClick(form->MSFlexGrid1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    Form2* editor = shown<Form2>();
+    form->selectAddressRow(3);
+    form->addressList->setFocus();
+    QTest::keyClick(form->addressList, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    EntryEditor* editor = shown<EntryEditor>();
     QVERIFY(editor);
-    QCOMPARE(editor->Text1[0]->text(), QStringLiteral("o'brien"));
+    QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("o'brien"));
     QVERIFY(!form->isEnabled());
     QVERIFY(selected() == QStringList{""});
     editor->close();
@@ -208,56 +208,56 @@ class TestMainWindow : public QObject, WindowFixture {
 
   void ctrlFGoesToTheSearchBox() {
     showActive();
-    form->Text1->setText(QStringLiteral("yama"));
-    form->MSFlexGrid1->setFocus();
-    QTest::keyClick(form->MSFlexGrid1, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(form->Text1->hasFocus());
-    QCOMPARE(form->Text1->selectedText(), QStringLiteral("yama"));
+    form->searchBox->setText(QStringLiteral("yama"));
+    form->addressList->setFocus();
+    QTest::keyClick(form->addressList, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(form->searchBox->hasFocus());
+    QCOMPARE(form->searchBox->selectedText(), QStringLiteral("yama"));
   }
 
   void selectionMovesEntriesAcross() {
     // Rows 3 up to 1, selected upwards, go in top to bottom.
-    form->MSFlexGrid1->setRow(3);
-    form->MSFlexGrid1->setRowSel(1);
-    form->Command6->click();
+    form->addressList->setRow(3);
+    form->addressList->setRowSel(1);
+    form->addSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "阿部二", "o'brien"}));
     QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
-    QCOMPARE(form->Label8, 3);
+    QCOMPARE(form->nextSelectionPosition_, 3);
 
-    form->MSFlexGrid2->setRow(1);
-    form->Command8->click();
+    form->selectionList->setRow(1);
+    form->removeSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
-    form->Command7->click();
+    form->addAllButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "o'brien", "阿部二", "ヤマシタ", "山田"}));
     QCOMPARE(names(), QStringList({""}));
-    QCOMPARE(form->Label1->text(), QStringLiteral("0件"));
-    QCOMPARE(form->Label8, 6);
+    QCOMPARE(form->rowCount->text(), QStringLiteral("0件"));
+    QCOMPARE(form->nextSelectionPosition_, 6);
 
     // The blank row of an empty list adds nothing.
-    form->Command6->click();
-    QCOMPARE(form->Label8, 6);
-    form->Command9->click();
+    form->addSelectedButton->click();
+    QCOMPARE(form->nextSelectionPosition_, 6);
+    form->removeAllButton->click();
     QCOMPARE(selected(), QStringList({""}));
     QCOMPARE(names().size(), 5);
   }
 
   void duplicateAddedTwiceGoesAtOnce() {
     choose(QStringLiteral("重複チェック"));
-    form->Command6->click();
+    form->addSelectedButton->click();
     choose(QStringLiteral("重複チェック"));
-    form->Command6->click();
+    form->addSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "阿部"}));
-    form->MSFlexGrid2->setRow(0);
-    form->Command8->click();
+    form->selectionList->setRow(0);
+    form->removeSelectedButton->click();
     QCOMPARE(selected(), QStringList({""}));
   }
 
   void copyRefusesWhatCannotBeSent() {
-    form->Command5->click();
+    form->handOffButton->click();
     QCOMPARE(ui->told.takeLast(), QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
-    form->Command7->click();
-    form->Combo2->setEditText(QStringLiteral(" "));
-    form->Command5->click();
+    form->addAllButton->click();
+    form->separatorChoice->setEditText(QStringLiteral(" "));
+    form->handOffButton->click();
     QCOMPARE(ui->told.takeLast(),
              QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
     QCOMPARE(selected().size(), 5);
@@ -282,9 +282,9 @@ class TestMainWindow : public QObject, WindowFixture {
       QVERIFY(QFile::link(victim, page));
     else
       QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0666), 0);
-    form->MSFlexGrid1->setRow(1);
-    form->Command6->click();
-    form->Command5->click();
+    form->addressList->setRow(1);
+    form->addSelectedButton->click();
+    form->handOffButton->click();
     QCOMPARE(fileBytes(victim), QByteArray("precious"));
     QVERIFY(QFileInfo(page).isFile() && !QFileInfo(page).isSymLink());
     QCOMPARE(QFileInfo(page).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
@@ -309,11 +309,11 @@ class TestMainWindow : public QObject, WindowFixture {
   }
 
   void newMessageWritesThePage() {
-    form->MSFlexGrid1->setRow(3);
-    form->MSFlexGrid1->setRowSel(2);
-    form->Command6->click();
-    form->Combo2->setEditText(QStringLiteral(";"));
-    form->Command5->click();
+    form->addressList->setRow(3);
+    form->addressList->setRowSel(2);
+    form->addSelectedButton->click();
+    form->separatorChoice->setEditText(QStringLiteral(";"));
+    form->handOffButton->click();
     QCOMPARE(ui->navigated, QStringList{program_folder::handOffPage()});
     QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:ABE@x.jp;ob@x.jp")});
     const QByteArray page = fileBytes(program_folder::handOffPage());
@@ -325,13 +325,13 @@ class TestMainWindow : public QObject, WindowFixture {
   }
 
   void clipboardWithNamesAndNotice() {
-    form->Combo3->setCurrentIndex(2);
-    form->Check1->setChecked(true);
-    form->Combo2->setEditText(QStringLiteral(","));
-    form->MSFlexGrid1->setRow(3);
-    form->MSFlexGrid1->setRowSel(4);
-    form->Command6->click();
-    form->Command5->click();
+    form->handOffMode->setCurrentIndex(2);
+    form->withNamesBox->setChecked(true);
+    form->separatorChoice->setEditText(QStringLiteral(","));
+    form->addressList->setRow(3);
+    form->addressList->setRowSel(4);
+    form->addSelectedButton->click();
+    form->handOffButton->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("o'brien <ob@x.jp> ,ヤマシタ <yamashita@x.jp> "));
     QVERIFY(!form->isEnabled());
     // The notice's tick while a dialog of ours is open is not lost, only put off.
@@ -344,26 +344,26 @@ class TestMainWindow : public QObject, WindowFixture {
   }
 
   void openMessageGetsOnePaste() {
-    form->Combo3->setCurrentIndex(1);
-    form->Check1->setChecked(true);  // disabled in this mode: no names
-    form->Command6->click();
-    form->Command5->click();
+    form->handOffMode->setCurrentIndex(1);
+    form->withNamesBox->setChecked(true);  // disabled in this mode: no names
+    form->addSelectedButton->click();
+    form->handOffButton->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
     QCOMPARE(ui->pastes, 1);
     QVERIFY(form->isVisible());
     ui->hasDisplay = false;
-    form->Command6->click();
-    form->Command5->click();
+    form->addSelectedButton->click();
+    form->handOffButton->click();
     QCOMPARE(ui->told.size(), 1);
   }
 
   void doubleClickSendsOneAddress() {
     choose(QStringLiteral("my friends"));
-    form->MSFlexGrid1->setRow(1);
-    form->MSFlexGrid1_DblClick();
+    form->addressList->setRow(1);
+    form->addressDoubleClicked();
     QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:ob@x.jp\""));
-    form->Command7->click();
-    form->MSFlexGrid1_DblClick();
+    form->addAllButton->click();
+    form->addressDoubleClicked();
     QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:\" ;"));
   }
 };

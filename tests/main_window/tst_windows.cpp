@@ -9,7 +9,7 @@
 
 #include "editor/editor_fixture.h"
 #include "main_window/clipboard_notice.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 
 namespace {

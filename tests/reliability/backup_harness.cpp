@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "damaged_book.h"
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"

@@ -21,15 +21,15 @@
 #include <memory>
 #include <vector>
 
-#include "editor/form2.h"
-#include "main_window/form1.h"
+#include "editor/entry_editor.h"
+#include "main_window/main_window.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "store/book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "platform/database.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"

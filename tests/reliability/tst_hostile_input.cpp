@@ -12,14 +12,14 @@
 #include <QtTest>
 
 #include "book_rows.h"
-#include "csv_import/form4.h"
+#include "csv_import/import_preview.h"
 #include "editor/clipboard_split.h"
 #include "editor/editor_fixture.h"
 #include "formats/csv_text.h"
 #include "platform/jet_like.h"
 #include "platform/secrets.h"
 #include "platform/text_codec.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
@@ -131,18 +131,18 @@ class TestHostileInput : public QObject {
   EditorFixture f;
   QString oldHash;  // of kOld, made once: hashing is slow on purpose
 
-  Form2* registerNew(const std::function<void(Form2*)>& fill) {
-    Form2* editor = f.openNew();
+  EntryEditor* registerNew(const std::function<void(EntryEditor*)>& fill) {
+    EntryEditor* editor = f.openNew();
     if (editor) {
       fill(editor);
-      editor->Command1->click();
+      editor->registerButton->click();
     }
     return editor;
   }
   QString newestEntry() { return f.row("SELECT MAX(ID) FROM メール", {}, 1).value(0).toString(); }
-  Form6* openSettings() {
-    f.main->Command4->click();
-    return f.shown<Form6>();
+  SettingsWindow* openSettings() {
+    f.main->settingsButton->click();
+    return f.shown<SettingsWindow>();
   }
 
  private slots:
@@ -154,7 +154,7 @@ class TestHostileInput : public QObject {
         db.isOpen() ? db.openRecordset(QStringLiteral("PRAGMA integrity_check")).text(0) : QStringLiteral("closed");
     const QStringList told = f.ui->told;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<Form4*>(w) || qobject_cast<Form6*>(w) || qobject_cast<PasswordPrompt*>(w)) delete w;
+      if (qobject_cast<ImportPreview*>(w) || qobject_cast<SettingsWindow*>(w) || qobject_cast<PasswordPrompt*>(w)) delete w;
     f.tearDown();
     QCOMPARE(integrity, QStringLiteral("ok"));
     QCOMPARE(told, QStringList());
@@ -181,10 +181,10 @@ class TestHostileInput : public QObject {
     // Stored as an import stores it: no apostrophe record, so the text is shown as it is.
     for (const QStringList& e : {hostile, plain})
       f.run("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES (?,?,?,' ')", {e[0], e[1], e[2]});
-    f.main->Text1->setText(text);
-    f.main->Command1->click();
+    f.main->searchBox->setText(text);
+    f.main->searchButton->click();
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
-    const QStringList listed = f.listed(f.main->MSFlexGrid1, 1);
+    const QStringList listed = f.listed(f.main->addressList, 1);
     QCOMPARE(listed.contains(text), text.isEmpty() || anyMatches(pattern, hostile));
     QCOMPARE(listed.contains(plain[0]), text.isEmpty() || anyMatches(pattern, plain));
     record(QStringLiteral("search"), kHandled);
@@ -194,10 +194,10 @@ class TestHostileInput : public QObject {
   void addGroupWindow_data() { hostileTexts(); }
   void addGroupWindow() {
     QFETCH(QString, text);
-    Form2* editor = f.openNew();
+    EntryEditor* editor = f.openNew();
     QVERIFY(editor);
     const auto add = [&] {
-      editor->Command6->click();
+      editor->addGroupButton->click();
       GroupAdd* adder = f.shown<GroupAdd>();
       QVERIFY(adder);
       adder->nameBox->setText(text);
@@ -212,34 +212,34 @@ class TestHostileInput : public QObject {
       return;
     }
     QCOMPARE(storedGroups(), before + QStringList{text});
-    QCOMPARE(f.listed(editor->MSFlexGrid1), before + QStringList{text});
+    QCOMPARE(f.listed(editor->allGroups), before + QStringList{text});
     add();
     QCOMPARE(f.ui->told.takeFirst(), kGroupExists);
     f.shown<GroupAdd>()->close();
 
     f.assign(editor, text);
-    editor->Text1[1]->setText(QStringLiteral("g@x.jp"));
-    editor->Command1->click();
+    editor->entryBoxes[1]->setText(QStringLiteral("g@x.jp"));
+    editor->registerButton->click();
     const QString key = f.entry(newestEntry()).value(3).toString();
     QCOMPARE(key, text + QLatin1Char('/'));
-    QCOMPARE(f.listed(f.openEdit(newestEntry())->MSFlexGrid2), QStringList{text});
-    f.shown<Form2>()->close();
+    QCOMPARE(f.listed(f.openEdit(newestEntry())->entryGroups), QStringList{text});
+    f.shown<EntryEditor>()->close();
     // The main window's group filter finds its members by the whole name, whatever it holds.
-    f.main->Combo1->setCurrentIndex(f.main->Combo1->findText(text));
-    QCOMPARE(f.main->Combo1->currentText(), text);
-    f.main->Combo1_Click();
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 1), QStringLiteral("g@x.jp"));
+    f.main->groupFilter->setCurrentIndex(f.main->groupFilter->findText(text));
+    QCOMPARE(f.main->groupFilter->currentText(), text);
+    f.main->groupChosen();
+    QCOMPARE(f.main->addressList->TextMatrix(1, 1), QStringLiteral("g@x.jp"));
     record(QStringLiteral("add-group window"), kExact);
   }
 
   void settingsAdd_data() { hostileTexts(); }
   void settingsAdd() {
     QFETCH(QString, text);
-    Form6* form = openSettings();
+    SettingsWindow* form = openSettings();
     QVERIFY(form);
-    form->Text1->setText(text);
-    form->Command5->click();
-    form->Command3->click();
+    form->groupNameBox->setText(text);
+    form->addGroupButton->click();
+    form->okButton->click();
     const QStringList before = {QStringLiteral("友人"), QStringLiteral("仕事"), QStringLiteral("家族")};
     if (text.isEmpty()) {
       QCOMPARE(storedGroups(), before);
@@ -247,7 +247,7 @@ class TestHostileInput : public QObject {
       return;
     }
     QCOMPARE(storedGroups(), before + QStringList{text});
-    QVERIFY(items(f.main->Combo1).contains(text));
+    QVERIFY(items(f.main->groupFilter).contains(text));
     record(QStringLiteral("settings add"), kExact);
   }
 
@@ -255,13 +255,13 @@ class TestHostileInput : public QObject {
   void settingsRename() {
     QFETCH(QString, text);
     const QString id = f.addEntry(QStringLiteral("k"), QStringLiteral("k@x.jp"), QStringLiteral("友人/仕事/"));
-    Form6* form = openSettings();
+    SettingsWindow* form = openSettings();
     QVERIFY(form);
-    form->rowset(0);
-    form->Text1->setText(text);
+    form->selectGroupRow(0);
+    form->groupNameBox->setText(text);
     f.ui->answers = {true};
-    form->Command6->click();
-    form->Command3->click();
+    form->renameGroupButton->click();
+    form->okButton->click();
     if (text.isEmpty()) {
       QCOMPARE(f.entry(id).value(3), QVariant(QStringLiteral("友人/仕事/")));
       record(QStringLiteral("settings rename"), kDocumented);
@@ -270,7 +270,7 @@ class TestHostileInput : public QObject {
     QCOMPARE(f.ui->told.takeFirst(), QStringLiteral("'友人'→'%1'に変更します。よろしいですか。").arg(text));
     QCOMPARE(storedGroups(), QStringList({text, QStringLiteral("仕事"), QStringLiteral("家族")}));
     QCOMPARE(f.entry(id).value(3), QVariant(text + QStringLiteral("/仕事/")));
-    QVERIFY(items(f.main->Combo1).contains(text));
+    QVERIFY(items(f.main->groupFilter).contains(text));
     record(QStringLiteral("settings rename"), kExact);
   }
 
@@ -278,12 +278,12 @@ class TestHostileInput : public QObject {
   void separator_data() { hostileTexts(); }
   void separator() {
     QFETCH(QString, text);
-    f.main->Combo2->setEditText(text);
+    f.main->separatorChoice->setEditText(text);
     f.main->close();
-    f.main = std::make_unique<Form1>();
-    QVERIFY(f.main->Form_Load());
+    f.main = std::make_unique<MainWindow>();
+    QVERIFY(f.main->load());
     QCOMPARE(settings::read(db, settings::kSeparator), std::optional<QString>(text));
-    QCOMPARE(f.main->Combo2->currentText(), text);
+    QCOMPARE(f.main->separatorChoice->currentText(), text);
     record(QStringLiteral("separator"), kExact);
   }
 
@@ -296,12 +296,12 @@ class TestHostileInput : public QObject {
     for (const QString& code : demanded) settings::insert(db, code, oldHash);
     for (const QString& code : presented) settings::insert(db, code, presented_passwords::sealed(kOld));
     settings::insert(db, settings::kSharedPath, QStringLiteral("/nowhere/old.mdb"));
-    Form6* form = openSettings();
+    SettingsWindow* form = openSettings();
     QVERIFY(form);
-    QVERIFY(form->Check1->isChecked() && form->Check2->isChecked());
-    for (QLineEdit* box : {form->Text2, form->Text3, form->Text4, form->Text5, form->Text6, form->Text7})
+    QVERIFY(form->shareBox->isChecked() && form->useSharedBox->isChecked());
+    for (QLineEdit* box : {form->startPasswordBox, form->accessPasswordBox, form->updatePasswordBox, form->presentedAccessBox, form->presentedUpdateBox, form->sharedPathBox})
       box->setText(text);
-    form->Command3->click();
+    form->okButton->click();
     // "Ｏ Ｋ" with sharing on loads again: the start-up password is asked, and the shared book
     // tried, which is not there.
     QCOMPARE(f.ui->told.takeFirst(), kSharedPathWrong);
@@ -339,8 +339,8 @@ class TestHostileInput : public QObject {
   void editorMainFields_data() { hostileTexts(); }
   void editorMainFields() {
     QFETCH(QString, text);
-    Form2* editor = registerNew([&](Form2* e) {
-      for (QLineEdit* box : e->Text1) box->setText(text);
+    EntryEditor* editor = registerNew([&](EntryEditor* e) {
+      for (QLineEdit* box : e->entryBoxes) box->setText(text);
     });
     QVERIFY(editor);
     if (text.contains(u'"') || text.isEmpty()) {
@@ -350,20 +350,20 @@ class TestHostileInput : public QObject {
       return;
     }
     const QString id = newestEntry();
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 0), text);
-    QCOMPARE(f.main->MSFlexGrid1->TextMatrix(1, 1), text);
+    QCOMPARE(f.main->addressList->TextMatrix(1, 0), text);
+    QCOMPARE(f.main->addressList->TextMatrix(1, 1), text);
     editor = f.openEdit(id);
     QVERIFY(editor);
-    for (QLineEdit* box : editor->Text1) QCOMPARE(box->text(), shownBack(text));
+    for (QLineEdit* box : editor->entryBoxes) QCOMPARE(box->text(), shownBack(text));
     record(QStringLiteral("editor main field"), text == shownBack(text) ? kExact : kDocumented, 3);
   }
 
   void editorDetailFields_data() { hostileTexts(); }
   void editorDetailFields() {
     QFETCH(QString, text);
-    Form2* editor = registerNew([&](Form2* e) {
-      e->Text1[1]->setText(QStringLiteral("d@x.jp"));
-      for (QLineEdit* box : e->Text2) box->setText(text);
+    EntryEditor* editor = registerNew([&](EntryEditor* e) {
+      e->entryBoxes[1]->setText(QStringLiteral("d@x.jp"));
+      for (QLineEdit* box : e->detailBoxes) box->setText(text);
     });
     QVERIFY(editor);
     if (text.contains(u'"') || text.contains(u'\'')) {
@@ -374,7 +374,7 @@ class TestHostileInput : public QObject {
     }
     editor = f.openEdit(newestEntry());
     QVERIFY(editor);
-    for (QLineEdit* box : editor->Text2) QCOMPARE(box->text(), shownBack(text));
+    for (QLineEdit* box : editor->detailBoxes) QCOMPARE(box->text(), shownBack(text));
     record(QStringLiteral("editor detail field"), text == shownBack(text) ? kExact : kDocumented, 9);
   }
 
@@ -390,7 +390,7 @@ class TestHostileInput : public QObject {
     QStringList lines = fileText.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     lines.removeLast();
     QStringList groups = storedGroups();
-    auto* form = new Form4(nullptr, f.main.get(), path);
+    auto* form = new ImportPreview(nullptr, f.main.get(), path);
     // Every line holds the same characters: the first decides.
     if (!csv_text::readable(lines.first())) {
       QCOMPARE(f.ui->told.takeFirst(),
@@ -400,9 +400,9 @@ class TestHostileInput : public QObject {
       record(QStringLiteral("CSV cells"), kRefused);
       return;
     }
-    for (int box = 0; box < 4; ++box) form->Combo1[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
-    form->Check2->setChecked(false);  // a line end in the text makes equal lines
-    form->Command1->click();
+    for (int box = 0; box < 4; ++box) form->columnChoices[size_t(box)]->setCurrentIndex(box + 1);  // item 0 maps nothing
+    form->skipKnownBox->setChecked(false);  // a line end in the text makes equal lines
+    form->okButton->click();
     qsizetype widest = 0;
     for (const QString& line : lines) widest = std::max(widest, line.count(u',') + 1);
     QStringList expected;
@@ -428,12 +428,12 @@ class TestHostileInput : public QObject {
   void clipboardPaste() {
     QFETCH(QString, text);
     QGuiApplication::clipboard()->setText(text);
-    Form2* editor = f.openNew();
+    EntryEditor* editor = f.openNew();
     QVERIFY(editor);
-    editor->Command3->click();
+    editor->pasteButton->click();
     const clipboard_split::NameAndAddress pieces = clipboard_split::split(QGuiApplication::clipboard()->text());
-    QCOMPARE(editor->Text1[0]->text(), pieces.name.value_or(QString()));
-    QCOMPARE(editor->Text1[1]->text(), pieces.address.value_or(QString()));
+    QCOMPARE(editor->entryBoxes[0]->text(), pieces.name.value_or(QString()));
+    QCOMPARE(editor->entryBoxes[1]->text(), pieces.address.value_or(QString()));
     record(QStringLiteral("clipboard paste"), kHandled);
   }
 
@@ -443,10 +443,10 @@ class TestHostileInput : public QObject {
   void handOffPage() {
     QFETCH(QString, text);
     f.run("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('h',?,' ',' ')", {text});
-    f.main->datdisp();
-    f.main->Command7->click();
-    f.main->Combo3->setCurrentIndex(0);
-    f.main->Command5->click();
+    f.main->showAddresses();
+    f.main->addAllButton->click();
+    f.main->handOffMode->setCurrentIndex(0);
+    f.main->handOffButton->click();
     QCOMPARE(f.ui->navigated, QStringList{program_folder::handOffPage()});
     const QString page = text_codec::decodeCp932(fileBytes(program_folder::handOffPage()));
     QStringList lines = page.split(QStringLiteral("\r\n"));

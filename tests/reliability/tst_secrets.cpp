@@ -7,12 +7,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/program_folder.h"
 #include "platform/sealing_key.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 #include "store/book.h"
 #include "store/module1.h"

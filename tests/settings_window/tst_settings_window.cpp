@@ -6,12 +6,12 @@
 #include <QtTest>
 #include <sqlite3.h>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/text_codec.h"
-#include "settings_window/form6.h"
+#include "settings_window/settings_window.h"
 #include "startup/shared_book.h"
 #include "store/module1.h"
 #include "store/presented_passwords.h"
@@ -61,11 +61,11 @@ int typeOnBegin(unsigned, void* context, void*, void* sql) {
 class TestSettingsWindow : public QObject, WindowFixture {
   Q_OBJECT
 
-  QPointer<Form6> form;
+  QPointer<SettingsWindow> form;
 
   void open() {
-    main->Command4->click();
-    form = shown<Form6>();
+    main->settingsButton->click();
+    form = shown<SettingsWindow>();
     QVERIFY(form);
     QVERIFY(!main->isEnabled());
   }
@@ -78,10 +78,10 @@ class TestSettingsWindow : public QObject, WindowFixture {
       db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {name});
   }
   void typeAndClick(const QString& text, QPushButton* button) {
-    form->Text1->setText(text);
+    form->groupNameBox->setText(text);
     button->click();
   }
-  void select(int row) { form->rowset(row); }
+  void select(int row) { form->selectGroupRow(row); }
 
  private slots:
   void init() {
@@ -96,45 +96,45 @@ class TestSettingsWindow : public QObject, WindowFixture {
   void opensOnThePasswordPage() {
     addGroups({"友人", "仕事"});
     open();
-    QCOMPARE(form->TabStrip1->count(), 5);
-    QCOMPARE(form->TabStrip1->tabText(3), QStringLiteral("Ｉ／Ｅ"));
-    QVERIFY(form->Text2->isVisible());
-    QVERIFY(!form->MSFlexGrid1->isVisible());
-    form->TabStrip1->setCurrentIndex(2);
-    QVERIFY(form->MSFlexGrid1->isVisible());
-    QVERIFY(form->Command8->isVisible());
-    QVERIFY(!form->Text2->isVisible());
-    form->TabStrip1->setCurrentIndex(4);
-    QVERIFY(!form->MSFlexGrid1->isVisible());
-    QVERIFY(form->Text7->isVisible());
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"友人", "仕事"}));
-    QCOMPARE(form->Combo1->itemText(0), QStringLiteral("全件エクスポート"));
-    QCOMPARE(form->Combo1->count(), 3);
+    QCOMPARE(form->tabs->count(), 5);
+    QCOMPARE(form->tabs->tabText(3), QStringLiteral("Ｉ／Ｅ"));
+    QVERIFY(form->startPasswordBox->isVisible());
+    QVERIFY(!form->groupList->isVisible());
+    form->tabs->setCurrentIndex(2);
+    QVERIFY(form->groupList->isVisible());
+    QVERIFY(form->recoverGroupsButton->isVisible());
+    QVERIFY(!form->startPasswordBox->isVisible());
+    form->tabs->setCurrentIndex(4);
+    QVERIFY(!form->groupList->isVisible());
+    QVERIFY(form->sharedPathBox->isVisible());
+    QCOMPARE(gridNames(form->groupList), QStringList({"友人", "仕事"}));
+    QCOMPARE(form->exportChoice->itemText(0), QStringLiteral("全件エクスポート"));
+    QCOMPARE(form->exportChoice->count(), 3);
   }
 
   // Typed passwords show as "*"; a stored one shows as "********"; the path shows as typed.
   void passwordsShowStars() {
     settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
     open();
-    QCOMPARE(form->Text2->displayText(), QStringLiteral("********"));
-    form->Check1->setChecked(true);
-    form->Check2->setChecked(true);
+    QCOMPARE(form->startPasswordBox->displayText(), QStringLiteral("********"));
+    form->shareBox->setChecked(true);
+    form->useSharedBox->setChecked(true);
     const std::pair<int, QLineEdit*> boxes[] = {
-        {0, form->Text2}, {0, form->Text3}, {0, form->Text4}, {4, form->Text5}, {4, form->Text6}};
+        {0, form->startPasswordBox}, {0, form->accessPasswordBox}, {0, form->updatePasswordBox}, {4, form->presentedAccessBox}, {4, form->presentedUpdateBox}};
     for (const auto& [tab, box] : boxes) {
-      form->TabStrip1->setCurrentIndex(tab);
+      form->tabs->setCurrentIndex(tab);
       box->clear();
       QTest::keyClicks(box, QStringLiteral("a'b"));
       QCOMPARE(box->displayText(), QStringLiteral("***"));
     }
-    QTest::keyClicks(form->Text7, QStringLiteral("/x"));
-    QCOMPARE(form->Text7->displayText(), QStringLiteral("/x"));
+    QTest::keyClicks(form->sharedPathBox, QStringLiteral("/x"));
+    QCOMPARE(form->sharedPathBox->displayText(), QStringLiteral("/x"));
   }
 
   void emptyListStoresNoGroup() {
     open();
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({""}));
-    form->Command3->click();
+    QCOMPARE(gridNames(form->groupList), QStringList({""}));
+    form->okButton->click();
     QVERIFY(storedGroups().isEmpty());
     QVERIFY(main->isEnabled());
   }
@@ -169,13 +169,13 @@ class TestSettingsWindow : public QObject, WindowFixture {
     // A stored shared password restarts the window into the shared book; keep the test local.
     if (presented) settings::insert(db, settings::kSharedPath, program_folder::dataFile());
     open();
-    QLineEdit* box = code == settings::kStartPassword    ? form->Text2
-                     : code == settings::kAccessPassword ? form->Text3
-                                                         : form->Text5;
+    QLineEdit* box = code == settings::kStartPassword    ? form->startPasswordBox
+                     : code == settings::kAccessPassword ? form->accessPasswordBox
+                                                         : form->presentedAccessBox;
     QCOMPARE(box->text(), storedBefore ? QStringLiteral("********") : QString());
-    if (code == settings::kAccessPassword) form->Check1->setChecked(true);
+    if (code == settings::kAccessPassword) form->shareBox->setChecked(true);
     box->setText(typed);
-    form->Command3->click();
+    form->okButton->click();
     if (presented) ui->told.clear();
     const std::optional<QString> after = settings::read(db, code);
     if (expected == QLatin1String("kept")) {
@@ -196,20 +196,20 @@ class TestSettingsWindow : public QObject, WindowFixture {
     // A stored shared password restarts the window into the shared book; keep the test local.
     settings::insert(db, settings::kSharedPath, program_folder::dataFile());
     open();
-    form->Check1->setChecked(true);
-    form->Check2->setChecked(true);
-    const std::vector<std::pair<QLineEdit*, QString>> boxes = {{form->Text2, settings::kStartPassword},
-                                                               {form->Text3, settings::kAccessPassword},
-                                                               {form->Text4, settings::kUpdatePassword},
-                                                               {form->Text5, settings::kSharedAccessPassword},
-                                                               {form->Text6, settings::kSharedUpdatePassword}};
+    form->shareBox->setChecked(true);
+    form->useSharedBox->setChecked(true);
+    const std::vector<std::pair<QLineEdit*, QString>> boxes = {{form->startPasswordBox, settings::kStartPassword},
+                                                               {form->accessPasswordBox, settings::kAccessPassword},
+                                                               {form->updatePasswordBox, settings::kUpdatePassword},
+                                                               {form->presentedAccessBox, settings::kSharedAccessPassword},
+                                                               {form->presentedUpdateBox, settings::kSharedUpdatePassword}};
     LateTyping late;
     for (const auto& [box, code] : boxes) {
       box->setText(code + QStringLiteral("-pw"));
       late.boxes.push_back(box);
     }
     sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, typeOnBegin, &late);
-    form->Command3->click();
+    form->okButton->click();
     QVERIFY(late.typed);
     for (const auto& [box, code] : boxes) {
       const QString typed = code + QStringLiteral("-pw");
@@ -225,12 +225,12 @@ class TestSettingsWindow : public QObject, WindowFixture {
     settings::insert(db, settings::kAccessPassword, secrets::hashPassword(QStringLiteral("a")));
     settings::insert(db, settings::kUpdatePassword, secrets::hashPassword(QStringLiteral("u")));
     open();
-    QVERIFY(form->Check1->isChecked());
-    QVERIFY(form->Text3->isEnabled());
-    form->Check1->setChecked(false);
-    QVERIFY(!form->Text3->isEnabled());
-    QCOMPARE(form->Text3->text(), QStringLiteral("********"));
-    form->Command3->click();
+    QVERIFY(form->shareBox->isChecked());
+    QVERIFY(form->accessPasswordBox->isEnabled());
+    form->shareBox->setChecked(false);
+    QVERIFY(!form->accessPasswordBox->isEnabled());
+    QCOMPARE(form->accessPasswordBox->text(), QStringLiteral("********"));
+    form->okButton->click();
     QVERIFY(!settings::read(db, settings::kAccessPassword));
     QVERIFY(!settings::read(db, settings::kUpdatePassword));
   }
@@ -243,11 +243,11 @@ class TestSettingsWindow : public QObject, WindowFixture {
     open();
     select(0);
     ui->answers = {true, true};
-    typeAndClick(QStringLiteral("Y"), form->Command6);
-    typeAndClick(QStringLiteral("Z"), form->Command6);
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"Z", "XY", "B"}));
+    typeAndClick(QStringLiteral("Y"), form->renameGroupButton);
+    typeAndClick(QStringLiteral("Z"), form->renameGroupButton);
+    QCOMPARE(gridNames(form->groupList), QStringList({"Z", "XY", "B"}));
     QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("X/B/"));
-    form->Command3->click();
+    form->okButton->click();
     QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("Z/B/"));
     QCOMPARE(keyOf(QStringLiteral("b")), QStringLiteral("B/Z/"));
     QCOMPARE(keyOf(QStringLiteral("xy")), QStringLiteral("XY/"));
@@ -260,15 +260,15 @@ class TestSettingsWindow : public QObject, WindowFixture {
     addEntry(QStringLiteral("ab"), QStringLiteral("[B]/A/"));
     open();
     select(0);
-    form->Command7->click();
+    form->deleteGroupButton->click();
     QCOMPARE(ui->told.takeLast(), QStringLiteral("'A'を削除します。よろしいですか。"));
-    QCOMPARE(gridNames(form->MSFlexGrid1).size(), 2);  // answered No
+    QCOMPARE(gridNames(form->groupList).size(), 2);  // answered No
     ui->answers = {true, true};
-    form->Command7->click();
-    form->Command7->click();
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({""}));
-    typeAndClick(QStringLiteral("A"), form->Command5);  // the same name back, with no members
-    form->Command3->click();
+    form->deleteGroupButton->click();
+    form->deleteGroupButton->click();
+    QCOMPARE(gridNames(form->groupList), QStringList({""}));
+    typeAndClick(QStringLiteral("A"), form->addGroupButton);  // the same name back, with no members
+    form->okButton->click();
     QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral(" "));
     QCOMPARE(keyOf(QStringLiteral("ab")), QStringLiteral(" "));
     QCOMPARE(storedGroups(), QStringList({"A"}));
@@ -290,7 +290,7 @@ class TestSettingsWindow : public QObject, WindowFixture {
     addEntry(QStringLiteral("a"), QStringLiteral("A/"));
     open();
     select(0);
-    form->Text1->setText(QStringLiteral("C"));
+    form->groupNameBox->setText(QStringLiteral("C"));
     ui->answers = {true, true};
     ui->whileOpen = [this, pressed] {
       form->findChild<QPushButton*>(pressed)->click();
@@ -300,7 +300,7 @@ class TestSettingsWindow : public QObject, WindowFixture {
     form->findChild<QPushButton*>(asking)->click();
     QVERIFY(form && form->isVisible());
     QCOMPARE(ui->told.size(), 1);
-    form->Command3->click();
+    form->okButton->click();
     const bool renamed = asking == QLatin1String("Command6");
     QCOMPARE(keyOf(QStringLiteral("a")), renamed ? QStringLiteral("C/") : QStringLiteral(" "));
     QCOMPARE(storedGroups(), renamed ? QStringList({"C", "B"}) : QStringList({"B"}));
@@ -312,35 +312,35 @@ class TestSettingsWindow : public QObject, WindowFixture {
     addEntry(QStringLiteral("a"), QStringLiteral("A/"));
     open();
     ui->answers = {true};
-    typeAndClick(QStringLiteral("C"), form->Command6);
-    form->Command4->click();
+    typeAndClick(QStringLiteral("C"), form->renameGroupButton);
+    form->cancelButton->click();
     QVERIFY(main->isEnabled());
     QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/"));
     open();
-    form->Command3->click();
+    form->okButton->click();
     QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/"));
     QCOMPARE(storedGroups(), QStringList({"A"}));
   }
 
   void editingOnTheEmptyListAndAtTheEnds() {
     open();
-    form->Command6->click();
-    form->Command7->click();
+    form->renameGroupButton->click();
+    form->deleteGroupButton->click();
     QVERIFY(ui->told.isEmpty());
-    form->Command5->click();  // empty text
-    typeAndClick(QStringLiteral("A"), form->Command5);
-    typeAndClick(QStringLiteral("B"), form->Command5);
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"A", "B"}));
-    QVERIFY(form->Text1->text().isEmpty());
+    form->addGroupButton->click();  // empty text
+    typeAndClick(QStringLiteral("A"), form->addGroupButton);
+    typeAndClick(QStringLiteral("B"), form->addGroupButton);
+    QCOMPARE(gridNames(form->groupList), QStringList({"A", "B"}));
+    QVERIFY(form->groupNameBox->text().isEmpty());
     select(0);
-    form->Command1->click();
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"A", "B"}));
-    form->Command2->click();
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"B", "A"}));
-    QCOMPARE(form->MSFlexGrid1->Row(), 1);
-    form->Command2->click();
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"B", "A"}));
-    form->Command3->click();
+    form->moveUpButton->click();
+    QCOMPARE(gridNames(form->groupList), QStringList({"A", "B"}));
+    form->moveDownButton->click();
+    QCOMPARE(gridNames(form->groupList), QStringList({"B", "A"}));
+    QCOMPARE(form->groupList->Row(), 1);
+    form->moveDownButton->click();
+    QCOMPARE(gridNames(form->groupList), QStringList({"B", "A"}));
+    form->okButton->click();
     QCOMPARE(storedGroups(), QStringList({"B", "A"}));
   }
 
@@ -350,12 +350,12 @@ class TestSettingsWindow : public QObject, WindowFixture {
     addEntry(QStringLiteral("2"), QStringLiteral("A/a/"));
     addEntry(QStringLiteral("3"), QStringLiteral(" "));
     open();
-    form->TabStrip1->setCurrentIndex(2);
-    form->Command8->click();
-    QCOMPARE(gridNames(form->MSFlexGrid1), QStringList({"b", "a", "A"}));
-    QCOMPARE(form->MSFlexGrid1->Row(), 2);
-    QVERIFY(!form->Command8->isEnabled());
-    form->Command3->click();
+    form->tabs->setCurrentIndex(2);
+    form->recoverGroupsButton->click();
+    QCOMPARE(gridNames(form->groupList), QStringList({"b", "a", "A"}));
+    QCOMPARE(form->groupList->Row(), 2);
+    QVERIFY(!form->recoverGroupsButton->isEnabled());
+    form->okButton->click();
     QCOMPARE(storedGroups(), QStringList({"b", "a", "A"}));
   }
 
@@ -365,19 +365,19 @@ class TestSettingsWindow : public QObject, WindowFixture {
     addGroups({"X", "Y"});
     addEntry(QStringLiteral("x"), QStringLiteral("X/"));
     addEntry(QStringLiteral("y"), QStringLiteral("Y/"));
-    auto* first = new Form6(main.get());
-    auto* second = new Form6(main.get());
+    auto* first = new SettingsWindow(main.get());
+    auto* second = new SettingsWindow(main.get());
     ui->answers = {true, true};
-    first->rowset(0);
-    first->Text1->setText(QStringLiteral("X2"));
-    first->Command6_Click();
-    second->rowset(1);
-    second->Text1->setText(QStringLiteral("Y2"));
-    second->Command6_Click();
-    second->Text1->setText(QStringLiteral("N"));
-    second->Command5_Click();
-    first->Command3_Click();
-    second->Command3_Click();
+    first->selectGroupRow(0);
+    first->groupNameBox->setText(QStringLiteral("X2"));
+    first->renameGroupClicked();
+    second->selectGroupRow(1);
+    second->groupNameBox->setText(QStringLiteral("Y2"));
+    second->renameGroupClicked();
+    second->groupNameBox->setText(QStringLiteral("N"));
+    second->addGroupClicked();
+    first->okClicked();
+    second->okClicked();
     QCOMPARE(keyOf(QStringLiteral("x")), QStringLiteral("X2/"));
     QCOMPARE(keyOf(QStringLiteral("y")), QStringLiteral("Y2/"));
     QCOMPARE(storedGroups(), QStringList({"X2", "Y2", "N"}));
@@ -393,11 +393,11 @@ class TestSettingsWindow : public QObject, WindowFixture {
     for (const qint64 leaseEnd : {now - 1, now + 600})
       db.execute(QStringLiteral("INSERT INTO コード (予備１,予備２,区分,キー) VALUES ('A','Z','変換',?)"),
                  {QStringLiteral("killed %1").arg(leaseEnd)});
-    auto* live = new Form6(main.get());
-    live->rowset(0);
-    live->Text1->setText(QStringLiteral("B"));
+    auto* live = new SettingsWindow(main.get());
+    live->selectGroupRow(0);
+    live->groupNameBox->setText(QStringLiteral("B"));
     ui->answers = {true};
-    live->Command6_Click();
+    live->renameGroupClicked();
     open();
     const auto leases = [] {
       QStringList tags;
@@ -407,8 +407,8 @@ class TestSettingsWindow : public QObject, WindowFixture {
     };
     QCOMPARE(leases().size(), 2);
     QCOMPARE(leases().first(), QStringLiteral("killed"));
-    form->Command4->click();
-    live->Command3_Click();
+    form->cancelButton->click();
+    live->okClicked();
     QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("B/"));
     QCOMPARE(leases(), QStringList{"killed"});
   }
@@ -421,11 +421,11 @@ class TestSettingsWindow : public QObject, WindowFixture {
     open();
     ui->answers = {true, true};
     select(0);
-    typeAndClick(QStringLiteral("C"), form->Command6);
+    typeAndClick(QStringLiteral("C"), form->renameGroupButton);
     select(1);
-    typeAndClick(QStringLiteral("D"), form->Command6);
+    typeAndClick(QStringLiteral("D"), form->renameGroupButton);
     db.execute(QStringLiteral("DELETE FROM コード WHERE ID = (SELECT MIN(ID) FROM コード WHERE 区分 = '変換')"));
-    form->Command3->click();
+    form->okButton->click();
     QCOMPARE(ui->told.last(), QStringLiteral("この画面を開いている間に、グループの変更の記録が削除されました。\n"
                                              "変更は保存しません。もう一度設定してください。"));
     QCOMPARE(keyOf(QStringLiteral("a")), QStringLiteral("A/B/"));
@@ -437,9 +437,9 @@ class TestSettingsWindow : public QObject, WindowFixture {
     addGroups({"友人"});
     addEntry(QStringLiteral("x"), QStringLiteral("友人/"));
     open();
-    form->Combo1->setCurrentIndex(1);
+    form->exportChoice->setCurrentIndex(1);
     ui->paths.push_back(home->file(QStringLiteral("out")));
-    form->Command11->click();
+    form->exportButton->click();
     QCOMPARE(ui->filters.last(), QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
     QCOMPARE(fileBytes(home->file(QStringLiteral("out.csv"))),
              text_codec::encodeCp932(QStringLiteral("x,x@x.jp, ,友人\r\n")));
@@ -447,24 +447,24 @@ class TestSettingsWindow : public QObject, WindowFixture {
     QVERIFY(main->isEnabled());
 
     open();
-    form->Command10->click();  // cancelled: nothing happens
+    form->importButton->click();  // cancelled: nothing happens
     QVERIFY(form->isEnabled());
     ui->paths.push_back(home->file(QStringLiteral("out.csv")));
-    form->Command10->click();
-    QCOMPARE(form->Label2, home->file(QStringLiteral("out.csv")));
+    form->importButton->click();
+    QCOMPARE(form->importPath_, home->file(QStringLiteral("out.csv")));
     QVERIFY(!form->isEnabled());
   }
 
   void okWithSharedAccessRestartsTheMainWindow() {
     settings::insert(db, settings::kStartPassword, secrets::hashPassword(QStringLiteral("pw")));
     open();
-    form->Check2->setChecked(true);
-    QVERIFY(form->Command9->isEnabled());
+    form->useSharedBox->setChecked(true);
+    QVERIFY(form->browseButton->isEnabled());
     ui->paths.push_back(QStringLiteral("/nowhere/book.mdb"));
-    form->Command9->click();
-    QCOMPARE(form->Text7->text(), QStringLiteral("/nowhere/book.mdb"));
+    form->browseButton->click();
+    QCOMPARE(form->sharedPathBox->text(), QStringLiteral("/nowhere/book.mdb"));
     QCOMPARE(ui->filters.last(), QStringLiteral("ｍｄｂファイル(*.mdb)|*.mdb"));
-    form->Command3->click();
+    form->okButton->click();
     QCOMPARE(ui->told.last(), QStringLiteral("共有パス名に誤りがあるため、共有データにアクセスできませんでした。"));
     QVERIFY(!main->isVisible());  // the start-up password is asked again
     QCOMPARE(*settings::read(db, settings::kSharedPath), QStringLiteral("/nowhere/book.mdb"));

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/program_folder.h"
 #include "platform/sealing_key.h"
 #include "platform/secrets.h"

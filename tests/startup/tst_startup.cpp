@@ -7,7 +7,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "main_window/form1.h"
+#include "main_window/main_window.h"
 #include "platform/look.h"
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
