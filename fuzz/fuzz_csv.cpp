@@ -4,8 +4,8 @@
 // those read from the whole text.
 #include <cstdlib>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/csv_text.h"
+#include "formats/csv_records.h"
+#include "formats/csv_text.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 // and details.
 #include <cstdlib>
 
-#include "csv_import/vcard.h"
+#include "formats/vcard.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

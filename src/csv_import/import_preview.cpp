@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/csv_text.h"
-#include "csv_import/header_mapping.h"
+#include "formats/csv_records.h"
+#include "formats/csv_text.h"
+#include "formats/header_mapping.h"
 #include "csv_import/import_run.h"
-#include "csv_import/vcard.h"
-#include "main_window/main_window_link.h"
+#include "formats/vcard.h"
+#include "window_link/main_window_link.h"
 #include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/header_mapping.h"
+#include "formats/csv_records.h"
+#include "formats/header_mapping.h"
 #include "csv_import/import_run.h"
 
 class Database;

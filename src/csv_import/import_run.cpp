@@ -3,8 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
-#include "csv_import/csv_text.h"
-#include "csv_import/header_mapping.h"
+#include "formats/csv_text.h"
+#include "formats/header_mapping.h"
 #include "platform/database.h"
 #include "store/book.h"
 #include "store/entries.h"

@@ -5,19 +5,19 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "formats/header_mapping.h"
 
 class Database;
 
 namespace import_run {
 
-// What each mapping box maps: 0 name, 1 address, 2 reading, 3 to 12 the groups in order; the
-// value is the preview column, -1 when the box is unset.
-using Mapping = std::array<int, 13>;
-constexpr int kFirstGroupBox = 3;
+// The import takes the boxes as the header mapping suggests them.
+using header_mapping::kFirstGroupBox;
+using header_mapping::Mapping;
 
 // One of name, address and reading is mapped; the group boxes do not count.
 bool mapsMainField(const Mapping& mapping);

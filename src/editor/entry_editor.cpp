@@ -15,7 +15,7 @@
 #include "platform/controls.h"
 #include "editor/detail_search.h"
 #include "editor/group_add.h"
-#include "main_window/main_window_link.h"
+#include "window_link/main_window_link.h"
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "editor/entry_editor.h"
-#include "main_window/main_window_link.h"
+#include "window_link/main_window_link.h"
 #include "platform/database.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"

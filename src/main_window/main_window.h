@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-#include "main_window/main_window_link.h"
+#include "window_link/main_window_link.h"
 #include "platform/database.h"
 #include "store/entry_list.h"
 

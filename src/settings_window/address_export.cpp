@@ -3,8 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/vcard.h"
+#include "formats/export_lines.h"
 #include "platform/database.h"
 #include "platform/long_work.h"
 #include "platform/safe_file.h"
@@ -16,33 +15,6 @@
 #include "store/roster.h"
 
 namespace address_export {
-
-QString csvPath(const QString& chosen) {
-  return chosen.contains(QStringLiteral(".csv"), Qt::CaseSensitive) ? chosen : chosen + QStringLiteral(".csv");
-}
-
-QString exportLine(const QString& name, const QString& address, const QString& reading, const QStringList& details,
-                   const QString& key) {
-  QString line;
-  line.reserve(name.size() + address.size() + reading.size() + key.size() + 16);
-  for (const QString* field : {&name, &address, &reading}) {
-    csv_records::appendQuoted(line, *field);
-    line += u',';
-  }
-  for (const QString& detail : details) {
-    csv_records::appendQuoted(line, detail);
-    line += u',';
-  }
-  // The key's last character is its last "/"; the one-space key of no group writes nothing.
-  const QStringView groups = QStringView(key).chopped(std::min<qsizetype>(1, key.size()));
-  bool first = true;
-  for (const QStringView group : groups.tokenize(u'/')) {
-    if (!first) line += u',';
-    first = false;
-    csv_records::appendQuoted(line, group);
-  }
-  return line;
-}
 
 bool forEachLine(Database& db, const QString& group, bool withDetails, Format format,
                  const std::function<bool(const Line&, qsizetype, qsizetype)>& take) {
@@ -61,11 +33,9 @@ bool forEachLine(Database& db, const QString& group, bool withDetails, Format fo
         roster ? roster->detailsFor(row.value(4), row.value(5).toLongLong()).value_or(kNoDetails) : QStringList();
     // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
     const auto shown = [&](int field, int index) { return apostrophe::shown(row.value(field), record, index); };
-    const QString text =
-        format == Format::Csv
-            ? exportLine(name, address, row.text(2), details, row.text(3))
-            : vcard::write({0, shown(0, 0), {shown(1, 1)}, shown(2, 2), membership_key::read(row.text(3)), details})
-                  .chopped(2);
+    const QString text = format == Format::Csv ? export_lines::csvLine(name, address, row.text(2), details, row.text(3))
+                                               : export_lines::vcardText(shown(0, 0), shown(1, 1), shown(2, 2),
+                                                                         membership_key::read(row.text(3)), details);
     ++done;
     return take({text, name, address}, done, std::max(total, done));
   });
@@ -167,7 +137,7 @@ bool exportAddresses(Database& book, QWidget* parent, const QString& group, bool
       seams::fileDialogs().saveFile(parent, QStringLiteral("ＣＳＶファイル(*.csv)|*.csv|vCardファイル(*.vcf)|*.vcf"));
   if (!chosen || chosen->isEmpty()) return false;
   const bool vcards = chosen->endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive);
-  const QString path = vcards ? *chosen : address_export::csvPath(*chosen);
+  const QString path = vcards ? *chosen : export_lines::csvPath(*chosen);
 
   std::unique_ptr<LongWork> work;
   const Lines lines = [&](const std::function<bool(const address_export::Line&)>& take) {

@@ -1,7 +1,6 @@
 #pragma once
 // The address export: the entries, all or one group's, to a CSV file, each optionally with the
-// detail information of its roster row. The file has no header; only fields that hold a comma, a
-// quote or a line end are quoted. The import reads it back column for column.
+// detail information of its roster row, in the lines of export_lines.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,15 +11,6 @@ class Database;
 class QWidget;
 
 namespace address_export {
-
-// The chosen path, with ".csv" appended unless it holds ".csv" anywhere (case-sensitive).
-QString csvPath(const QString& chosen);
-
-// One line without its line end: name, address, reading, the details (the nine values 姓 …
-// 住所２, or none), then the groups of the key. A field holding a comma, a quote or a line end is
-// quoted, every other field written as it is.
-QString exportLine(const QString& name, const QString& address, const QString& reading, const QStringList& details,
-                   const QString& key);
 
 struct Line {
   QString text;

@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include "main_window/main_window_link.h"
+#include "window_link/main_window_link.h"
 #include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/flex_grid.h"

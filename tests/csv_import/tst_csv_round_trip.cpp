@@ -3,14 +3,15 @@
 #include <QtTest>
 #include <memory>
 
+#include "book_rows.h"
 #include "csv_import/import_preview.h"
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "settings_window/address_export.h"
-#include "store/book.h"
 #include "store/apostrophe.h"
+#include "store/book.h"
 #include "store/roster.h"
 #include "test_home.h"
 
@@ -40,14 +41,6 @@ struct Session {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QStringList entries() {
-    QStringList rows;
-    for (Recordset rs =
-             book().openRecordset(QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"));
-         !rs.Eof(); rs.MoveNext())
-      rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)}.join(u'|');
-    return rows;
-  }
   // The name as the lists show it and the details of each entry, "-" for none.
   QStringList shownWithDetails() {
     const roster::DetailsIndex index(book());
@@ -77,7 +70,8 @@ class TestCsvRoundTrip : public QObject {
     QVERIFY(!fixture.isEmpty());
     Session session;
     session.import(fixture, 3);
-    QCOMPARE(session.entries().first(), QStringLiteral("髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/"));
+    QCOMPARE(storedEntries(session.book()).first(),
+             QStringLiteral("髙橋①|takahashi@example.jp|たかはし|㈱表ソ能/友人/"));
 
     const QString written = session.home.file(QStringLiteral("out.csv"));
     ui->paths.push_back(written);
@@ -98,7 +92,7 @@ class TestCsvRoundTrip : public QObject {
     session.book().execute(
         QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES "
                        "('OBrien','ob@x.jp','おぶらいえん','友人/','N2A2'),('山田','y@x.jp',' ',' ',' ')"));
-    const QStringList before = session.entries();
+    const QStringList before = storedEntries(session.book());
     const QString path = session.home.file(file);
     ui->paths.push_back(path);
     QVERIFY(exportAddresses(session.book(), nullptr, QString(), false));
@@ -106,7 +100,7 @@ class TestCsvRoundTrip : public QObject {
       ui->told.clear();
       session.import(path, 3);
       QCOMPARE(ui->told, QStringList{QStringLiteral("0件を登録しました。（重複 2件を除きました）")});
-      QCOMPARE(session.entries(), before);
+      QCOMPARE(storedEntries(session.book()), before);
     }
   }
 
@@ -149,7 +143,7 @@ class TestCsvRoundTrip : public QObject {
       first.book().execute(QStringLiteral("INSERT INTO 名簿 (姓,名,ＦＡＸ,メール) VALUES (' ',' ','06-1','7')"));
       ui->paths.push_back(path);
       QVERIFY(exportAddresses(first.book(), nullptr, QString(), withDetails));
-      exported = first.entries();
+      exported = storedEntries(first.book());
       shown = first.shownWithDetails();
     }
     QCOMPARE(exported, QStringList(stored) << "OBrien|o@x.jp|おぶらいえん| ");
@@ -164,7 +158,7 @@ class TestCsvRoundTrip : public QObject {
       imported[1] = QStringLiteral("山 田|blank@x.jp| | ");
       shown[1] = QStringLiteral("山 田") + shown[1].mid(1);
     }
-    QCOMPARE(second.entries(), imported);
+    QCOMPARE(storedEntries(second.book()), imported);
     // Only a vCard brings the details in.
     for (QString& row : shown) {
       if (!vcards || !withDetails) row = row.section(u':', 0, 0) + QStringLiteral(":-");

@@ -5,15 +5,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "csv_import/csv_text.h"
 #include "csv_import/import_preview.h"
+#include "formats/csv_text.h"
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
-#include "platform/program_folder.h"
 #include "platform/text_codec.h"
-#include "platform/ui_seams.h"
-#include "store/book.h"
-#include "test_home.h"
+#include "book_rows.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -30,23 +28,6 @@ QStringList items(QComboBox* box) {
   return texts;
 }
 
-// Each row's first fields joined by "|".
-QStringList query(Database& book, const QString& sql, int fields = 1) {
-  QStringList rows;
-  for (Recordset rs = book.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
-    QStringList texts;
-    for (int i = 0; i < fields; ++i) texts << rs.text(i);
-    rows << texts.join(u'|');
-  }
-  return rows;
-}
-
-QStringList storedEntries(Database& book) {
-  return query(book, QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4);
-}
-QStringList groups(Database& book) {
-  return query(book, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
-}
 // Each entry with a roster link: its name, the linked row's number and nine details.
 QStringList storedDetails(Database& book) {
   return query(
@@ -58,13 +39,9 @@ QStringList storedDetails(Database& book) {
 
 }  // namespace
 
-class TestImportPreview : public QObject {
+class TestImportPreview : public QObject, WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<MainWindow> mainWindow;
-  Database& book() { return mainWindow->book(); }
   std::unique_ptr<QWidget> settings;
   QPointer<ImportPreview> form;
 
@@ -77,7 +54,7 @@ class TestImportPreview : public QObject {
     return openPath(path);
   }
   ImportPreview* openPath(const QString& path) {
-    form = new ImportPreview(book(), settings.get(), mainWindow.get(), path);
+    form = new ImportPreview(book(), settings.get(), main.get(), path);
     form->show();
     settings->setEnabled(false);
     return form;
@@ -94,29 +71,24 @@ class TestImportPreview : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
-    mainWindow = std::make_unique<MainWindow>();
-    QVERIFY(mainWindow->load());
+    makeBook();
+    QVERIFY(loadMainWindow());
     book().execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES ('友人','メール')"));
-    mainWindow->fillGroupFilter();
+    main->fillGroupFilter();
     settings = std::make_unique<QWidget>();
     settings->show();
-    mainWindow->setEnabled(false);
+    main->setEnabled(false);
   }
   void cleanup() {
     delete form;
     settings.reset();
-    mainWindow.reset();
-    ui.reset();
-    home.reset();
+    tearDown();
   }
 
   void previewAndHeaderMark() {
     QVERIFY(open("a,b,c\r\nd,e,f\r\ng,h,i\r\n"));
     QCOMPARE(form->windowTitle(), QStringLiteral("データの関連付け"));
-    QCOMPARE(form->pos(), mainWindow->pos());
+    QCOMPARE(form->pos(), main->pos());
     QVERIFY(form->isVisible());
     FlexGrid* grid = form->preview;
     QCOMPARE(grid->Rows(), 3);
@@ -214,7 +186,7 @@ class TestImportPreview : public QObject {
     QCOMPARE(form->columnChoices[3]->currentText(), QStringLiteral("Group Membership"));
     form->okButton->click();
     QCOMPARE(storedEntries(book()), QStringList{"山田 太郎|y@x.jp| |友人/新/"});
-    QCOMPARE(groups(book()), QStringList({"友人", "新"}));
+    QCOMPARE(storedGroups(book()), QStringList({"友人", "新"}));
   }
 
   // The last mapping for files with the same titles comes back; a box can be set back to nothing.
@@ -437,7 +409,7 @@ class TestImportPreview : public QObject {
       form->close();
     QVERIFY(closedAndDeleted());
     QVERIFY(settings->isVisible());
-    QVERIFY(!mainWindow->isEnabled());
+    QVERIFY(!main->isEnabled());
     QCOMPARE(storedEntries(book()), QStringList());
   }
 
@@ -487,17 +459,17 @@ class TestImportPreview : public QObject {
     form->okButton->click();
     QVERIFY(ui->told.isEmpty());
     QTEST(storedEntries(book()), "entries");
-    QTEST(groups(book()), "groups");
+    QTEST(storedGroups(book()), "groups");
     QCOMPARE(query(book(), QStringLiteral("SELECT count(*) FROM メール WHERE 予備１ IS NULL AND 予備２ IS NULL")),
              QStringList{QString::number(storedEntries(book()).size())});
 
     // Both windows closed, the main window usable and refreshed with no group chosen.
     QVERIFY(closedAndDeleted());
     QVERIFY(!settings->isVisible());
-    QVERIFY(mainWindow->isEnabled());
-    QCOMPARE(mainWindow->groupFilter->currentIndex(), -1);
-    QCOMPARE(mainWindow->groupFilter->count(), groups(book()).size() + 3);
-    QCOMPARE(mainWindow->addressList->Rows(), storedEntries(book()).size() + 1);
+    QVERIFY(main->isEnabled());
+    QCOMPARE(main->groupFilter->currentIndex(), -1);
+    QCOMPARE(main->groupFilter->count(), storedGroups(book()).size() + 3);
+    QCOMPARE(main->addressList->Rows(), storedEntries(book()).size() + 1);
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not
@@ -577,7 +549,7 @@ class TestImportPreview : public QObject {
              qPrintable(ui->told[0]));
     QCOMPARE(storedEntries(book()), QStringList{before});
     QVERIFY(closedAndDeleted());
-    QVERIFY(mainWindow->isEnabled());
+    QVERIFY(main->isEnabled());
   }
 };
 

@@ -4,31 +4,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <memory>
 
 #include "editor/entry_editor.h"
 #include "editor/detail_search.h"
 #include "editor/group_add.h"
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
-#include "platform/program_folder.h"
-#include "platform/ui_seams.h"
-#include "store/book.h"
-#include "test_home.h"
 #include "shown_window.h"
+#include "window_fixture.h"
 
-struct EditorFixture {
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<MainWindow> main;
-
+struct EditorFixture : WindowFixture {
   // A fresh book with the groups 友人, 仕事, 家族 and a loaded main window.
   void setUp() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
-    main = std::make_unique<MainWindow>();
-    QVERIFY(main->load());
+    makeBook();
+    QVERIFY(loadMainWindow());
     for (const char* group : {"友人", "仕事", "家族"})
       run("INSERT INTO コード (キー,区分) VALUES (?,'メール')", {QString::fromUtf8(group)});
     main->fillGroupFilter();
@@ -37,12 +26,8 @@ struct EditorFixture {
   void tearDown() {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<EntryEditor*>(w) || qobject_cast<DetailSearch*>(w) || qobject_cast<GroupAdd*>(w)) delete w;
-    main.reset();
-    ui.reset();
-    home.reset();
+    WindowFixture::tearDown();
   }
-
-  Database& book() { return main->book(); }
 
   void run(const char* sql, const QVariantList& values = {}) { book().execute(QString::fromUtf8(sql), values); }
   int count(const char* table) {

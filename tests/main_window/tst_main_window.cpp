@@ -9,7 +9,6 @@
 #include <QStyle>
 #include <QtTest>
 #include <sys/stat.h>
-#include <memory>
 
 #include "editor/entry_editor.h"
 #include "main_window/main_window.h"
@@ -17,19 +16,12 @@
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
-#include "store/book.h"
+#include "book_rows.h"
 #include "shown_window.h"
 #include "test_home.h"
+#include "window_fixture.h"
 
 namespace {
-
-struct Entry {
-  const char* name;
-  const char* address;
-  const char* reading;
-  const char* key;
-  const char* record;  // nullptr: Null, as an imported entry
-};
 
 // A small book: readings in hiragana, katakana and half-width, groups with a space and a
 // shared ending, an apostrophe record, an imported entry, and one address twice.
@@ -49,19 +41,17 @@ QStringList column(FlexGrid* grid, int col, int firstRow) {
 
 }  // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<MainWindow> form;
+  MainWindow* form = nullptr;  // main, the window under test
 
   QStringList names() { return column(form->addressList, 0, 1); }
   // Keys reach the window's shortcuts only while it is the active window.
   void showActive() {
     form->show();
     form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
   }
   QStringList selected() { return column(form->selectionList, 0, 0); }
   void choose(const QString& group) {
@@ -71,27 +61,18 @@ class TestMainWindow : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
+    makeBook();
     {
       Database db;
       QCOMPARE(db.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
-      for (const Entry& e : kBook)
-        db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備２) VALUES (?,?,?,?,?)"),
-                   {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
-                    QString::fromUtf8(e.key), e.record ? QVariant(QString::fromUtf8(e.record)) : QVariant()});
+      for (const Entry& e : kBook) insertEntry(db, e);
       for (const char* group : {"友人", "仕事", "my friends"})
         db.execute(QStringLiteral("INSERT INTO コード (キー,区分) VALUES (?,'メール')"), {QString::fromUtf8(group)});
     }
-    form = std::make_unique<MainWindow>();
-    QVERIFY(form->load());
+    QVERIFY(loadMainWindow());
+    form = main.get();
   }
-  void cleanup() {
-    form.reset();
-    ui.reset();
-    home.reset();
-  }
+  void cleanup() { tearDown(); }
 
   void listsInReadingOrder() {
     QCOMPARE(names(), QStringList({"阿部", "阿部二", "o'brien", "ヤマシタ", "山田"}));
@@ -151,7 +132,7 @@ class TestMainWindow : public QObject {
     form->addAllButton->click();  // every entry in the selection
     form->removeAllButton->click();
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     form->addressList->setRow(2);
     form->editButton->click();
     EntryEditor* editor = shown<EntryEditor>();

@@ -11,10 +11,11 @@
 #include <QSet>
 #include <QtTest>
 
-#include "csv_import/csv_text.h"
+#include "book_rows.h"
 #include "csv_import/import_preview.h"
 #include "editor/clipboard_split.h"
 #include "editor/editor_fixture.h"
+#include "formats/csv_text.h"
 #include "platform/jet_like.h"
 #include "platform/secrets.h"
 #include "platform/text_codec.h"
@@ -86,20 +87,6 @@ bool anyMatches(const QString& pattern, const QStringList& fields) {
   for (const QString& field : fields)
     if (jet::like(pattern, field)) return true;
   return false;
-}
-
-QStringList query(Database& book, const QString& sql, int fields = 1) {
-  QStringList rows;
-  for (Recordset rs = book.openRecordset(sql); !rs.Eof(); rs.MoveNext()) {
-    QStringList texts;
-    for (int i = 0; i < fields; ++i) texts << rs.text(i);
-    rows << texts.join(u'|');
-  }
-  return rows;
-}
-
-QStringList storedGroups(Database& book) {
-  return query(book, QStringLiteral("SELECT キー FROM コード WHERE 区分 = 'メール' ORDER BY ID"));
 }
 
 QStringList items(QComboBox* box) {
@@ -433,8 +420,7 @@ class TestHostileInput : public QObject {
       fields[3] = group.isEmpty() ? QStringLiteral(" ") : group + QLatin1Char('/');
       expected << fields.join(u'|');
     }
-    QCOMPARE(query(f.book(), QStringLiteral("SELECT 名前,アドレス,ふりがな,キー FROM メール ORDER BY ID"), 4),
-             expected);
+    QCOMPARE(storedEntries(f.book()), expected);
     QCOMPARE(storedGroups(f.book()), groups);
     const bool oneWholeLine = lines.size() == 1 && widest == 4 && !text.isEmpty();
     record(QStringLiteral("CSV cells"), oneWholeLine ? kExact : kDocumented);

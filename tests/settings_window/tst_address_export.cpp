@@ -2,8 +2,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "book_rows.h"
 #include "file_size_limit.h"
-#include "platform/database.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
@@ -13,20 +13,12 @@
 
 namespace {
 
-struct Entry {
-  const char* name;
-  const char* address;
-  const char* reading;
-  const char* key;
-  const char* link;  // 予備１; nullptr: Null
-};
-
 // Links from both sides: entry 2 to roster row 1, roster rows 2 and 3 to entry 3 (row 2 is the
 // first), entry 4 to a roster row that does not exist. 〜 is typed in its JIS form.
 const Entry kEntries[] = {
-    {"無所属", "n@x.jp", " ", " ", nullptr},        {"二組", "two@x.jp", "ふたくみ", "X/Y/", "1"},
-    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", " "}, {"切れ", "gone@x.jp", "きれ", "WX/", "99"},
-    {"波〜", "w@x.jp", "なみ", "Y/", " "},
+    {"無所属", "n@x.jp", " ", " ", nullptr, nullptr},        {"二組", "two@x.jp", "ふたくみ", "X/Y/", nullptr, "1"},
+    {"名簿側", "r@x.jp", "めいぼがわ", "XY/", nullptr, " "}, {"切れ", "gone@x.jp", "きれ", "WX/", nullptr, "99"},
+    {"波〜", "w@x.jp", "なみ", "Y/", nullptr, " "},
 };
 
 const char* const kRoster[] = {
@@ -66,58 +58,13 @@ class TestAddressExport : public QObject {
     ui = std::make_unique<seams::TestSeams>();
     book::create(program_folder::dataFile(), bookFilePassword());
     QCOMPARE(book.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
-    for (const Entry& e : kEntries)
-      book.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)"),
-                   {QString::fromUtf8(e.name), QString::fromUtf8(e.address), QString::fromUtf8(e.reading),
-                    QString::fromUtf8(e.key), e.link ? QVariant(QString::fromUtf8(e.link)) : QVariant()});
+    for (const Entry& e : kEntries) insertEntry(book, e);
     for (const char* sql : kRoster) book.execute(QString::fromUtf8(sql));
   }
   void cleanup() {
     book.close();
     ui.reset();
     home.reset();
-  }
-
-  void csvRule_data() {
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("no extension") << "/d/book"
-                                  << "/d/book.csv";
-    QTest::newRow("capitals") << "/d/book.CSV"
-                              << "/d/book.CSV.csv";
-    QTest::newRow("csv") << "/d/book.csv"
-                         << "/d/book.csv";
-    QTest::newRow(".csv inside") << "/d/x.csv.txt"
-                                 << "/d/x.csv.txt";
-    QTest::newRow("other extension") << "/d/book.txt"
-                                     << "/d/book.txt.csv";
-  }
-  void csvRule() {
-    QFETCH(QString, chosen);
-    QTEST(address_export::csvPath(chosen), "path");
-  }
-
-  // Only a field with a comma, a quote or a line end is quoted, so other lines stay as they were.
-  void exportLine_data() {
-    QTest::addColumn<QStringList>("entry");  // name, address, reading, key
-    QTest::addColumn<QStringList>("details");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("plain, two groups") << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"} << QStringList{}
-                                       << "山田,y@x.jp,やまだ,友人,仕事";
-    QTest::newRow("blanks, no group") << QStringList{" ", "b@x.jp", " ", " "} << QStringList{} << " ,b@x.jp, ,";
-    QTest::newRow("nine empty details, no group")
-        << QStringList{"n", "n@x.jp", " ", " "} << QStringList(9, QString()) << "n,n@x.jp, ,,,,,,,,,,";
-    QTest::newRow("comma in a name") << QStringList{"佐藤, 花子", "h@x.jp", "さとう", " "} << QStringList{}
-                                     << "\"佐藤, 花子\",h@x.jp,さとう,";
-    QTest::newRow("quote, line break and comma in details and groups")
-        << QStringList{"a", "a@x.jp", "say \"a\"", "x,y/z/"}
-        << QStringList{"山", "田", "", "", "", "", "", "東京都\r\n港区", ""}
-        << "a,a@x.jp,\"say \"\"a\"\"\",山,田,,,,,,\"東京都\r\n港区\",,\"x,y\",z";
-  }
-  void exportLine() {
-    QFETCH(QStringList, entry);
-    QFETCH(QStringList, details);
-    QTEST(address_export::exportLine(entry[0], entry[1], entry[2], details, entry[3]), "line");
   }
 
   // The making stops where it is told to, and goes on to the last entry otherwise.

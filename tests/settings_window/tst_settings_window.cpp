@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
-#include <memory>
 #include <sqlite3.h>
 
 #include "main_window/main_window.h"
@@ -12,14 +11,13 @@
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/text_codec.h"
-#include "platform/ui_seams.h"
 #include "settings_window/settings_window.h"
 #include "startup/shared_book.h"
-#include "store/book.h"
 #include "store/presented_passwords.h"
 #include "store/settings.h"
 #include "shown_window.h"
 #include "test_home.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -57,13 +55,9 @@ int typeOnBegin(unsigned, void* context, void*, void* sql) {
 
 }  // namespace
 
-class TestSettingsWindow : public QObject {
+class TestSettingsWindow : public QObject, WindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<TestHome> home;
-  std::unique_ptr<seams::TestSeams> ui;
-  std::unique_ptr<MainWindow> main;
-  Database& book() { return main->book(); }
   QPointer<SettingsWindow> form;
 
   void open() {
@@ -88,17 +82,12 @@ class TestSettingsWindow : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<TestHome>();
-    ui = std::make_unique<seams::TestSeams>();
-    book::create(program_folder::dataFile(), bookFilePassword());
-    main = std::make_unique<MainWindow>();
-    QVERIFY(main->load());
+    makeBook();
+    QVERIFY(loadMainWindow());
   }
   void cleanup() {
     delete form;
-    main.reset();
-    ui.reset();
-    home.reset();
+    tearDown();
   }
 
   void opensOnThePasswordPage() {

@@ -1,10 +1,7 @@
 #include <QtTest>
 
-#include "csv_import/csv_text.h"
-#include "csv_import/import_run.h"
+#include "formats/csv_text.h"
 #include "platform/text_codec.h"
-
-using import_run::Mapping;
 
 namespace {
 
@@ -21,12 +18,6 @@ QByteArray utf16(const QString& text, bool littleEndian) {
     bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
   }
   return bytes;
-}
-
-Mapping unmapped() {
-  Mapping mapping;
-  mapping.fill(-1);
-  return mapping;
 }
 
 }  // namespace
@@ -161,40 +152,6 @@ class TestCsvText : public QObject {
   void srchk() {
     QFETCH(QString, text);
     QTEST(csv_text::srchk(text), "result");
-  }
-
-  void entryFor_data() {
-    QTest::addColumn<QStringList>("cells");
-    QTest::addColumn<QList<int>>("boxes");   // pairs: box, column
-    QTest::addColumn<QStringList>("entry");  // name, address, reading, key
-    QTest::addColumn<QStringList>("groups");
-    const QStringList line{"山田", "y@x.jp", "やまだ", "友人", "仕事", ""};
-    QTest::newRow("only the address") << QStringList{"y@x.jp"} << QList<int>{1, 0}
-                                      << QStringList{" ", "y@x.jp", " ", " "} << QStringList{};
-    QTest::newRow("main fields and two groups")
-        << line << QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4} << QStringList{"山田", "y@x.jp", "やまだ", "友人/仕事/"}
-        << QStringList{"友人", "仕事"};
-    QTest::newRow("groups in the boxes' order, not the columns'")
-        << line << QList<int>{1, 1, 3, 4, 4, 3} << QStringList{" ", "y@x.jp", " ", "仕事/友人/"}
-        << QStringList{"仕事", "友人"};
-    QTest::newRow("empty cells: blank fields, skipped groups")
-        << line << QList<int>{0, 5, 1, 5, 3, 5, 12, 3} << QStringList{" ", " ", " ", "友人/"} << QStringList{"友人"};
-    QTest::newRow("one name in two boxes")
-        << line << QList<int>{1, 1, 5, 3, 9, 3} << QStringList{" ", "y@x.jp", " ", "友人/友人/"}
-        << QStringList{"友人", "友人"};
-    QTest::newRow("slash in a group") << QStringList{"a", "A/B"} << QList<int>{0, 0, 3, 1}
-                                      << QStringList{"a", " ", " ", "A／B/"} << QStringList{"A／B"};
-    QTest::newRow("texts as they are") << QStringList{" o'brien ", "\"q\""} << QList<int>{0, 0, 1, 1}
-                                       << QStringList{" o'brien ", "\"q\"", " ", " "} << QStringList{};
-  }
-  void entryFor() {
-    QFETCH(QStringList, cells);
-    QFETCH(QList<int>, boxes);
-    Mapping mapping = unmapped();
-    for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) mapping[size_t(boxes[i])] = boxes[i + 1];
-    const import_run::NewEntry entry = import_run::entryFor([&cells](int col) { return cells.value(col); }, mapping);
-    QTEST((QStringList{entry.name, entry.address, entry.reading, entry.key}), "entry");
-    QTEST(entry.groups, "groups");
   }
 };
 

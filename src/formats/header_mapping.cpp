@@ -1,4 +1,4 @@
-#include "csv_import/header_mapping.h"
+#include "formats/header_mapping.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -88,13 +88,13 @@ Suggestion suggest(const csv_records::Records& records, int columns) {
     suggestion.joined.push_back({family, given, full});
     return columns + int(suggestion.joined.size()) - 1;
   };
-  import_run::Mapping& mapping = suggestion.mapping;
+  Mapping& mapping = suggestion.mapping;
   mapping[0] = joinedColumn(first[Family], first[Given], first[Name]);
   mapping[1] = first[Address];
   mapping[2] = joinedColumn(first[PhoneticFamily], first[PhoneticGiven], first[Reading]);
   if (mapping[2] < 0 && first[Nickname] >= 0 && kanaColumn(records, first[Nickname])) mapping[2] = first[Nickname];
-  for (int i = 0; i < groupColumns.size() && import_run::kFirstGroupBox + i < int(mapping.size()); ++i) {
-    mapping[size_t(import_run::kFirstGroupBox + i)] = groupColumns[i];
+  for (int i = 0; i < groupColumns.size() && kFirstGroupBox + i < int(mapping.size()); ++i) {
+    mapping[size_t(kFirstGroupBox + i)] = groupColumns[i];
     const QString folded = title(titles[groupColumns[i]]);
     // Only our own title names one group a cell; the others' cells list several.
     if (folded != u"グループ" && folded != u"group" && folded != u"groups")
@@ -132,15 +132,15 @@ QString rememberedCode(const QStringList& titles) {
   return QStringLiteral("取込") + QString::fromLatin1(hash.toHex().left(32));
 }
 
-QString rememberedValue(const import_run::Mapping& mapping) {
+QString rememberedValue(const Mapping& mapping) {
   QStringList columns;
   for (const int column : mapping) columns << QString::number(column);
   return columns.join(u',');
 }
 
-std::optional<import_run::Mapping> remembered(const QString& value, int columns) {
+std::optional<Mapping> remembered(const QString& value, int columns) {
   const QStringList parts = value.split(u',');
-  import_run::Mapping mapping;
+  Mapping mapping;
   if (parts.size() != qsizetype(mapping.size())) return std::nullopt;
   for (size_t i = 0; i < mapping.size(); ++i) {
     bool ok = false;

@@ -1,4 +1,4 @@
-#include "csv_import/csv_text.h"
+#include "formats/csv_text.h"
 
 #include <QBuffer>
 #include <QStringDecoder>

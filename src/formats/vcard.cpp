@@ -1,11 +1,11 @@
-#include "csv_import/vcard.h"
+#include "formats/vcard.h"
 
 #include <QStringDecoder>
 #include <optional>
 #include <utility>
 
-#include "csv_import/file_pieces.h"
-#include "csv_import/header_mapping.h"
+#include "formats/file_pieces.h"
+#include "formats/header_mapping.h"
 
 namespace vcard {
 

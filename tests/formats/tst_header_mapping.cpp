@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "csv_import/header_mapping.h"
+#include "formats/header_mapping.h"
 
 using header_mapping::Suggestion;
 
@@ -128,7 +128,7 @@ class TestHeaderMapping : public QObject {
   }
 
   void remembered() {
-    import_run::Mapping mapping;
+    header_mapping::Mapping mapping;
     mapping.fill(-1);
     mapping[0] = 4;
     mapping[1] = 0;

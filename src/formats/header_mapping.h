@@ -4,13 +4,18 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/import_run.h"
+#include "formats/csv_records.h"
 
 namespace header_mapping {
+
+// What each mapping box maps: 0 name, 1 address, 2 reading, 3 to 12 the groups in order; the
+// value is the preview column, -1 when the box is unset.
+using Mapping = std::array<int, 13>;
+constexpr int kFirstGroupBox = 3;
 
 // A column to append, joined from a family name and a given name column; where a full name
 // column is given and not empty in a row, that row takes it instead.
@@ -21,10 +26,10 @@ struct Joined {
 };
 
 struct Suggestion {
-  bool header = false;          // the first record holds titles, not an entry
-  import_run::Mapping mapping;  // -1 where no column fits; may name the joined columns
-  QSet<int> listColumns;        // group columns whose cells list several groups
-  std::vector<Joined> joined;   // numbered from the file's column count on
+  bool header = false;         // the first record holds titles, not an entry
+  Mapping mapping;             // -1 where no column fits; may name the joined columns
+  QSet<int> listColumns;       // group columns whose cells list several groups
+  std::vector<Joined> joined;  // numbered from the file's column count on
 };
 
 // The suggestion for records whose widest has columns fields. A first record is taken for
@@ -46,8 +51,8 @@ QStringList listedGroups(const QString& cell);
 
 // The settings code under which the last mapping for files of these titles is kept.
 QString rememberedCode(const QStringList& titles);
-QString rememberedValue(const import_run::Mapping& mapping);
+QString rememberedValue(const Mapping& mapping);
 // The kept mapping, when it fits a preview of columns columns.
-std::optional<import_run::Mapping> remembered(const QString& value, int columns);
+std::optional<Mapping> remembered(const QString& value, int columns);
 
 }  // namespace header_mapping

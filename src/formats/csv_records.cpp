@@ -1,9 +1,9 @@
-#include "csv_import/csv_records.h"
+#include "formats/csv_records.h"
 
 #include <QStringDecoder>
 #include <optional>
 
-#include "csv_import/csv_text.h"
+#include "formats/csv_text.h"
 
 namespace csv_records {
 

@@ -1,4 +1,4 @@
-#include "csv_import/file_pieces.h"
+#include "formats/file_pieces.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "csv_import/vcard.h"
+#include "formats/vcard.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/csv_text.h"
-#include "csv_import/file_pieces.h"
+#include "formats/csv_records.h"
+#include "formats/csv_text.h"
+#include "formats/file_pieces.h"
 
 namespace vcard {
 

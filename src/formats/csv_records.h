@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "csv_import/csv_text.h"
-#include "csv_import/file_pieces.h"
+#include "formats/csv_text.h"
+#include "formats/file_pieces.h"
 
 namespace csv_records {
 

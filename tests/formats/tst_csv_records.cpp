@@ -1,8 +1,8 @@
 #include <QBuffer>
 #include <QtTest>
 
-#include "csv_import/csv_records.h"
-#include "csv_import/csv_text.h"
+#include "formats/csv_records.h"
+#include "formats/csv_text.h"
 #include "platform/text_codec.h"
 
 namespace {
