@@ -59,7 +59,7 @@ void EntryEditor::registerClicked() {
 }
 
 // What both writes store, the apostrophe record made while the texts are encoded.
-entries::Fields EntryEditor::entryFields() {
+entries::Entry EntryEditor::entryFields() {
   QStringList groups;
   for (int row = 0; row < entryGroups->Rows(); ++row) groups << entryGroups->TextMatrix(row, 0);
   QString record;
@@ -67,7 +67,7 @@ entries::Fields EntryEditor::entryFields() {
   for (int i = 0; i < 3; ++i)
     texts << apostrophe::apchk(orBlank(entryBoxes[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
   if (record.isEmpty()) record = kBlank;
-  return {texts[0], texts[1], texts[2], record, membership_key::build(groups)};
+  return entries::edited(texts[0], texts[1], texts[2], membership_key::build(groups), record);
 }
 
 // The engine numbers the row inside the register's transaction, so no marker row is needed to
@@ -98,9 +98,9 @@ bool EntryEditor::hasDetails() const {
 }
 
 // The nine detail columns, each blank box as " ".
-QVariantList EntryEditor::detailValues() const {
-  QVariantList values;
-  for (const QLineEdit* box : detailBoxes) values << orBlank(box->text());
+DetailRecord::Details EntryEditor::detailValues() const {
+  DetailRecord::Details values;
+  for (size_t box = 0; box < detailBoxes.size(); ++box) values[box] = orBlank(detailBoxes[box]->text());
   return values;
 }
 
