@@ -201,8 +201,8 @@ void EntryEditor::addGroup(const QString& name) {
 void EntryEditor::linkRosterRow(const std::optional<DetailRecord::Details>& details, const QString& rosterId) {
   if (details)
     for (size_t box = 0; box < detailBoxes.size(); ++box) detailBoxes[box]->setText((*details)[box]);
-  rosterLinks_[0] = rosterId;
-  rosterLinks_[1].clear();
+  linkedRosterId_ = rosterId;
+  rosterIdLinkingHere_.clear();
 }
 
 void EntryEditor::showCurrentEntry() {
@@ -229,15 +229,15 @@ void EntryEditor::showCurrentEntry() {
     const std::optional<DetailRecord> roster = roster::byId(book_, *entry->rosterLink);
     if (!roster) return;
     showRosterRow(*roster);
-    rosterLinks_[0] = QString::number(roster->id);
-    rosterLinks_[1].clear();
+    linkedRosterId_ = QString::number(roster->id);
+    rosterIdLinkingHere_.clear();
     return;
   }
   const std::optional<DetailRecord> roster = roster::linkedTo(book_, entryId_);
   if (!roster) return;
   showRosterRow(*roster);
-  rosterLinks_[0].clear();
-  rosterLinks_[1] = QString::number(roster->id);
+  linkedRosterId_.clear();
+  rosterIdLinkingHere_ = QString::number(roster->id);
   // A spouse's row: the shared household fields belong to the partner's entry.
   if (roster->spouse)
     for (size_t i = kFirstSharedDetail; i < detailBoxes.size(); ++i) detailBoxes[i]->setEnabled(false);

@@ -68,9 +68,11 @@ class EntryEditor : public QWidget {
   QFrame* detailFrameLeft;
   QFrame* detailFrameRight;
 
-  QString entryId_;                     // the entry's ID; empty for a new entry
-  std::array<QString, 3> rosterLinks_;  // 0 roster row the entry links to, 1 roster row linking to the
-                                        // entry, 2 the registered entry's ID or "NG"
+  QString entryId_;  // the entry's ID; empty for a new entry
+  // The roster row the entry links to (its 予備１), and the one naming the entry through its メール
+  // or 携帯メール; empty for none. At most one is set: the register updates or unlinks that row.
+  QString linkedRosterId_;
+  QString rosterIdLinkingHere_;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -84,7 +86,7 @@ class EntryEditor : public QWidget {
   entries::Entry entryFields();
   DetailRecord::Details detailValues() const;
   bool hasDetails() const;
-  void saveDetails();
+  void saveDetails(const QString& entryId);
   void openChild(QWidget* child);
   void addGroup(const QString& name);
   void linkRosterRow(const std::optional<DetailRecord::Details>& details, const QString& rosterId);

@@ -42,15 +42,13 @@ void EntryEditor::registerClicked() {
   // waits while the message is up.
   if (entryBoxes[1]->text().isEmpty()) {
     seams::messages().tell(this, QStringLiteral("アドレスが入力されていません。"));
-    rosterLinks_[2] = QStringLiteral("NG");
     return;
   }
   const bool inserting = mainWindow_->editorMode() == EditorMode::Insert;
   {
     // The entry and its details are stored together or not at all.
     Database::Transaction change(book_);
-    rosterLinks_[2] = inserting ? insertEntry() : updateEntry();
-    saveDetails();
+    saveDetails(inserting ? insertEntry() : updateEntry());
     change.commit();
   }
   // Closed first: should the refresh fail, the stored entry cannot be registered a second time.
@@ -104,26 +102,25 @@ DetailRecord::Details EntryEditor::detailValues() const {
   return values;
 }
 
-// After the entry is written (its ID in rosterLinks_[2]): update, unlink or create its roster row.
-void EntryEditor::saveDetails() {
-  const QString& entry = rosterLinks_[2];
+// After the entry with that ID is written: update, unlink or create its roster row.
+void EntryEditor::saveDetails(const QString& entryId) {
   const bool details = hasDetails();
-  if (!rosterLinks_[0].isEmpty()) {
+  if (!linkedRosterId_.isEmpty()) {
     if (!details) {
-      entries::setRosterLink(book_, entry, kBlank);
+      entries::setRosterLink(book_, entryId, kBlank);
       return;
     }
-    writeRosterRow(rosterLinks_[0]);
-    entries::setRosterLink(book_, entry, rosterLinks_[0]);
-  } else if (!rosterLinks_[1].isEmpty()) {
+    writeRosterRow(linkedRosterId_);
+    entries::setRosterLink(book_, entryId, linkedRosterId_);
+  } else if (!rosterIdLinkingHere_.isEmpty()) {
     if (details) {
-      writeRosterRow(rosterLinks_[1]);
+      writeRosterRow(rosterIdLinkingHere_);
       return;
     }
     // The roster row names the entry: cut that name, through メール when it is there.
-    roster::unlinkEntry(book_, rosterLinks_[1], entry);
+    roster::unlinkEntry(book_, rosterIdLinkingHere_, entryId);
   } else if (details) {
-    entries::setRosterLink(book_, entry, insertRosterRow());
+    entries::setRosterLink(book_, entryId, insertRosterRow());
   }
 }
 
