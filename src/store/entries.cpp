@@ -16,67 +16,48 @@ namespace {
 
 using Columns = std::vector<int>;
 
-QVariant orNull(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
-std::optional<QString> unlessNull(const QVariant& value) {
-  return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+// A member of an entry as bound to a statement, and as set from a column read.
+QVariant bound(qint64 number) { return number; }
+QVariant bound(const QString& text) { return text; }
+QVariant bound(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
+void assign(qint64& number, const QVariant& value) { number = value.toLongLong(); }
+void assign(QString& text, const QVariant& value) { text = value.toString(); }
+void assign(std::optional<QString>& text, const QVariant& value) {
+  text = value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
 }
 
-QVariant valueOf(const Entry& entry, int column) {
+// Calls visit with the entry's member that holds the column: the one place the two meet.
+template <typename AnEntry, typename Visit>
+auto visitMember(AnEntry& entry, int column, const Visit& visit) {
   switch (column) {
     case Entry::kId:
-      return entry.id;
+      return visit(entry.id);
     case Entry::kName:
-      return entry.name;
+      return visit(entry.name);
     case Entry::kAddress:
-      return entry.address;
+      return visit(entry.address);
     case Entry::kReading:
-      return entry.reading;
+      return visit(entry.reading);
     case Entry::kKey:
-      return entry.key;
+      return visit(entry.key);
     case Entry::kRosterLink:
-      return orNull(entry.rosterLink);
-    case Entry::kRecord:
-      return orNull(entry.record);
+      return visit(entry.rosterLink);
   }
-  return {};
-}
-
-void setValue(Entry& entry, int column, const QVariant& value) {
-  switch (column) {
-    case Entry::kId:
-      entry.id = value.toLongLong();
-      break;
-    case Entry::kName:
-      entry.name = value.toString();
-      break;
-    case Entry::kAddress:
-      entry.address = value.toString();
-      break;
-    case Entry::kReading:
-      entry.reading = value.toString();
-      break;
-    case Entry::kKey:
-      entry.key = value.toString();
-      break;
-    case Entry::kRosterLink:
-      entry.rosterLink = unlessNull(value);
-      break;
-    case Entry::kRecord:
-      entry.record = unlessNull(value);
-      break;
-  }
+  return visit(entry.record);  // Entry::kRecord
 }
 
 QVariantList valuesOf(const Entry& entry, const Columns& columns) {
   QVariantList values;
-  for (const int column : columns) values << valueOf(entry, column);
+  for (const int column : columns)
+    values << visitMember(entry, column, [](const auto& member) { return bound(member); });
   return values;
 }
 
 // A row read from the columns, in their order.
 Entry entryFrom(const Row& row, const Columns& columns) {
   Entry entry;
-  for (size_t i = 0; i < columns.size(); ++i) setValue(entry, columns[i], row.value(int(i)));
+  for (size_t i = 0; i < columns.size(); ++i)
+    visitMember(entry, columns[i], [&](auto& member) { assign(member, row.value(int(i))); });
   return entry;
 }
 
