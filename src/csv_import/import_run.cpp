@@ -57,7 +57,7 @@ class Storer {
 
  private:
   void storeRows(qsizetype from, qsizetype to) {
-    std::vector<QVariant> links;
+    std::vector<std::optional<QString>> links;
     links.reserve(size_t(to - from));
     for (qsizetype i = from; i < to; ++i) {
       const NewEntry& entry = entries_[size_t(i)];
@@ -70,18 +70,27 @@ class Storer {
     }
     entries::insertImported(db_, to - from, [&](qsizetype i) {
       const NewEntry& entry = entries_[size_t(from + i)];
-      return QVariantList{entry.name, entry.address, entry.reading, entry.key, links[size_t(i)]};
+      entries::Entry imported;
+      imported.name = entry.name;
+      imported.address = entry.address;
+      imported.reading = entry.reading;
+      imported.key = entry.key;
+      imported.rosterLink = links[size_t(i)];
+      return imported;
     });
   }
 
-  // The roster row of the entry's line, made by its first entry; Null without details.
-  QVariant rosterLink(const NewEntry& entry) {
-    if (entry.details.isEmpty()) return {};
+  // The roster row of the entry's line, made by its first entry; none without details.
+  std::optional<QString> rosterLink(const NewEntry& entry) {
+    if (entry.details.isEmpty()) return std::nullopt;
     auto found = rosters_.constFind(entry.line);
     if (found != rosters_.cend()) return *found;
     // A person's blank details are stored as the editor stores them: one space.
-    roster::Details details;
-    for (const QString& detail : entry.details) details << (detail.isEmpty() ? kBlank : detail);
+    DetailRecord::Details details;
+    for (size_t detail = 0; detail < details.size(); ++detail) {
+      const QString text = entry.details.value(qsizetype(detail));
+      details[detail] = text.isEmpty() ? kBlank : text;
+    }
     return *rosters_.insert(entry.line, roster::insert(db_, details));
   }
 

@@ -17,19 +17,23 @@ struct Column {
   const char* header;
   int width;           // twips
   const char* sample;  // a value of the longest usual shape, shown whole: the column widens for it
+  DetailRecord::Detail detail;
 };
 
-// In the order of the roster search's fields; the ID column is hidden.
-const char* const kPhone = "090-1234-5678";
-const Column kColumns[10] = {
-    {"姓", 750, ""},      {"名", 750, ""},      {"携帯電話", 1350, kPhone}, {"郵便番号", 900, "150-0001"},
-    {"住所１", 4000, ""}, {"住所２", 4000, ""}, {"ＴＥＬ", 1350, kPhone},   {"ＦＡＸ", 1350, kPhone},
-    {"備考", 1500, ""},   {"", 0, ""},
+const char* const kPhoneSample = "090-1234-5678";
+const Column kColumns[DetailRecord::kDetails] = {
+    {"姓", 750, "", DetailRecord::kFamily},
+    {"名", 750, "", DetailRecord::kGiven},
+    {"携帯電話", 1350, kPhoneSample, DetailRecord::kMobile},
+    {"郵便番号", 900, "150-0001", DetailRecord::kPostalCode},
+    {"住所１", 4000, "", DetailRecord::kFirstLine},
+    {"住所２", 4000, "", DetailRecord::kSecondLine},
+    {"ＴＥＬ", 1350, kPhoneSample, DetailRecord::kPhone},
+    {"ＦＡＸ", 1350, kPhoneSample, DetailRecord::kFacsimile},
+    {"備考", 1500, "", DetailRecord::kNote},
 };
-constexpr int kIdColumn = 9;
-
-// For each editor detail box, the grid column it is filled from.
-constexpr int kBoxColumns[9] = {0, 1, 2, 8, 3, 6, 7, 4, 5};
+// After the details, hidden.
+constexpr int kIdColumn = DetailRecord::kDetails;
 
 }  // namespace
 
@@ -48,16 +52,17 @@ DetailSearch::DetailSearch(Database& book, QWidget* editor, const QPoint& place)
   connect(searchBox, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
 
   results->setFixedRows(1);
-  results->setCols(10);
+  results->setCols(kIdColumn + 1);
   results->setRows(2);
   results->setRow(0);
-  for (int col = 0; col < 10; ++col) {
+  for (int col = 0; col <= kIdColumn; ++col) {
     results->setCol(col);
-    const Column& column = kColumns[col];
-    const int needed = *column.sample ? results->ColWidthFor(QString::fromUtf8(column.sample)) : 0;
-    results->setColWidth(col, std::max(column.width, needed));
+    const bool detail = col < kIdColumn;
+    const char* sample = detail ? kColumns[col].sample : "";
+    const int needed = *sample ? results->ColWidthFor(QString::fromUtf8(sample)) : 0;
+    results->setColWidth(col, detail ? std::max(kColumns[col].width, needed) : 0);
     results->setCellAlignment(FlexGrid::kAlignLeftCenter);
-    results->setText(QString::fromUtf8(column.header));
+    results->setText(detail ? QString::fromUtf8(kColumns[col].header) : QString());
   }
 }
 
@@ -65,19 +70,18 @@ DetailSearch::DetailSearch(Database& book, QWidget* editor, const QPoint& place)
 void DetailSearch::searchClicked() {
   // A row matches when any of the nine columns contains the text; pattern characters in it keep
   // their meaning.
-  Recordset rs = roster::search(book_, searchBox->text());
+  found_ = roster::search(book_, searchBox->text());
   results->setRows(1);
-  if (rs.Eof()) {
+  if (found_.empty()) {
     results->setRows(2);
     return;
   }
-  rs.MoveLast();
-  results->setRows(rs.RecordCount() + 1);
+  results->setRows(int(found_.size()) + 1);
   results->setVisible(false);
-  rs.MoveFirst();
-  for (int row = 1; !rs.Eof(); ++row, rs.MoveNext())
-    for (int col = 0; col < 10; ++col)
-      if (!rs.Fields(col).isNull()) results->setTextMatrix(row, col, rs.text(col));
+  for (int row = 1; const DetailRecord& record : found_) {
+    for (int col = 0; col < kIdColumn; ++col) results->setTextMatrix(row, col, record.details[kColumns[col].detail]);
+    results->setTextMatrix(row++, kIdColumn, QString::number(record.id));
+  }
   selectRow(1);
   results->setVisible(true);
 }
@@ -92,11 +96,13 @@ void DetailSearch::selectRow(int row) {
 // "決定": the chosen row's details into the editor, linked from the entry. On the header row
 // the boxes stay and both links go, so the next register makes a new roster row.
 void DetailSearch::chooseClicked() {
-  const int row = results->Row();
-  QStringList details;
-  if (row != 0)
-    for (int box = 0; box < 9; ++box) details << results->TextMatrix(row, kBoxColumns[box]);
-  emit chosen(details, results->TextMatrix(row, kIdColumn));
+  const auto row = size_t(results->Row());
+  if (row == 0)
+    emit chosen(std::nullopt, QString());
+  else if (row <= found_.size())
+    emit chosen(found_[row - 1].details, QString::number(found_[row - 1].id));
+  else
+    emit chosen(DetailRecord::Details{}, QString());
   close();
 }
 

@@ -3,6 +3,10 @@
 // to the chosen row. The editor is disabled while it is open.
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "store/detail_record.h"
 
 class FlexGrid;
 class Database;
@@ -26,9 +30,9 @@ class DetailSearch : public QWidget {
   FlexGrid* results;          // roster rows found; column 9 (hidden) holds the row's ID
 
  signals:
-  // "決定": the nine details of the chosen row in the editor's box order (none on the header
-  // row) and the row's ID (empty on the header row).
-  void chosen(const QStringList& details, const QString& rosterId);
+  // "決定": the details of the chosen row (none on the header row, blanks on the empty row of a
+  // search that found none) and the row's ID (empty on either).
+  void chosen(const std::optional<DetailRecord::Details>& details, const QString& rosterId);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -36,4 +40,5 @@ class DetailSearch : public QWidget {
  private:
   Database& book_;
   QPointer<QWidget> editor_;
+  std::vector<DetailRecord> found_;  // the rows below the header, in their order
 };

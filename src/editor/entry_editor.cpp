@@ -69,7 +69,7 @@ const Box kDetailBoxes[9] = {
 };
 
 // The detail boxes a spouse's roster row shares with its partner: postal code to address 2.
-constexpr int kFirstSharedDetail = 4;
+constexpr int kFirstSharedDetail = DetailRecord::kPostalCode;
 
 // The rectangle around the detail boxes, from 120,3510 to 6600,4980.
 QFrame* line(QWidget* window, const QString& name, int left, int top, int right, int bottom) {
@@ -83,7 +83,7 @@ QFrame* line(QWidget* window, const QString& name, int left, int top, int right,
 }
 
 // A stored text the editor shows as an empty box.
-bool blank(const QVariant& value) { return value.isNull() || value.toString() == QLatin1String(" "); }
+bool blank(const QString& text) { return text.isEmpty() || text == QLatin1String(" "); }
 
 }  // namespace
 
@@ -198,56 +198,54 @@ void EntryEditor::addGroup(const QString& name) {
 
 // The association window's choice: its details into the boxes (none on its header row), the
 // entry linked to its row, so the next register updates that row or makes a new one.
-void EntryEditor::linkRosterRow(const QStringList& details, const QString& rosterId) {
-  for (qsizetype box = 0; box < details.size() && box < qsizetype(detailBoxes.size()); ++box)
-    detailBoxes[size_t(box)]->setText(details[box]);
-  rosterLinks_[0] = rosterId;
-  rosterLinks_[1].clear();
+void EntryEditor::linkRosterRow(const std::optional<DetailRecord::Details>& details, const QString& rosterId) {
+  if (details)
+    for (size_t box = 0; box < detailBoxes.size(); ++box) detailBoxes[box]->setText((*details)[box]);
+  linkedRosterId_ = rosterId;
+  rosterIdLinkingHere_.clear();
 }
 
 void EntryEditor::showCurrentEntry() {
-  const Recordset rs = entries::byId(book_, mainWindow_->currentEntryId());
-  if (rs.Eof()) {
+  const std::optional<entries::Entry> entry = entries::byId(book_, mainWindow_->currentEntryId());
+  if (!entry) {
     // Another program has deleted it from the shared book since the list was filled.
     seams::messages().tell(mainWindow_->window(),
                            QStringLiteral("このアドレスは既に削除されています。\n一覧を更新します。"));
     mainWindow_->refreshList();
     return;
   }
-  for (int i = 0; i < 3; ++i) {
-    const QVariant stored = rs.Fields(1 + i);
-    if (!blank(stored)) entryBoxes[i]->setText(apostrophe::shown(stored, rs.Fields(6), i));
-  }
-  const QStringList groups = membership_key::read(rs.text(4));
+  const std::array<const QString*, 3> stored = {&entry->name, &entry->address, &entry->reading};
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (!blank(*stored[i])) entryBoxes[i]->setText(apostrophe::shown(*stored[i], entry->record, int(i)));
+  const QStringList groups = membership_key::read(entry->key);
   for (int n = 0; n < groups.size(); ++n) {
     entryGroups->setRows(n + 1);
     entryGroups->setTextMatrix(n, 0, groups[n]);
   }
-  entryId_ = rs.text(0);
+  entryId_ = QString::number(entry->id);
 
   // The entry's own link first; a roster row naming the entry only when it has none.
-  const QVariant link = rs.Fields(5);
-  if (!blank(link)) {
-    const Recordset roster = roster::byId(book_, link.toString());
-    if (roster.Eof()) return;
-    showRosterRow(roster);
-    rosterLinks_[0] = roster.text(10);
-    rosterLinks_[1].clear();
+  if (entry->rosterLink && !blank(*entry->rosterLink)) {
+    const std::optional<DetailRecord> roster = roster::byId(book_, *entry->rosterLink);
+    if (!roster) return;
+    showRosterRow(*roster);
+    linkedRosterId_ = QString::number(roster->id);
+    rosterIdLinkingHere_.clear();
     return;
   }
-  const Recordset roster = roster::linkedTo(book_, entryId_);
-  if (roster.Eof()) return;
-  showRosterRow(roster);
-  rosterLinks_[0].clear();
-  rosterLinks_[1] = roster.text(10);
+  const std::optional<DetailRecord> roster = roster::linkedTo(book_, entryId_);
+  if (!roster) return;
+  showRosterRow(*roster);
+  linkedRosterId_.clear();
+  rosterIdLinkingHere_ = QString::number(roster->id);
   // A spouse's row: the shared household fields belong to the partner's entry.
-  if (roster.Fields(9).toBool())
-    for (int i = kFirstSharedDetail; i < 9; ++i) detailBoxes[i]->setEnabled(false);
+  if (roster->spouse)
+    for (size_t i = kFirstSharedDetail; i < detailBoxes.size(); ++i) detailBoxes[i]->setEnabled(false);
 }
 
-void EntryEditor::showRosterRow(const Recordset& row) {
-  for (int i = 0; i < 9; ++i)
-    if (!blank(row.Fields(i))) detailBoxes[i]->setText(row.text(i));
+void EntryEditor::showRosterRow(const DetailRecord& row) {
+  for (size_t i = 0; i < detailBoxes.size(); ++i)
+    if (!blank(row.details[i])) detailBoxes[i]->setText(row.details[i]);
 }
 
 // "ＣＢ貼付"

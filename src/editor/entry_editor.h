@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 
+#include "store/detail_record.h"
 #include "store/entries.h"
 
 class Database;
@@ -17,7 +18,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Recordset;
 
 class EntryEditor : public QWidget {
   Q_OBJECT
@@ -48,7 +48,8 @@ class EntryEditor : public QWidget {
   void detailSearchClicked();
 
   std::array<QLineEdit*, 3> entryBoxes{};  // 0 name, 1 address, 2 reading
-  std::array<QLineEdit*, 9> detailBoxes{};  // detail: 姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２
+  // detail: 姓, 名, 携帯電話, 備考, 郵便番号, ＴＥＬ, ＦＡＸ, 住所１, 住所２, as DetailRecord::Detail
+  std::array<QLineEdit*, DetailRecord::kDetails> detailBoxes{};
   std::map<int, QLabel*> captions;  // captions beside the boxes, by their index
   QLabel* groupHeading;             // "グループ設定"
   QPushButton* registerButton;      // "登録"
@@ -67,9 +68,11 @@ class EntryEditor : public QWidget {
   QFrame* detailFrameLeft;
   QFrame* detailFrameRight;
 
-  QString entryId_;                     // the entry's ID; empty for a new entry
-  std::array<QString, 3> rosterLinks_;  // 0 roster row the entry links to, 1 roster row linking to the
-                                        // entry, 2 the registered entry's ID or "NG"
+  QString entryId_;  // the entry's ID; empty for a new entry
+  // The roster row the entry links to (its 予備１), and the one naming the entry through its メール
+  // or 携帯メール; empty for none. At most one is set: the register updates or unlinks that row.
+  QString linkedRosterId_;
+  QString rosterIdLinkingHere_;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,14 +82,14 @@ class EntryEditor : public QWidget {
   void connectHandlers();
   void setUpGrids();
   void readOnly();
-  void showRosterRow(const Recordset& row);
-  entries::Fields entryFields();
-  QVariantList detailValues() const;
+  void showRosterRow(const DetailRecord& row);
+  entries::Entry entryFields();
+  DetailRecord::Details detailValues() const;
   bool hasDetails() const;
-  void saveDetails();
+  void saveDetails(const QString& entryId);
   void openChild(QWidget* child);
   void addGroup(const QString& name);
-  void linkRosterRow(const QStringList& details, const QString& rosterId);
+  void linkRosterRow(const std::optional<DetailRecord::Details>& details, const QString& rosterId);
 
   MainWindowLink* mainWindow_;
   Database& book_;

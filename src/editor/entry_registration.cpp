@@ -42,15 +42,13 @@ void EntryEditor::registerClicked() {
   // waits while the message is up.
   if (entryBoxes[1]->text().isEmpty()) {
     seams::messages().tell(this, QStringLiteral("アドレスが入力されていません。"));
-    rosterLinks_[2] = QStringLiteral("NG");
     return;
   }
   const bool inserting = mainWindow_->editorMode() == EditorMode::Insert;
   {
     // The entry and its details are stored together or not at all.
     Database::Transaction change(book_);
-    rosterLinks_[2] = inserting ? insertEntry() : updateEntry();
-    saveDetails();
+    saveDetails(inserting ? insertEntry() : updateEntry());
     change.commit();
   }
   // Closed first: should the refresh fail, the stored entry cannot be registered a second time.
@@ -59,7 +57,7 @@ void EntryEditor::registerClicked() {
 }
 
 // What both writes store, the apostrophe record made while the texts are encoded.
-entries::Fields EntryEditor::entryFields() {
+entries::Entry EntryEditor::entryFields() {
   QStringList groups;
   for (int row = 0; row < entryGroups->Rows(); ++row) groups << entryGroups->TextMatrix(row, 0);
   QString record;
@@ -67,7 +65,7 @@ entries::Fields EntryEditor::entryFields() {
   for (int i = 0; i < 3; ++i)
     texts << apostrophe::apchk(orBlank(entryBoxes[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
   if (record.isEmpty()) record = kBlank;
-  return {texts[0], texts[1], texts[2], record, membership_key::build(groups)};
+  return entries::edited(texts[0], texts[1], texts[2], membership_key::build(groups), record);
 }
 
 // The engine numbers the row inside the register's transaction, so no marker row is needed to
@@ -98,32 +96,31 @@ bool EntryEditor::hasDetails() const {
 }
 
 // The nine detail columns, each blank box as " ".
-QVariantList EntryEditor::detailValues() const {
-  QVariantList values;
-  for (const QLineEdit* box : detailBoxes) values << orBlank(box->text());
+DetailRecord::Details EntryEditor::detailValues() const {
+  DetailRecord::Details values;
+  for (size_t box = 0; box < detailBoxes.size(); ++box) values[box] = orBlank(detailBoxes[box]->text());
   return values;
 }
 
-// After the entry is written (its ID in rosterLinks_[2]): update, unlink or create its roster row.
-void EntryEditor::saveDetails() {
-  const QString& entry = rosterLinks_[2];
+// After the entry with that ID is written: update, unlink or create its roster row.
+void EntryEditor::saveDetails(const QString& entryId) {
   const bool details = hasDetails();
-  if (!rosterLinks_[0].isEmpty()) {
+  if (!linkedRosterId_.isEmpty()) {
     if (!details) {
-      entries::setRosterLink(book_, entry, kBlank);
+      entries::setRosterLink(book_, entryId, kBlank);
       return;
     }
-    writeRosterRow(rosterLinks_[0]);
-    entries::setRosterLink(book_, entry, rosterLinks_[0]);
-  } else if (!rosterLinks_[1].isEmpty()) {
+    writeRosterRow(linkedRosterId_);
+    entries::setRosterLink(book_, entryId, linkedRosterId_);
+  } else if (!rosterIdLinkingHere_.isEmpty()) {
     if (details) {
-      writeRosterRow(rosterLinks_[1]);
+      writeRosterRow(rosterIdLinkingHere_);
       return;
     }
     // The roster row names the entry: cut that name, through メール when it is there.
-    roster::unlinkEntry(book_, rosterLinks_[1], entry);
+    roster::unlinkEntry(book_, rosterIdLinkingHere_, entryId);
   } else if (details) {
-    entries::setRosterLink(book_, entry, insertRosterRow());
+    entries::setRosterLink(book_, entryId, insertRosterRow());
   }
 }
 

@@ -25,19 +25,19 @@ bool forEachLine(Database& db, const QString& group, bool withDetails, Format fo
   std::optional<roster::DetailsIndex> roster;
   if (withDetails) roster.emplace(db);
   qsizetype done = 0;
-  return entries::forEachExported(db, group, kEntriesPerPage, [&](const Row& row) {
-    const QVariant record = row.value(6);
-    const QString name = row.text(0);
-    const QString address = row.text(1);
-    const QStringList details =
-        roster ? roster->detailsFor(row.value(4), row.value(5).toLongLong()).value_or(kNoDetails) : QStringList();
+  return entries::forEachExported(db, group, kEntriesPerPage, [&](const entries::Entry& entry) {
+    const QStringList details = roster ? roster->detailsFor(entry).value_or(kNoDetails) : QStringList();
     // A vCard is read by other programs, so it holds the texts as the lists show them, apostrophes put back.
-    const auto shown = [&](int field, int index) { return apostrophe::shown(row.value(field), record, index); };
-    const QString text = format == Format::Csv ? export_lines::csvLine(name, address, row.text(2), details, row.text(3))
-                                               : export_lines::vcardText(shown(0, 0), shown(1, 1), shown(2, 2),
-                                                                         membership_key::read(row.text(3)), details);
+    const auto shown = [&entry](const QString& field, int index) {
+      return apostrophe::shown(field, entry.record, index);
+    };
+    const QString text =
+        format == Format::Csv
+            ? export_lines::csvLine(entry.name, entry.address, entry.reading, details, entry.key)
+            : export_lines::vcardText(shown(entry.name, 0), shown(entry.address, 1), shown(entry.reading, 2),
+                                      membership_key::read(entry.key), details);
     ++done;
-    return take({text, name, address}, done, std::max(total, done));
+    return take({text, entry.name, entry.address}, done, std::max(total, done));
   });
 }
 

@@ -7,8 +7,7 @@
 #include "store/entries.h"
 
 void SettingsWindow::recoverGroupsClicked() {
-  for (Recordset keys = entries::keys(book_); !keys.Eof(); keys.MoveNext()) {
-    const QString key = keys.text(0);
+  for (const QString& key : entries::keys(book_)) {
     // Only text followed by "/" is a name; the no-group key " " yields none, and an empty
     // piece is no name either.
     qsizetype start = 0;

@@ -55,8 +55,11 @@ QString aprest(const QString& text, const QString& record, int index) {
 }
 
 QString shown(const QVariant& field, const QVariant& record, int index) {
-  const QString text = field.toString();
-  return record.isNull() ? text : aprest(text, record.toString(), index);
+  return shown(field.toString(), record.isNull() ? std::nullopt : std::optional<QString>(record.toString()), index);
+}
+
+QString shown(const QString& field, const std::optional<QString>& record, int index) {
+  return record ? aprest(field, *record, index) : field;
 }
 
 }  // namespace apostrophe

@@ -3,6 +3,7 @@
 // address and reading and notes where each stood, e.g. "N2N4F2".
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace apostrophe {
 
@@ -19,5 +20,6 @@ QString aprest(const QString& text, const QString& record, int index);
 
 // A stored field as shown: a Null record means the entry never had one (an imported entry).
 QString shown(const QVariant& field, const QVariant& record, int index);
+QString shown(const QString& field, const std::optional<QString>& record, int index);
 
 }  // namespace apostrophe

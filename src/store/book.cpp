@@ -14,13 +14,13 @@ namespace book {
 // Column names are the ones every window's statements use; counters never reuse a number.
 const std::vector<Table>& tables() {
   static const std::vector<Table> kTables = {
-      {"メール",
+      {kEntries,
        {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "名前 TEXT", "アドレス TEXT", "ふりがな TEXT", "キー TEXT",
         "予備１ TEXT", "予備２ TEXT"}},
       {"クローン", {"ID INTEGER", "ID2 INTEGER", "名前 TEXT", "アドレス TEXT"}},
       {"パラメータ", {"コード TEXT UNIQUE", "値 TEXT"}},
       {"コード", {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "区分 TEXT", "キー TEXT", "予備１ TEXT", "予備２ TEXT"}},
-      {"名簿",
+      {kRoster,
        {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "姓 TEXT", "名 TEXT", "携帯電話 TEXT", "サークルネーム TEXT",
         "郵便番号 TEXT", "ＴＥＬ TEXT", "ＦＡＸ TEXT", "住所１ TEXT", "住所２ TEXT", "配偶者フラグ BOOLEAN DEFAULT 0",
         "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"}},
@@ -29,6 +29,22 @@ const std::vector<Table>& tables() {
 }
 
 QString columnName(const char* definition) { return QString::fromUtf8(definition).section(QLatin1Char(' '), 0, 0); }
+
+namespace {
+
+const Table& table(const char* name) {
+  return *std::ranges::find_if(tables(), [name](const Table& table) { return qstrcmp(table.name, name) == 0; });
+}
+
+}  // namespace
+
+QString columnName(const char* table, int index) { return columnName(book::table(table).columns.at(size_t(index))); }
+
+QString columnNames(const char* table, const std::vector<int>& indexes) {
+  QStringList names;
+  for (const int index : indexes) names << columnName(table, index);
+  return names.join(u',');
+}
 
 // The list leaves out selected entries and the duplicate check groups by address without case.
 const std::vector<const char*>& indexes() {

@@ -13,7 +13,11 @@ namespace book {
 inline constexpr int kFirstLeft = 1200;
 inline constexpr int kFirstTop = 900;
 
-// The five tables, each column as its name and its definition in the engine's words.
+inline constexpr char kEntries[] = "メール";
+inline constexpr char kRoster[] = "名簿";
+
+// The five tables, each column as its name and its definition in the engine's words. The columns
+// of kEntries and kRoster stand in the order of entries::Entry::Column and DetailRecord::Column.
 struct Table {
   const char* name;
   std::vector<const char*> columns;
@@ -21,6 +25,10 @@ struct Table {
 const std::vector<Table>& tables();
 // The name part of a column's definition.
 QString columnName(const char* definition);
+// The name of the table's column at index, and the names at the indexes joined by commas, as a
+// statement lists them.
+QString columnName(const char* table, int index);
+QString columnNames(const char* table, const std::vector<int>& indexes);
 // The statements that make the indexes, in words both engines take.
 const std::vector<const char*>& indexes();
 

@@ -14,20 +14,77 @@ namespace entries {
 
 namespace {
 
-QVariantList values(const Fields& fields) {
-  return {fields.name, fields.address, fields.reading, fields.record, fields.key};
+using Columns = std::vector<int>;
+
+// A member of an entry as bound to a statement, and as set from a column read.
+QVariant bound(qint64 number) { return number; }
+QVariant bound(const QString& text) { return text; }
+QVariant bound(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
+void assign(qint64& number, const QVariant& value) { number = value.toLongLong(); }
+void assign(QString& text, const QVariant& value) { text = value.toString(); }
+void assign(std::optional<QString>& text, const QVariant& value) {
+  text = value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
 }
 
-using ImportedRow = std::function<QVariantList(qsizetype)>;
+// Calls visit with the entry's member that holds the column: the one place the two meet.
+template <typename AnEntry, typename Visit>
+auto visitMember(AnEntry& entry, int column, const Visit& visit) {
+  switch (column) {
+    case Entry::kId:
+      return visit(entry.id);
+    case Entry::kName:
+      return visit(entry.name);
+    case Entry::kAddress:
+      return visit(entry.address);
+    case Entry::kReading:
+      return visit(entry.reading);
+    case Entry::kKey:
+      return visit(entry.key);
+    case Entry::kRosterLink:
+      return visit(entry.rosterLink);
+  }
+  return visit(entry.record);  // Entry::kRecord
+}
+
+QVariantList valuesOf(const Entry& entry, const Columns& columns) {
+  QVariantList values;
+  for (const int column : columns)
+    values << visitMember(entry, column, [](const auto& member) { return bound(member); });
+  return values;
+}
+
+// A row read from the columns, in their order.
+Entry entryFrom(const Row& row, const Columns& columns) {
+  Entry entry;
+  for (size_t i = 0; i < columns.size(); ++i)
+    visitMember(entry, columns[i], [&](auto& member) { assign(member, row.value(int(i))); });
+  return entry;
+}
+
+const Columns& allColumns() {
+  static const Columns kAll = [] {
+    Columns all(Entry::kColumns);
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+  }();
+  return kAll;
+}
+
+QString names(const Columns& columns) { return book::columnNames(book::kEntries, columns); }
+
+// What the editor writes, and what an import does.
+const Columns kEdited = {Entry::kName, Entry::kAddress, Entry::kReading, Entry::kRecord, Entry::kKey};
+const Columns kImported = {Entry::kName, Entry::kAddress, Entry::kReading, Entry::kKey, Entry::kRosterLink};
+
+// One INSERT of rows rows of the columns.
+QString insertStatement(const Columns& columns, qsizetype rows) {
+  const QString row = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
+  return QStringLiteral("INSERT INTO メール (%1) VALUES %2 ;").arg(names(columns), QStringList(rows, row).join(u','));
+}
+
+using ImportedEntry = std::function<Entry(qsizetype)>;
 // A server book takes many rows to a statement: one round trip instead of one per row.
 constexpr qsizetype kServerRowsPerStatement = 100;
-
-// One INSERT of several rows.
-QString importStatement(qsizetype rows) {
-  QString sql = QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?)");
-  for (qsizetype i = 1; i < rows; ++i) sql += QStringLiteral(",(?,?,?,?,?)");
-  return sql + QStringLiteral(" ;");
-}
 
 // The ID the engine numbers the next entry with: past every entry there is and ever was.
 qint64 nextId(Database& db) {
@@ -44,22 +101,23 @@ qint64 nextId(Database& db) {
 // the IDs the engine would give them in turn. While the book has its address indexes they go in
 // in address order, so that the indexes grow page by page instead of all over (at a million
 // entries a fifth to a third quicker); without them, in line order, each row after the last.
-void insertOneByOne(Database& db, qsizetype count, const ImportedRow& row) {
+void insertOneByOne(Database& db, qsizetype count, const ImportedEntry& entry) {
   const qint64 firstId = nextId(db);
   std::vector<qsizetype> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
   if (book::hasAddressIndexes(db)) {
     std::vector<QString> addresses;
     addresses.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i) addresses.push_back(row(i)[1].toString());
+    for (qsizetype i = 0; i < count; ++i) addresses.push_back(entry(i).address);
     std::ranges::sort(order, [&](qsizetype a, qsizetype b) { return addresses[size_t(a)] < addresses[size_t(b)]; });
   }
-  const QString sql =
-      QStringLiteral("INSERT INTO メール (ID,名前,アドレス,ふりがな,キー,予備１) VALUES (?,?,?,?,?,?) ;");
+  Columns numbered{Entry::kId};
+  numbered.insert(numbered.end(), kImported.begin(), kImported.end());
+  const QString sql = insertStatement(numbered, 1);
   for (const qsizetype i : order) {
-    QVariantList values{firstId + i};
-    values += row(i);
-    db.execute(sql, values);
+    Entry numberedEntry = entry(i);
+    numberedEntry.id = firstId + i;
+    db.execute(sql, valuesOf(numberedEntry, numbered));
   }
 }
 
@@ -71,9 +129,12 @@ struct NewKey {
 // Entries whose key holds text anywhere (compared as text, not as a pattern), with their keys.
 std::vector<NewKey> keysHolding(Database& db, const QString& text) {
   std::vector<NewKey> keys;
-  db.forEachRow(QStringLiteral("SELECT ID,キー FROM メール WHERE instr(キー, ?) > 0 ;"), {text},
-                [&keys](const Row& row) {
-                  keys.push_back({row.value(0), row.text(1)});
+  const Columns columns{Entry::kId, Entry::kKey};
+  db.forEachRow(QStringLiteral("SELECT %1 FROM メール WHERE instr(%2, ?) > 0 ;")
+                    .arg(names(columns), book::columnName(book::kEntries, Entry::kKey)),
+                {text}, [&](const Row& row) {
+                  const Entry entry = entryFrom(row, columns);
+                  keys.push_back({entry.id, entry.key});
                   return true;
                 });
   return keys;
@@ -100,33 +161,45 @@ void setKeys(Database& db, const std::vector<NewKey>& keys) {
 
 }  // namespace
 
-qint64 insert(Database& db, const Fields& fields) {
-  db.execute(QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,予備２,キー) VALUES (?,?,?,?,?)"),
-             values(fields));
+qint64 insert(Database& db, const Entry& entry) {
+  db.execute(insertStatement(kEdited, 1), valuesOf(entry, kEdited));
   return db.lastInsertRowId();
 }
 
-void update(Database& db, const QVariant& id, const Fields& fields) {
-  db.execute(QStringLiteral("UPDATE メール SET 名前 = ?,アドレス = ?,ふりがな = ?,予備２ = ?,キー = ? WHERE ID = ?"),
-             values(fields) << id);
+void update(Database& db, const QVariant& id, const Entry& entry) {
+  QStringList sets;
+  for (const int column : kEdited) sets << book::columnName(book::kEntries, column) + QStringLiteral(" = ?");
+  db.execute(QStringLiteral("UPDATE メール SET %1 WHERE ID = ?").arg(sets.join(u',')), valuesOf(entry, kEdited) << id);
 }
 
 void remove(Database& db, const QVariant& id) { db.execute(QStringLiteral("DELETE FROM メール WHERE ID = ?"), {id}); }
 
-Recordset byId(Database& db, const QVariant& id) {
-  return db.openRecordset(
-      QStringLiteral("SELECT ID,名前,アドレス,ふりがな,キー,予備１,予備２ FROM メール WHERE ID = ?"), {id});
+std::optional<Entry> byId(Database& db, const QVariant& id) {
+  std::optional<Entry> found;
+  db.forEachRow(QStringLiteral("SELECT %1 FROM メール WHERE ID = ?").arg(names(allColumns())), {id},
+                [&found](const Row& row) {
+                  found = entryFrom(row, allColumns());
+                  return false;
+                });
+  return found;
 }
 
 void setRosterLink(Database& db, const QVariant& id, const QString& rosterId) {
-  db.execute(QStringLiteral("UPDATE メール SET 予備１ = ? WHERE ID = ?"), {rosterId, id});
+  db.execute(QStringLiteral("UPDATE メール SET %1 = ? WHERE ID = ?").arg(names({Entry::kRosterLink})), {rosterId, id});
 }
 
 qint64 count(Database& db) {
   return db.openRecordset(QStringLiteral("SELECT count(*) FROM メール ;")).Fields(0).toLongLong();
 }
 
-Recordset keys(Database& db) { return db.openRecordset(QStringLiteral("SELECT キー FROM メール ;")); }
+QStringList keys(Database& db) {
+  QStringList keys;
+  db.forEachRow(QStringLiteral("SELECT %1 FROM メール ;").arg(names({Entry::kKey})), {}, [&keys](const Row& row) {
+    keys << row.text(0);
+    return true;
+  });
+  return keys;
+}
 
 void renameInKeys(Database& db, const QString& oldName, const QString& newName) {
   if (!db.runsProgramFunctions()) {
@@ -148,30 +221,30 @@ void renameInKeys(Database& db, const QString& oldName, const QString& newName) 
              {oldName, newName});
 }
 
-void insertImported(Database& db, qsizetype count, const ImportedRow& row) {
+void insertImported(Database& db, qsizetype count, const ImportedEntry& entry) {
   if (!db.prefersManyRowsPerStatement()) {
-    insertOneByOne(db, count, row);
+    insertOneByOne(db, count, entry);
     return;
   }
   for (qsizetype from = 0; from < count; from += kServerRowsPerStatement) {
     const qsizetype to = std::min(count, from + kServerRowsPerStatement);
     QVariantList values;
-    for (qsizetype i = from; i < to; ++i) values += row(i);
-    db.execute(importStatement(to - from), values);
+    for (qsizetype i = from; i < to; ++i) values += valuesOf(entry(i), kImported);
+    db.execute(insertStatement(kImported, to - from), values);
   }
 }
 
 QSet<QString> addressNameKeys(Database& db) {
   QSet<QString> keys;
-  db.forEachRow(QStringLiteral("SELECT アドレス,名前,予備２ FROM メール ;"), {}, [&keys](const Row& row) {
-    const QString address = row.text(0);
-    const QString name = row.text(1);
-    keys.insert(addressNameKey(address, name));
+  const Columns columns{Entry::kAddress, Entry::kName, Entry::kRecord};
+  db.forEachRow(QStringLiteral("SELECT %1 FROM メール ;").arg(names(columns)), {}, [&](const Row& row) {
+    const Entry entry = entryFrom(row, columns);
+    keys.insert(addressNameKey(entry.address, entry.name));
     // An entry the editor registered has its apostrophes in the record: a file holds it as stored
     // (our CSV export) or as the lists show it (a vCard, other programs).
-    if (const QVariant record = row.value(2); !record.isNull() && record.toString() != u" ")
-      keys.insert(addressNameKey(apostrophe::aprest(address, record.toString(), 1),
-                                 apostrophe::aprest(name, record.toString(), 0)));
+    if (entry.record && *entry.record != u" ")
+      keys.insert(addressNameKey(apostrophe::aprest(entry.address, *entry.record, 1),
+                                 apostrophe::aprest(entry.name, *entry.record, 0)));
     return true;
   });
   return keys;
@@ -180,7 +253,9 @@ QSet<QString> addressNameKeys(Database& db) {
 namespace {
 
 QString exportedMembers(const QString& group) {
-  return group.isEmpty() ? QString() : QStringLiteral(" AND ") + address_query::memberOf(QStringLiteral("キー"));
+  return group.isEmpty()
+             ? QString()
+             : QStringLiteral(" AND ") + address_query::memberOf(book::columnName(book::kEntries, Entry::kKey));
 }
 
 }  // namespace
@@ -201,9 +276,11 @@ bool forEachById(Database& db, const QString& columns, const QString& condition,
   }
 }
 
-bool forEachExported(Database& db, const QString& group, qint64 perPage, const std::function<bool(const Row&)>& visit) {
-  return forEachById(db, QStringLiteral("名前,アドレス,ふりがな,キー,予備１,ID,予備２"), exportedMembers(group),
-                     group.isEmpty() ? QVariantList() : QVariantList{group}, perPage, 5, visit);
+bool forEachExported(Database& db, const QString& group, qint64 perPage,
+                     const std::function<bool(const Entry&)>& visit) {
+  return forEachById(db, names(allColumns()), exportedMembers(group),
+                     group.isEmpty() ? QVariantList() : QVariantList{group}, perPage, Entry::kId,
+                     [&visit](const Row& row) { return visit(entryFrom(row, allColumns())); });
 }
 
 qint64 countForExport(Database& db, const QString& group) {

@@ -1,24 +1,62 @@
 #include "store/roster.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 
 #include "platform/database.h"
 #include "platform/jet_like.h"
+#include "store/book.h"
 
 namespace roster {
 
 namespace {
 
-const QString kRow = QStringLiteral(
-    "SELECT 姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,配偶者フラグ,ID FROM 名簿 ");
-
-// The nine searched columns first, then the ID and the reading the rows are put in order by.
-const QString kSearch = QStringLiteral(
-    "SELECT 姓,名,携帯電話,郵便番号,住所１,住所２,ＴＥＬ,ＦＡＸ,サークルネーム,ID,ふりがな FROM 名簿 ORDER BY ID");
-constexpr int kSearchedColumns = 9;
-constexpr int kSearchReading = 10;
+using Column = DetailRecord::Column;
 
 const QString kBlank = QStringLiteral(" ");
+
+QString columnName(Column column) { return book::columnName(book::kRoster, column); }
+
+QString detailColumnNames() {
+  const auto& columns = DetailRecord::kDetailColumns;
+  return book::columnNames(book::kRoster, std::vector<int>(columns.begin(), columns.end()));
+}
+
+// Every column, in the order of DetailRecord::Column.
+QString selectAll() {
+  std::vector<int> all(DetailRecord::kColumns);
+  std::iota(all.begin(), all.end(), 0);
+  return QStringLiteral("SELECT %1 FROM 名簿 ").arg(book::columnNames(book::kRoster, all));
+}
+
+// A row read by selectAll; cell(column) gives its columns.
+DetailRecord recordFrom(const std::function<QVariant(int)>& cell) {
+  DetailRecord record;
+  record.id = cell(DetailRecord::kId).toLongLong();
+  for (size_t detail = 0; detail < record.details.size(); ++detail)
+    record.details[detail] = cell(DetailRecord::kDetailColumns[detail]).toString();
+  record.spouse = cell(DetailRecord::kSpouse).toBool();
+  record.mail = cell(DetailRecord::kMail).toString();
+  record.mobileMail = cell(DetailRecord::kMobileMail).toString();
+  record.reading = cell(DetailRecord::kReading).toString();
+  return record;
+}
+
+std::optional<DetailRecord> firstRecord(Database& db, const QString& condition, const QVariantList& values) {
+  std::optional<DetailRecord> found;
+  db.forEachRow(selectAll() + condition, values, [&found](const Row& row) {
+    found = recordFrom([&row](int column) { return row.value(column); });
+    return false;
+  });
+  return found;
+}
+
+QVariantList valuesOf(const DetailRecord::Details& details) {
+  QVariantList values;
+  for (const QString& detail : details) values << detail;
+  return values;
+}
 
 // The entry a roster link names: its text equals an ID written in decimal digits, so Null, a cut
 // link (" ") and anything with a sign, a space or a leading zero name none.
@@ -31,68 +69,65 @@ std::optional<qint64> entryNumber(const QString& link) {
 
 }  // namespace
 
-Recordset byId(Database& db, const QVariant& id) {
-  return db.openRecordset(kRow + QStringLiteral("WHERE ID = ?"), {id});
+std::optional<DetailRecord> byId(Database& db, const QVariant& id) {
+  return firstRecord(db, QStringLiteral("WHERE ID = ?"), {id});
 }
 
-Recordset linkedTo(Database& db, const QVariant& entryId) {
-  return db.openRecordset(kRow + QStringLiteral("WHERE メール = ? or 携帯メール = ?"), {entryId, entryId});
+std::optional<DetailRecord> linkedTo(Database& db, const QVariant& entryId) {
+  return firstRecord(db,
+                     QStringLiteral("WHERE %1 = ? or %2 = ?")
+                         .arg(columnName(DetailRecord::kMail), columnName(DetailRecord::kMobileMail)),
+                     {entryId, entryId});
 }
 
-QString insert(Database& db, const Details& details) {
-  db.execute(QStringLiteral("INSERT INTO 名簿 (姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２) "
-                            "VALUES (?,?,?,?,?,?,?,?,?)"),
-             details);
+QString insert(Database& db, const DetailRecord::Details& details) {
+  const QString marks = QStringList(qsizetype(details.size()), QStringLiteral("?")).join(u',');
+  db.execute(QStringLiteral("INSERT INTO 名簿 (%1) VALUES (%2)").arg(detailColumnNames(), marks), valuesOf(details));
   return QString::number(db.lastInsertRowId());
 }
 
-void update(Database& db, const QVariant& id, const Details& details) {
-  db.execute(QStringLiteral("UPDATE 名簿 SET 姓 = ?,名 = ?,携帯電話 = ?,サークルネーム = ?,郵便番号 = ?,"
-                            "ＴＥＬ = ?,ＦＡＸ = ?,住所１ = ?,住所２ = ? WHERE ID = ?"),
-             Details(details) << id);
+void update(Database& db, const QVariant& id, const DetailRecord::Details& details) {
+  QStringList sets;
+  for (const Column column : DetailRecord::kDetailColumns) sets << columnName(column) + QStringLiteral(" = ?");
+  db.execute(QStringLiteral("UPDATE 名簿 SET %1 WHERE ID = ?").arg(sets.join(u',')), valuesOf(details) << id);
 }
 
 void unlinkEntry(Database& db, const QVariant& id, const QString& entryId) {
-  const Recordset links = db.openRecordset(QStringLiteral("SELECT メール,携帯メール FROM 名簿 WHERE ID = ?"), {id});
-  const bool throughMail = !links.Eof() && links.text(0) == entryId;
-  db.execute(throughMail ? QStringLiteral("UPDATE 名簿 SET メール = ' ' WHERE ID = ?")
-                         : QStringLiteral("UPDATE 名簿 SET 携帯メール = ' ' WHERE ID = ?"),
-             {id});
+  const std::optional<DetailRecord> record = byId(db, id);
+  const Column through = record && record->mail == entryId ? DetailRecord::kMail : DetailRecord::kMobileMail;
+  db.execute(QStringLiteral("UPDATE 名簿 SET %1 = ' ' WHERE ID = ?").arg(columnName(through)), {id});
 }
 
 // Matched and ordered here rather than by the engine, so that a book file and a server book
 // answer alike.
-Recordset search(Database& db, const QString& text) {
-  Recordset rows = db.openRecordset(kSearch);
+std::vector<DetailRecord> search(Database& db, const QString& text) {
+  Recordset rows = db.openRecordset(selectAll() + QStringLiteral("ORDER BY ID"));
   const jet::Pattern pattern(QLatin1Char('*') + text + QLatin1Char('*'));
   rows.keepRows([&pattern](const Recordset& all, qsizetype row) {
-    for (int column = 0; column < kSearchedColumns; ++column) {
+    return std::ranges::any_of(DetailRecord::kDetailColumns, [&](Column column) {
       const QVariant cell = all.at(row, column);
-      if (!cell.isNull() && pattern.matches(cell.toString())) return true;
-    }
-    return false;
+      return !cell.isNull() && pattern.matches(cell.toString());
+    });
   });
-  rows.sortByReading({kSearchReading});
-  return rows;
+  rows.sortByReading({DetailRecord::kReading});
+  std::vector<DetailRecord> found;
+  found.reserve(size_t(rows.RecordCount()));
+  for (qsizetype row = 0; row < rows.RecordCount(); ++row)
+    found.push_back(recordFrom([&](int column) { return rows.at(row, column); }));
+  return found;
 }
 
 DetailsIndex::DetailsIndex(Database& db) {
-  db.forEachRow(QStringLiteral("SELECT ID,姓,名,携帯電話,サークルネーム,郵便番号,ＴＥＬ,ＦＡＸ,住所１,住所２,"
-                               "メール,携帯メール FROM 名簿 ORDER BY ID ;"),
-                {}, [this](const Row& row) {
-                  const qint64 id = row.value(0).toLongLong();
-                  QStringList details;
-                  details.reserve(9);
-                  for (int field = 1; field <= 9; ++field) {
-                    const QString value = row.text(field);
-                    details << (value == kBlank ? QString() : value);
-                  }
-                  people_.push_back({id, std::move(details)});
-                  for (int link : {10, 11})
-                    if (const std::optional<qint64> entry = entryNumber(row.text(link)))
-                      byEntry_.emplace_back(*entry, id);
-                  return true;
-                });
+  db.forEachRow(selectAll() + QStringLiteral("ORDER BY ID ;"), {}, [this](const Row& row) {
+    const DetailRecord record = recordFrom([&row](int column) { return row.value(column); });
+    QStringList details;
+    details.reserve(qsizetype(record.details.size()));
+    for (const QString& value : record.details) details << (value == kBlank ? QString() : value);
+    people_.push_back({record.id, std::move(details)});
+    for (const QString& link : {record.mail, record.mobileMail})
+      if (const std::optional<qint64> entry = entryNumber(link)) byEntry_.emplace_back(*entry, record.id);
+    return true;
+  });
   // The first row to name an entry stays its row.
   std::ranges::stable_sort(byEntry_, {}, &std::pair<qint64, qint64>::first);
   byEntry_.erase(
@@ -105,15 +140,14 @@ std::optional<QStringList> DetailsIndex::detailsOf(qint64 id) const {
   return found != people_.end() && found->id == id ? std::optional<QStringList>(found->details) : std::nullopt;
 }
 
-std::optional<QStringList> DetailsIndex::detailsFor(const QVariant& link, qint64 entryId) const {
-  const QString linked = link.toString();
-  if (!link.isNull() && linked != kBlank) {
+std::optional<QStringList> DetailsIndex::detailsFor(const entries::Entry& entry) const {
+  if (entry.rosterLink && *entry.rosterLink != kBlank) {
     bool ok = false;
-    const qint64 id = linked.toLongLong(&ok);
+    const qint64 id = entry.rosterLink->toLongLong(&ok);
     return ok ? detailsOf(id) : std::nullopt;
   }
-  const auto found = std::ranges::lower_bound(byEntry_, entryId, {}, &std::pair<qint64, qint64>::first);
-  return found != byEntry_.end() && found->first == entryId ? detailsOf(found->second) : std::nullopt;
+  const auto found = std::ranges::lower_bound(byEntry_, entry.id, {}, &std::pair<qint64, qint64>::first);
+  return found != byEntry_.end() && found->first == entry.id ? detailsOf(found->second) : std::nullopt;
 }
 
 }  // namespace roster

@@ -12,6 +12,7 @@
 #include "settings_window/address_export.h"
 #include "store/apostrophe.h"
 #include "store/book.h"
+#include "store/entries.h"
 #include "store/roster.h"
 #include "test_home.h"
 
@@ -45,10 +46,11 @@ struct Session {
   QStringList shownWithDetails() {
     const roster::DetailsIndex index(book());
     QStringList rows;
-    for (Recordset rs = book().openRecordset(QStringLiteral("SELECT 名前,予備２,予備１,ID FROM メール ORDER BY ID"));
-         !rs.Eof(); rs.MoveNext())
-      rows << apostrophe::shown(rs.Fields(0), rs.Fields(1), 0) + u':' +
-                  index.detailsFor(rs.Fields(2), rs.Fields(3).toLongLong()).value_or(QStringList{"-"}).join(u'/');
+    entries::forEachExported(book(), QString(), 1000, [&](const entries::Entry& entry) {
+      rows << apostrophe::shown(entry.name, entry.record, 0) + u':' +
+                  index.detailsFor(entry).value_or(QStringList{"-"}).join(u'/');
+      return true;
+    });
     return rows;
   }
 };

@@ -14,6 +14,9 @@ using import_run::NewEntry;
 
 namespace {
 
+// An entry as the editor stores it, every other text blank.
+entries::Entry blankBut(const char* name, const char* address) { return entries::edited(name, address, " ", " ", " "); }
+
 NewEntry entry(qsizetype line, const QString& name, const QStringList& groups = {}) {
   return {line, name, QStringLiteral("a@x.jp"), QStringLiteral(" "), groups, membership_key::build(groups), true, {}};
 }
@@ -104,8 +107,8 @@ class TestImportRun : public QObject {
 
   // IDs follow the lines, whatever the order of the addresses, and never reuse a deleted entry's.
   void numberedInLineOrderPastDeletedEntries() {
-    const qint64 kept = entries::insert(*db, {"kept", "k@x.jp", " ", " ", " "});
-    entries::remove(*db, entries::insert(*db, {"gone", "g@x.jp", " ", " ", " "}));
+    const qint64 kept = entries::insert(*db, blankBut("kept", "k@x.jp"));
+    entries::remove(*db, entries::insert(*db, blankBut("gone", "g@x.jp")));
     std::vector<NewEntry> lines{entry(2, QStringLiteral("z")), entry(3, QStringLiteral("a")),
                                 entry(4, QStringLiteral("m"))};
     lines[0].address = QStringLiteral("z@x.jp");
@@ -115,7 +118,7 @@ class TestImportRun : public QObject {
     QCOMPARE(column(*db, QStringLiteral("SELECT ID||' '||名前||' '||アドレス FROM メール ORDER BY ID")),
              QStringList({QStringLiteral("%1 kept k@x.jp").arg(kept), QStringLiteral("%1 z z@x.jp").arg(kept + 2),
                           QStringLiteral("%1 a A@x.jp").arg(kept + 3), QStringLiteral("%1 m m@x.jp").arg(kept + 4)}));
-    QCOMPARE(entries::insert(*db, {"next", "n@x.jp", " ", " ", " "}), kept + 5);
+    QCOMPARE(entries::insert(*db, blankBut("next", "n@x.jp")), kept + 5);
   }
 
   // A large import into a smaller book drops the address indexes while it runs and leaves the

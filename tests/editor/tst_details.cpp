@@ -48,8 +48,8 @@ class TestDetails : public QObject {
 
     editor = f.openEdit(id);
     QCOMPARE(boxes(editor), QStringList({"", "", "", "", "100-0001", "", "", "", ""}));
-    QCOMPARE(editor->rosterLinks_[0], roster);
-    QVERIFY(editor->rosterLinks_[1].isEmpty());
+    QCOMPARE(editor->linkedRosterId_, roster);
+    QVERIFY(editor->rosterIdLinkingHere_.isEmpty());
   }
 
   void entrySideLinkIsWrittenThenUnlinked() {
@@ -97,8 +97,8 @@ class TestDetails : public QObject {
     const QString roster = f.addRoster(kFull, self(mail), self(mobile));
     EntryEditor* editor = f.openEdit(id);
     QCOMPARE(boxes(editor), kFull);
-    QCOMPARE(editor->rosterLinks_[1], roster);
-    QVERIFY(editor->rosterLinks_[0].isEmpty());
+    QCOMPARE(editor->rosterIdLinkingHere_, roster);
+    QVERIFY(editor->linkedRosterId_.isEmpty());
     editor->clearDetailsButton->click();
     editor->registerButton->click();
     const QVariantList after = f.roster(roster);
@@ -124,7 +124,7 @@ class TestDetails : public QObject {
                                   QStringLiteral(" "), QStringLiteral("999"));
     EntryEditor* editor = f.openEdit(id);
     QCOMPARE(boxes(editor), QStringList(9, QString()));
-    QVERIFY(editor->rosterLinks_[0].isEmpty() && editor->rosterLinks_[1].isEmpty());
+    QVERIFY(editor->linkedRosterId_.isEmpty() && editor->rosterIdLinkingHere_.isEmpty());
     editor->detailBoxes[1]->setText(QStringLiteral("太郎"));
     editor->registerButton->click();
     const QString roster = newest("SELECT MAX(ID) FROM 名簿");
@@ -195,7 +195,7 @@ class TestDetails : public QObject {
     const QString old = f.addRoster({"旧"}, id);
     const QString chosen = f.addRoster(kFull);
     EntryEditor* editor = f.openEdit(id);
-    QCOMPARE(editor->rosterLinks_[1], old);
+    QCOMPARE(editor->rosterIdLinkingHere_, old);
     DetailSearch* association = openAssociation(editor);
     QVERIFY(!editor->isEnabled());
     QCOMPARE(association->pos(), f.main->pos());
@@ -205,8 +205,8 @@ class TestDetails : public QObject {
     QVERIFY(!f.shown<DetailSearch>());
     QVERIFY(editor->isEnabled());
     QCOMPARE(boxes(editor), kFull);
-    QCOMPARE(editor->rosterLinks_[0], chosen);
-    QVERIFY(editor->rosterLinks_[1].isEmpty());
+    QCOMPARE(editor->linkedRosterId_, chosen);
+    QVERIFY(editor->rosterIdLinkingHere_.isEmpty());
     editor->registerButton->click();
     QCOMPARE(f.entry(id).value(4), QVariant(chosen));
     QCOMPARE(f.roster(old).mid(0, 2), QVariantList({"旧", QVariant()}));
@@ -223,7 +223,7 @@ class TestDetails : public QObject {
     QCOMPARE(association->results->Rows(), 2);
     association->chooseButton->click();
     QCOMPARE(boxes(editor), kFull);
-    QVERIFY(editor->rosterLinks_[0].isEmpty() && editor->rosterLinks_[1].isEmpty());
+    QVERIFY(editor->linkedRosterId_.isEmpty() && editor->rosterIdLinkingHere_.isEmpty());
     // With both links gone the register makes a new roster row.
     editor->registerButton->click();
     QCOMPARE(f.count("名簿"), 2);

@@ -85,13 +85,27 @@ QStringList rows(Recordset rs) {
   return result;
 }
 
-// The export's rows as rows() writes them, read perPage at a time.
+QString orNull(const std::optional<QString>& text) { return text.value_or(QStringLiteral("NULL")); }
+
+// The roster rows as rows() writes them.
+QStringList rows(const std::vector<DetailRecord>& records) {
+  QStringList result;
+  for (const DetailRecord& record : records) {
+    QStringList cells{QString::number(record.id)};
+    for (const QString& detail : record.details) cells << detail;
+    cells << QString::number(record.spouse) << record.mail << record.mobileMail << record.reading;
+    result << cells.join(QLatin1Char('|'));
+  }
+  return result;
+}
+
+// The export's entries, the same way, read perPage at a time.
 QStringList exportedRows(Database& db, const QString& group, qint64 perPage) {
   QStringList result;
-  entries::forEachExported(db, group, perPage, [&result](const Row& row) {
-    QStringList cells;
-    for (int i = 0; i < 7; ++i) cells << (row.value(i).isNull() ? QStringLiteral("NULL") : row.text(i));
-    result << cells.join(QLatin1Char('|'));
+  entries::forEachExported(db, group, perPage, [&result](const entries::Entry& entry) {
+    result << QStringList{QString::number(entry.id), entry.name,          entry.address, entry.reading, entry.key,
+                          orNull(entry.rosterLink),  orNull(entry.record)}
+                  .join(QLatin1Char('|'));
     return true;
   });
   return result;
@@ -223,9 +237,9 @@ class TestStoreEngines : public QObject {
                             {}});
       QCOMPARE(import_run::store(*db, imported, 230).stored, 250);
 
-      entries::update(
-          *db, 3,
-          {QStringLiteral("あ"), QStringLiteral("A@x.jp"), QStringLiteral("ア"), QString(), QStringLiteral(" ")});
+      entries::update(*db, 3,
+                      entries::edited(QStringLiteral("あ"), QStringLiteral("A@x.jp"), QStringLiteral("ア"),
+                                      QStringLiteral(" "), QString()));
       entries::remove(*db, 4);
       selection::remove(*db, 5);
       selection::add(*db, 3, 6);
@@ -265,11 +279,13 @@ class TestStoreEngines : public QObject {
     const QVariant backend = server.openRecordset(QStringLiteral("SELECT pg_backend_pid()")).Fields(0);
     {
       Database::Transaction transaction(server);
-      entries::insert(server, {QStringLiteral("途中"), QStringLiteral("a@x.jp"), QString(), QString(), QString()});
+      entries::insert(
+          server, entries::edited(QStringLiteral("途中"), QStringLiteral("a@x.jp"), QString(), QString(), QString()));
       admin->execute(QStringLiteral("SELECT pg_terminate_backend($1)"), {backend});
       for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-          entries::insert(server, {QStringLiteral("途中"), QStringLiteral("b@x.jp"), QString(), QString(), QString()});
+          entries::insert(server, entries::edited(QStringLiteral("途中"), QStringLiteral("b@x.jp"), QString(),
+                                                  QString(), QString()));
           QFAIL("a statement after the cut was stored");
         } catch (const DbError& error) {
           QVERIFY2(error.message().contains(QStringLiteral("接続が切れました")), qPrintable(error.message()));
@@ -310,7 +326,8 @@ class TestStoreEngines : public QObject {
     holder.execute(QStringLiteral("ROLLBACK"));
     for (int change = 0; change < 2; ++change) {
       Database::Transaction transaction(server);
-      entries::insert(server, {QStringLiteral("次"), QStringLiteral("next@x.jp"), QString(), QString(), QString()});
+      entries::insert(
+          server, entries::edited(QStringLiteral("次"), QStringLiteral("next@x.jp"), QString(), QString(), QString()));
       transaction.commit();
     }
     QCOMPARE(entryCount(server), before + 2);

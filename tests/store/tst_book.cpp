@@ -2,6 +2,8 @@
 
 #include "platform/database.h"
 #include "store/book.h"
+#include "store/detail_record.h"
+#include "store/entry.h"
 #include "store/settings.h"
 #include "test_home.h"
 
@@ -85,6 +87,37 @@ class TestBook : public QObject {
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QCOMPARE(columnsOf(db, table), columns);
+  }
+
+  // Typed rows read and write a column by its place in the table: each place names its column,
+  // and the box 備考 still writes サークルネーム.
+  void typedRowsNameTheirColumns_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("columns");
+    const QString entryTable = QString::fromUtf8(book::kEntries);
+    const QString rosterTable = QString::fromUtf8(book::kRoster);
+    QTest::newRow("entry key") << entryTable << int(entries::Entry::kKey) << "キー" << int(entries::Entry::kColumns);
+    QTest::newRow("entry roster link") << entryTable << int(entries::Entry::kRosterLink) << "予備１"
+                                       << int(entries::Entry::kColumns);
+    QTest::newRow("entry record") << entryTable << int(entries::Entry::kRecord) << "予備２"
+                                  << int(entries::Entry::kColumns);
+    QTest::newRow("roster 備考") << rosterTable << int(DetailRecord::kDetailColumns[DetailRecord::kNote])
+                                 << "サークルネーム" << int(DetailRecord::kColumns);
+    QTest::newRow("roster 住所２") << rosterTable << int(DetailRecord::kDetailColumns[DetailRecord::kSecondLine])
+                                   << "住所２" << int(DetailRecord::kColumns);
+    QTest::newRow("roster spouse") << rosterTable << int(DetailRecord::kSpouse) << "配偶者フラグ"
+                                   << int(DetailRecord::kColumns);
+    QTest::newRow("roster reading") << rosterTable << int(DetailRecord::kReading) << "ふりがな"
+                                    << int(DetailRecord::kColumns);
+  }
+  void typedRowsNameTheirColumns() {
+    QFETCH(QString, table);
+    QFETCH(int, column);
+    QFETCH(int, columns);
+    QTEST(book::columnName(table.toUtf8().constData(), column), "name");
+    QCOMPARE(columnsOf(db, table).size(), columns);
   }
 
   void newBookHasTheCurrentVersion() {

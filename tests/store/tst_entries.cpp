@@ -18,8 +18,8 @@ const char* const kKeys[] = {"友人/", "旧友人/仕事/", "my friends/", " ",
 // The IDs the export reads, perPage at a time, in the order read.
 QStringList exportedIds(Database& db, const QString& group, qint64 perPage) {
   QStringList ids;
-  entries::forEachExported(db, group, perPage, [&ids](const Row& row) {
-    ids << row.text(5);
+  entries::forEachExported(db, group, perPage, [&ids](const entries::Entry& entry) {
+    ids << QString::number(entry.id);
     return true;
   });
   return ids;
@@ -53,8 +53,8 @@ QList<qint64> listOrder(Database& book, entries::EntryList& list) {
   return ids;
 }
 
-entries::Fields named(const QString& name, const QString& reading) {
-  return {name, name + QStringLiteral("@x.jp"), reading, QStringLiteral(" "), QStringLiteral(" ")};
+entries::Entry named(const QString& name, const QString& reading) {
+  return entries::edited(name, name + QStringLiteral("@x.jp"), reading, QStringLiteral(" "), QStringLiteral(" "));
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ class TestEntries : public QObject {
     book::create(path, bookFilePassword());
     QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
     for (const char* key : kKeys)
-      entries::insert(db, {QStringLiteral("n"), QStringLiteral("a@x.jp"), QStringLiteral("n"), QStringLiteral(" "),
-                           QString::fromUtf8(key)});
+      entries::insert(db, entries::edited(QStringLiteral("n"), QStringLiteral("a@x.jp"), QStringLiteral("n"),
+                                          QString::fromUtf8(key), QStringLiteral(" ")));
   }
 
   void groupsHoldWholeNames_data() {
