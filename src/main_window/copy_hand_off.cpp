@@ -28,24 +28,23 @@ void putOnClipboard(const QString& text) {
 }  // namespace
 
 void MainWindow::handOffClicked() {
-  Recordset rs = selection::recipients(book_);
-  if (rs.Eof()) {
+  const std::vector<selection::Recipient> selected = selection::recipients(book_);
+  if (selected.empty()) {
     seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
     return;
   }
-  rs.MoveLast();
   const QString separator = separatorChoice->currentText();
-  if (rs.RecordCount() > 1 && hand_off::separatorMissing(separator)) {
+  if (selected.size() > 1 && hand_off::separatorMissing(separator)) {
     seams::messages().tell(this,
                            QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
     return;
   }
   const int mode = handOffMode->currentIndex();
   std::vector<hand_off::Recipient> recipients;
-  recipients.reserve(size_t(rs.RecordCount()));
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+  recipients.reserve(selected.size());
+  for (const selection::Recipient& entry : selected)
     recipients.push_back(
-        {apostrophe::shown(rs.Fields(0), rs.Fields(2), 0), apostrophe::shown(rs.Fields(1), rs.Fields(2), 1)});
+        {apostrophe::shown(entry.name, entry.record, 0), apostrophe::shown(entry.address, entry.record, 1)});
   const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && withNamesBox->isChecked());
   removeAllClicked();
   handOff(text, mode);

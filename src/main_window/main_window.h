@@ -12,7 +12,6 @@
 class FlexGrid;
 class PasswordPrompt;
 class QCheckBox;
-class Recordset;
 class QComboBox;
 class QLabel;
 class QLineEdit;

@@ -70,19 +70,18 @@ void MainWindow::removeAllClicked() {
 }
 
 void MainWindow::showSelection() {
-  Recordset rs = selection::listed(book_);
+  const std::vector<selection::Listed> listed = selection::listed(book_);
   selectionList->Clear();
-  if (rs.Eof()) {
+  if (listed.empty()) {
     selectionList->setRows(1);
     return;
   }
-  rs.MoveLast();
-  const int count = rs.RecordCount();
+  const int count = int(listed.size());
   selectionList->setRows(count);
-  rs.MoveFirst();
-  for (int row = 0; !rs.Eof(); ++row, rs.MoveNext()) {
-    selectionList->setTextMatrix(row, 0, apostrophe::shown(rs.Fields(0), rs.Fields(3), 0));
-    selectionList->setTextMatrix(row, 1, rs.text(1));
+  for (int row = 0; row < count; ++row) {
+    const selection::Listed& entry = listed[size_t(row)];
+    selectionList->setTextMatrix(row, 0, apostrophe::shown(entry.name, entry.record, 0));
+    selectionList->setTextMatrix(row, 1, QString::number(entry.entryId));
   }
   selectSelectionRow(count);
 }
