@@ -9,7 +9,8 @@
 #include "main_window/clipboard_notice.h"
 #include "main_window/hand_off.h"
 #include "platform/database.h"
-#include "platform/flex_grid.h"
+#include "main_window/address_list_model.h"
+#include "platform/row_list.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "store/apostrophe.h"
@@ -86,4 +87,6 @@ void MainWindow::openNewMessage(const QString& addressText) {
   seams::browser().navigate(page, hand_off::mailtoLink(addressText));
 }
 
-void MainWindow::addressDoubleClicked() { openNewMessage(addressList->TextMatrix(addressList->Row(), 1)); }
+void MainWindow::addressDoubleClicked() {
+  openNewMessage(addressRows_->index(addressList->currentRow(), AddressListModel::kAddress).data().toString());
+}
