@@ -21,6 +21,7 @@
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
 #include "platform/program_folder.h"
+#include "platform/row_list.h"
 #include "platform/ui_seams.h"
 #include "report.h"
 #include "settings_window/settings_window.h"
@@ -44,20 +45,14 @@ const QString kInsertSelected = QStringLiteral("INSERT INTO クローン (ID,ID2
 // Layout, paint and deferred deletes, as the event loop would run them after a click.
 void settle() { QApplication::processEvents(); }
 
-// Rows of the address list that hold an entry (an empty list keeps one blank row).
-int listedEntries(const MainWindow& form) {
-  const int rows = form.addressList->Rows() - 1;
-  return rows == 1 && form.addressList->TextMatrix(1, 2).isEmpty() ? 0 : rows;
-}
+int listedEntries(const MainWindow& form) { return form.addressList->model()->rowCount(); }
 
-int selectedEntries(const MainWindow& form) {
-  const int rows = form.selectionList->Rows();
-  return rows == 1 && form.selectionList->TextMatrix(0, 1).isEmpty() ? 0 : rows;
-}
+int selectedEntries(const MainWindow& form) { return form.selectionList->model()->rowCount(); }
 
 QList<qlonglong> listedIds(const MainWindow& form) {
+  const QAbstractItemModel* rows = form.addressList->model();
   QList<qlonglong> ids;
-  for (int row = 1; row <= listedEntries(form); ++row) ids << form.addressList->TextMatrix(row, 2).toLongLong();
+  for (int row = 0; row < rows->rowCount(); ++row) ids << rows->index(row, 2).data().toLongLong();
   return ids;
 }
 

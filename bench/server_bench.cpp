@@ -15,7 +15,7 @@
 #include "throwaway_cluster.h"
 #include "main_window/main_window.h"
 #include "platform/database.h"
-#include "platform/flex_grid.h"
+#include "platform/row_list.h"
 #include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
@@ -71,10 +71,7 @@ double psqlMilliseconds(const QString& sql) {
 
 void settle() { QApplication::processEvents(); }
 
-int listedEntries(const MainWindow& form) {
-  const int rows = form.addressList->Rows() - 1;
-  return rows == 1 && form.addressList->TextMatrix(1, 2).isEmpty() ? 0 : rows;
-}
+int listedEntries(const MainWindow& form) { return form.addressList->model()->rowCount(); }
 
 // The local book made into a server book, and this installation pointed at it with the
 // update password.

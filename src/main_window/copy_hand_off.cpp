@@ -9,7 +9,8 @@
 #include "main_window/clipboard_notice.h"
 #include "main_window/hand_off.h"
 #include "platform/database.h"
-#include "platform/flex_grid.h"
+#include "main_window/address_list_model.h"
+#include "platform/row_list.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "store/apostrophe.h"
@@ -28,24 +29,23 @@ void putOnClipboard(const QString& text) {
 }  // namespace
 
 void MainWindow::handOffClicked() {
-  Recordset rs = selection::recipients(book_);
-  if (rs.Eof()) {
+  const std::vector<selection::Recipient> selected = selection::recipients(book_);
+  if (selected.empty()) {
     seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
     return;
   }
-  rs.MoveLast();
   const QString separator = separatorChoice->currentText();
-  if (rs.RecordCount() > 1 && hand_off::separatorMissing(separator)) {
+  if (selected.size() > 1 && hand_off::separatorMissing(separator)) {
     seams::messages().tell(this,
                            QStringLiteral("メールアドレスが複数設定されています。\n区切り記号を入力してください"));
     return;
   }
   const int mode = handOffMode->currentIndex();
   std::vector<hand_off::Recipient> recipients;
-  recipients.reserve(size_t(rs.RecordCount()));
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+  recipients.reserve(selected.size());
+  for (const selection::Recipient& entry : selected)
     recipients.push_back(
-        {apostrophe::shown(rs.Fields(0), rs.Fields(2), 0), apostrophe::shown(rs.Fields(1), rs.Fields(2), 1)});
+        {apostrophe::shown(entry.name, entry.record, 0), apostrophe::shown(entry.address, entry.record, 1)});
   const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && withNamesBox->isChecked());
   removeAllClicked();
   handOff(text, mode);
@@ -87,4 +87,6 @@ void MainWindow::openNewMessage(const QString& addressText) {
   seams::browser().navigate(page, hand_off::mailtoLink(addressText));
 }
 
-void MainWindow::addressDoubleClicked() { openNewMessage(addressList->TextMatrix(addressList->Row(), 1)); }
+void MainWindow::addressDoubleClicked() {
+  openNewMessage(addressRows_->index(addressList->currentRow(), AddressListModel::kAddress).data().toString());
+}

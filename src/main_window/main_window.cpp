@@ -1,6 +1,7 @@
 #include "main_window/main_window.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +12,10 @@
 #include <functional>
 
 #include "platform/controls.h"
-#include "platform/flex_grid.h"
+#include "main_window/address_list_model.h"
+#include "main_window/selection_list_model.h"
 #include "platform/look.h"
+#include "platform/row_list.h"
 #include "platform/ui_seams.h"
 #include "startup/password_prompt.h"
 
@@ -77,19 +80,22 @@ void MainWindow::createControls() {
   rowCount->setFont(look::font(12));
   look::setBackground(rowCount, QColor(look::bgr(0x00C0FFC0)));
 
-  addressList = new FlexGrid(this);
+  addressList = new RowList(this);
+  addressRows_ = new AddressListModel(entryList_, addressList);
+  addressList->setModel(addressRows_);
   look::place(addressList, QStringLiteral("MSFlexGrid1"), 30, 1080, 4935, 3975);
   addressList->setAccessibleName(QStringLiteral("アドレス一覧"));
 
   createArrowButtons();
 
   headings[1] = heading(this, QStringLiteral("Label5_1"), QStringLiteral("選択アドレス"), 5610, 810, 11.25, false);
-  selectionList = new FlexGrid(this);
+  selectionList = new RowList(this);
+  selectionRows_ = new SelectionListModel(selectionList);
+  selectionList->setModel(selectionRows_);
   look::place(selectionList, QStringLiteral("MSFlexGrid2"), 5610, 1050, 2055, 2895);
   selectionList->setAccessibleName(QStringLiteral("選択アドレス"));
   selectionList->setGridLineColor(QColor(look::bgr(0x00C0C0C0)));
-  selectionList->setSelectionColors(palette().color(QPalette::Active, QPalette::Highlight),
-                                    palette().color(QPalette::Active, QPalette::HighlightedText));
+  selectionList->keepSelectionColors();
 
   modeIndicator = new QLabel(this);
   look::place(modeIndicator, QStringLiteral("Label6"), 6300, 60, 1335, 255);
@@ -169,7 +175,8 @@ void MainWindow::connectHandlers() {
     controls::onClick(control, this, [this, handler] { (this->*handler)(); });
   // Enter in the search box searches, as users expect.
   connect(searchBox, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
-  connect(addressList, &FlexGrid::DblClick, this, [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
+  connect(addressList, &RowList::doubleClicked, this,
+          [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
   connectKeys();
 }
 
@@ -179,15 +186,9 @@ void MainWindow::connectKeys() {
                          std::function<void()> action) {
     for (const QKeySequence& key : keys) new QShortcut(key, scope, action, context);
   };
-  // A list hides while it is refilled, which takes its focus; the next key goes to it again.
-  const auto pressIn = [](FlexGrid* list, QPushButton* button) {
-    return [list, button] {
-      button->click();
-      list->setFocus(Qt::OtherFocusReason);
-    };
-  };
-  onKeys(addressList, Qt::WidgetShortcut, {Qt::Key_Return, Qt::Key_Enter}, pressIn(addressList, addSelectedButton));
-  onKeys(selectionList, Qt::WidgetShortcut, {Qt::Key_Delete}, pressIn(selectionList, removeSelectedButton));
+  const auto press = [](QPushButton* button) { return [button] { button->click(); }; };
+  onKeys(addressList, Qt::WidgetShortcut, {Qt::Key_Return, Qt::Key_Enter}, press(addSelectedButton));
+  onKeys(selectionList, Qt::WidgetShortcut, {Qt::Key_Delete}, press(removeSelectedButton));
   onKeys(this, Qt::WindowShortcut, {Qt::Key_F2, Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter},
          [this] { editButton->click(); });
   onKeys(this, Qt::WindowShortcut, {Qt::CTRL | Qt::Key_F}, [this] {
@@ -230,50 +231,24 @@ void MainWindow::fillChoiceBoxes() {
   handOffModeChosen();
 }
 
-void MainWindow::setUpGrids() {
-  addressList->setFixedRows(1);
-  addressList->setCols(3);
-  addressList->setRows(2);
+void MainWindow::setUpLists() {
+  addressRows_->clear();
   const int widths[] = {1500, 3500, 500};
-  for (int col = 0; col < 3; ++col) {
-    addressList->setColWidth(col, widths[col]);
-    addressList->setColAlignment(col, FlexGrid::kAlignLeftCenter);
-  }
-  // The address column gives up what the grid lacks, so the list needs no sideways scrolling.
-  addressList->setFillCol(1);
-  setAddressHeadings();
+  for (int col = 0; col < 3; ++col) addressList->setColumnTwips(col, widths[col]);
+  // The address column gives up what the list lacks, so the list needs no sideways scrolling.
+  addressList->setFillColumn(AddressListModel::kAddress);
 
-  selectionList->setFixedRows(0);
-  selectionList->setCols(2);
-  selectionList->setRows(1);
-  selectionList->setColWidth(0, 2000);
-  selectionList->setColAlignment(0, FlexGrid::kAlignLeftCenter);
-  // The entry IDs of the selection are for the program only; the names fill the grid.
-  selectionList->setColWidth(1, 0);
-  selectionList->setFillCol(0);
+  selectionRows_->show({});
+  selectionList->horizontalHeader()->hide();
+  selectionList->setColumnTwips(SelectionListModel::kName, 2000);
+  // The entry IDs of the selection are for the program only; the names fill the list.
+  selectionList->setColumnTwips(SelectionListModel::kId, 0);
+  selectionList->setFillColumn(SelectionListModel::kName);
 }
 
 // Copy with names only makes sense for the clipboard.
 void MainWindow::handOffModeChosen() { withNamesBox->setEnabled(handOffMode->currentIndex() == 2); }
 
-void MainWindow::setAddressHeadings() {
-  addressList->setRow(0);
-  addressList->setTextMatrix(0, 0, QStringLiteral("名前"));
-  addressList->setTextMatrix(0, 1, QStringLiteral("メールアドレス"));
-  addressList->setTextMatrix(0, 2, QStringLiteral("ID"));
-  addressList->setRow(1);
-}
+void MainWindow::selectAddressRow(int row) { addressList->selectOnly(row); }
 
-void MainWindow::selectAddressRow(int row) {
-  if (row >= addressList->Rows()) row = addressList->Rows() - 1;
-  addressList->setRow(row);
-  addressList->setCol(0);
-  addressList->setColSel(2);
-}
-
-void MainWindow::selectSelectionRow(int row) {
-  if (row >= selectionList->Rows()) row = selectionList->Rows() - 1;
-  selectionList->setRow(row);
-  selectionList->setCol(0);
-  selectionList->setColSel(1);
-}
+void MainWindow::selectSelectionRow(int row) { selectionList->selectOnly(row); }

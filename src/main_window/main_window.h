@@ -9,10 +9,11 @@
 #include "platform/database.h"
 #include "store/entry_list.h"
 
-class FlexGrid;
+class AddressListModel;
+class RowList;
+class SelectionListModel;
 class PasswordPrompt;
 class QCheckBox;
-class Recordset;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -44,11 +45,10 @@ class MainWindow : public QWidget, public MainWindowLink {
   // Unload and load again, as after the settings window switches to a shared book.
   void restart() override;
 
-  // List procedures other windows call after changing data.
+  // List procedures other windows call after changing data. Rows count from 0, the first entry.
   void fillGroupFilter();
   void showAddresses();
   void selectAddressRow(int row);
-  void setAddressHeadings();
   void selectSelectionRow(int row);
   void showSelection();
 
@@ -73,12 +73,12 @@ class MainWindow : public QWidget, public MainWindowLink {
   QPushButton* newButton;             // "新規"
   QPushButton* editButton;            // "編集"
   QLabel* rowCount;                   // row count
-  FlexGrid* addressList;              // address list
+  RowList* addressList;               // address list
   QPushButton* addAllButton;          // add all
   QPushButton* addSelectedButton;     // add selected
   QPushButton* removeSelectedButton;  // remove selected
   QPushButton* removeAllButton;       // remove all
-  FlexGrid* selectionList;            // selection list
+  RowList* selectionList;             // selection list
   QLabel* modeIndicator;              // mode indicator
   QComboBox* separatorChoice;         // separator
   QCheckBox* withNamesBox;            // "名前付コピー"
@@ -99,7 +99,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   void createArrowButtons();
   void applyDesign();
   void fillChoiceBoxes();
-  void setUpGrids();
+  void setUpLists();
   bool openLocalBook();
   void checkWritable();
   void restoreSettings();
@@ -118,4 +118,6 @@ class MainWindow : public QWidget, public MainWindowLink {
   bool loaded_ = false;
   bool unwritable_ = false;  // the open book takes no change now: listed read-only
   entries::EntryList entryList_;
+  AddressListModel* addressRows_ = nullptr;
+  SelectionListModel* selectionRows_ = nullptr;
 };

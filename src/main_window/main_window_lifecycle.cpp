@@ -29,7 +29,7 @@ bool onSomeScreen(const QPoint& point) {
 bool MainWindow::load() {
   applyDesign();
   fillChoiceBoxes();
-  setUpGrids();
+  setUpLists();
   if (!openLocalBook()) return false;
   loaded_ = true;
   seams::guarded(this, [this] {
@@ -42,7 +42,7 @@ bool MainWindow::load() {
   seams::guarded(this, [this] { fillGroupFilter(); });
   seams::guarded(this, [this] {
     showAddresses();
-    selectAddressRow(1);
+    selectAddressRow(0);
     selectSelectionRow(0);
   });
   if (!prompt_) show();

@@ -1,7 +1,6 @@
 // The main window's "新規" and "編集".
 #include "editor/entry_editor.h"
 #include "main_window/main_window.h"
-#include "platform/flex_grid.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ void MainWindow::newEntryClicked() {
 }
 
 void MainWindow::editClicked() {
-  // The blank row of an empty list has no entry to edit.
-  if (addressList->Text().isEmpty()) return;
+  // An empty list has no entry to edit.
+  if (currentEntryId().isEmpty()) return;
   editorMode_ = EditorMode::Update;
   showEditor(this);
 }

@@ -2,12 +2,13 @@
 #include <QComboBox>
 
 #include "main_window/main_window.h"
-#include "platform/flex_grid.h"
+#include "main_window/address_list_model.h"
+#include "platform/row_list.h"
 
-QString MainWindow::currentEntryId() const { return addressList->TextMatrix(addressList->Row(), 2); }
+QString MainWindow::currentEntryId() const { return addressRows_->entryId(addressList->currentRow()); }
 
 void MainWindow::refreshAfterStore(bool keepRow) {
-  const int row = addressList->Row();
+  const int row = addressList->currentRow();
   showAddresses();
   if (keepRow) selectAddressRow(row);
   // The choice is found again by its name: a group added in the editor moves the entries after
@@ -22,7 +23,7 @@ void MainWindow::refreshAfterStore(bool keepRow) {
 }
 
 void MainWindow::refreshAll() {
-  const int row = addressList->Row();
+  const int row = addressList->currentRow();
   fillGroupFilter();
   showAddresses();
   selectAddressRow(row);

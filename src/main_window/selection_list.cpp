@@ -1,88 +1,64 @@
 // The selection list: entries picked from the address list, kept in クローン in the order added.
+#include <algorithm>
+
 #include "main_window/main_window.h"
 #include "platform/database.h"
-#include "platform/flex_grid.h"
-#include "store/apostrophe.h"
+#include "main_window/address_list_model.h"
+#include "main_window/selection_list_model.h"
+#include "platform/row_list.h"
 #include "store/selection.h"
 
-// Adds the address-list rows fromRow..toRow (either order), top to bottom. One transaction:
-// the same result as a statement at a time, without a disk sync per row.
-void MainWindow::addToSelection(int fromRow, int toRow) {
-  const int top = std::min(fromRow, toRow);
-  const int bottom = std::max(fromRow, toRow);
-  addressList->setVisible(false);
-  {
-    Database::Transaction transaction(book_);
-    for (int row = top; row <= bottom; ++row) {
-      const QString id = addressList->TextMatrix(row, 2);
-      // The blank row of an empty list holds no entry.
-      if (id.isEmpty()) continue;
-      selection::add(book_, nextSelectionPosition_, id.toLongLong());
-      ++nextSelectionPosition_;
-    }
-    transaction.commit();
+// Adds the address-list rows top..bottom, top to bottom. One transaction: the same result as a
+// statement at a time, without a disk sync per row.
+void MainWindow::addToSelection(int top, int bottom) {
+  Database::Transaction transaction(book_);
+  for (int row = std::max(top, 0); row <= bottom; ++row) {
+    selection::add(book_, nextSelectionPosition_, addressRows_->entryId(row).toLongLong());
+    ++nextSelectionPosition_;
   }
-  addressList->setVisible(true);
+  transaction.commit();
 }
 
 void MainWindow::addSelectedClicked() {
-  const int anchor = addressList->Row();
-  addToSelection(anchor, addressList->RowSel());
+  const auto [top, bottom] = addressList->selectedRows();
+  addToSelection(top, bottom);
   showSelection();
   showAddresses();
-  selectAddressRow(anchor);
+  // The entry after the ones taken comes to their place.
+  selectAddressRow(top);
 }
 
 void MainWindow::addAllClicked() {
-  addToSelection(1, addressList->Rows() - 1);
+  addToSelection(0, addressRows_->rowCount() - 1);
   showSelection();
   showAddresses();
-  selectAddressRow(1);
+  selectAddressRow(0);
   selectSelectionRow(0);
 }
 
 void MainWindow::removeSelectedClicked() {
-  const int anchor = selectionList->Row();
-  const int top = std::min(anchor, selectionList->RowSel());
-  const int bottom = std::max(anchor, selectionList->RowSel());
-  selectionList->setVisible(false);
+  const auto [top, bottom] = selectionList->selectedRows();
   {
     Database::Transaction transaction(book_);
-    for (int row = top; row <= bottom; ++row) {
-      const QString id = selectionList->TextMatrix(row, 1);
-      if (!id.isEmpty()) selection::remove(book_, id.toLongLong());
-    }
+    for (int row = std::max(top, 0); row <= bottom; ++row)
+      selection::remove(book_, selectionRows_->entryId(row).toLongLong());
     transaction.commit();
   }
-  selectionList->setVisible(true);
-  const int addressRow = addressList->Row();
+  const int addressRow = addressList->currentRow();
   showSelection();
   showAddresses();
   selectAddressRow(addressRow);
-  selectSelectionRow(anchor);
+  selectSelectionRow(top);
 }
 
 void MainWindow::removeAllClicked() {
   selection::clear(book_);
   showSelection();
   showAddresses();
-  selectAddressRow(1);
+  selectAddressRow(0);
 }
 
 void MainWindow::showSelection() {
-  Recordset rs = selection::listed(book_);
-  selectionList->Clear();
-  if (rs.Eof()) {
-    selectionList->setRows(1);
-    return;
-  }
-  rs.MoveLast();
-  const int count = rs.RecordCount();
-  selectionList->setRows(count);
-  rs.MoveFirst();
-  for (int row = 0; !rs.Eof(); ++row, rs.MoveNext()) {
-    selectionList->setTextMatrix(row, 0, apostrophe::shown(rs.Fields(0), rs.Fields(3), 0));
-    selectionList->setTextMatrix(row, 1, rs.text(1));
-  }
-  selectSelectionRow(count);
+  selectionRows_->show(selection::listed(book_));
+  selectSelectionRow(selectionRows_->rowCount() - 1);
 }

@@ -58,6 +58,6 @@ void MainWindow::localBookClicked() {
   checkWritable();
   fillGroupFilter();
   showAddresses();
-  selectAddressRow(1);
+  selectAddressRow(0);
   selectSelectionRow(0);
 }

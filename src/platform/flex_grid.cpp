@@ -14,12 +14,12 @@
 #include <utility>
 
 #include "platform/look.h"
+#include "platform/table_look.h"
 
 namespace {
 
 constexpr int kDefaultColTwips = 960;
 constexpr int kUnsetTwips = -1;
-constexpr int kMinRowHeight = 16;
 constexpr int kInitialRows = 2;
 constexpr int kInitialCols = 2;
 constexpr int kInitialFixedRows = 1;
@@ -401,39 +401,12 @@ FlexGrid::FlexGrid(QWidget* parent)
 FlexGrid::~FlexGrid() = default;
 
 void FlexGrid::setupLook() {
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_look::setUp(this);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setTabKeyNavigation(false);
-  setAutoScroll(false);  // scrolling follows the grid's own current cell
-  setWordWrap(false);
-  setTextElideMode(Qt::ElideRight);
-  setShowGrid(true);
-  setCornerButtonEnabled(false);
-
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setMinimumSectionSize(0);
-
-  QHeaderView* heading = horizontalHeader();
-  heading->setSectionResizeMode(QHeaderView::Fixed);
-  heading->setSectionsClickable(false);
-  heading->setHighlightSections(false);
-  heading->setStretchLastSection(false);
   // Moving the current cell scrolls only as the grid's own moves say (see Reveal).
   setAutoScroll(false);
-  heading->setMinimumSectionSize(0);
-  heading->setDefaultSectionSize(look::px(kDefaultColTwips));
-  heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  heading->setVisible(model_->fixedRows() > 0);
-
-  applyRowHeight();
-  setGridLineColor(Qt::black);
-}
-
-void FlexGrid::applyRowHeight() {
-  const int height = std::max(kMinRowHeight, fontMetrics().height() + 1);
-  verticalHeader()->setDefaultSectionSize(height);
-  horizontalHeader()->setFixedHeight(height);
+  horizontalHeader()->setDefaultSectionSize(look::px(kDefaultColTwips));
+  horizontalHeader()->setVisible(model_->fixedRows() > 0);
 }
 
 int FlexGrid::Rows() const { return model_->gridRows(); }
@@ -556,13 +529,7 @@ void FlexGrid::setSelectionColors(const QColor& background, const QColor& foregr
   viewport()->update();
 }
 
-void FlexGrid::setGridLineColor(const QColor& color) {
-  setStyleSheet(QStringLiteral("FlexGrid { gridline-color: rgba(%1, %2, %3, %4); }")
-                    .arg(color.red())
-                    .arg(color.green())
-                    .arg(color.blue())
-                    .arg(color.alpha()));
-}
+void FlexGrid::setGridLineColor(const QColor& color) { table_look::setGridLineColor(this, color); }
 
 // Row 0 stays reachable with FixedRows 1 so that code can write the headings through Text.
 int FlexGrid::clampRow(int row) const { return std::clamp(row, 0, std::max(Rows() - 1, 0)); }
@@ -632,21 +599,7 @@ void FlexGrid::updateGeometries() {
   QTableView::updateGeometries();
 }
 
-void FlexGrid::fitFillCol() {
-  if (fillCol_ < 0 || fillCol_ >= Cols() || isColumnHidden(fillCol_)) {
-    return;
-  }
-  int others = 0;
-  for (int col = 0; col < Cols(); ++col) {
-    if (col != fillCol_ && !isColumnHidden(col)) {
-      others += columnWidth(col);
-    }
-  }
-  const int width = std::max(0, viewport()->width() - others);
-  if (columnWidth(fillCol_) != width) {
-    setColumnWidth(fillCol_, width);
-  }
-}
+void FlexGrid::fitFillCol() { table_look::fitFillColumn(this, fillCol_); }
 
 bool FlexGrid::cellAt(const QPoint& pos, Cell* cell) const {
   const QModelIndex index = indexAt(pos);
@@ -800,6 +753,6 @@ void FlexGrid::showEvent(QShowEvent* event) {
 void FlexGrid::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    applyRowHeight();
+    table_look::applyRowHeight(this);
   }
 }

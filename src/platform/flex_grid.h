@@ -95,7 +95,6 @@ class FlexGrid : public QTableView {
   };
 
   void setupLook();
-  void applyRowHeight();
   int clampRow(int row) const;
   int clampCol(int col) const;
   // Only the keys move the view sideways: the program and the mouse never slide the names

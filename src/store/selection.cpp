@@ -4,6 +4,20 @@
 
 namespace selection {
 
+namespace {
+
+// Every row of the statement, each made into one value by make(rows, row).
+template <class Make>
+auto rowsOf(Database& db, const QString& statement, Make make) {
+  const Recordset rows = db.openRecordset(statement);
+  std::vector<decltype(make(rows, qsizetype()))> made;
+  made.reserve(size_t(rows.RecordCount()));
+  for (qsizetype row = 0; row < rows.RecordCount(); ++row) made.push_back(make(rows, row));
+  return made;
+}
+
+}  // namespace
+
 void add(Database& db, qint64 position, qint64 entryId) {
   db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ') ;"), {position, entryId});
 }
@@ -14,25 +28,28 @@ void remove(Database& db, qint64 entryId) {
 
 void clear(Database& db) { db.execute(QStringLiteral("DELETE FROM クローン ;")); }
 
-Recordset listed(Database& db) {
-  return db.openRecordset(
+std::vector<Listed> listed(Database& db) {
+  return rowsOf(
+      db,
       QStringLiteral("SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
-                     "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+                     "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"),
+      [](const Recordset& rows, qsizetype row) {
+        return Listed{rows.at(row, 0), rows.at(row, 1).toLongLong(), rows.at(row, 2).toLongLong(), rows.at(row, 3)};
+      });
 }
 
 std::vector<qint64> entryIds(Database& db) {
-  const Recordset rows =
-      db.openRecordset(QStringLiteral("SELECT ID2 FROM クローン WHERE ID2 IS NOT NULL ORDER BY ID2 ;"));
-  std::vector<qint64> ids;
-  ids.reserve(size_t(rows.RecordCount()));
-  for (qsizetype row = 0; row < rows.RecordCount(); ++row) ids.push_back(rows.at(row, 0).toLongLong());
-  return ids;
+  return rowsOf(db, QStringLiteral("SELECT ID2 FROM クローン WHERE ID2 IS NOT NULL ORDER BY ID2 ;"),
+                [](const Recordset& rows, qsizetype row) { return rows.at(row, 0).toLongLong(); });
 }
 
-Recordset recipients(Database& db) {
-  return db.openRecordset(
-      QStringLiteral("SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
-                     "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"));
+std::vector<Recipient> recipients(Database& db) {
+  return rowsOf(db,
+                QStringLiteral("SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
+                               "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"),
+                [](const Recordset& rows, qsizetype row) {
+                  return Recipient{rows.at(row, 0), rows.at(row, 1), rows.at(row, 2), rows.at(row, 3).toLongLong()};
+                });
 }
 
 }  // namespace selection

@@ -1,21 +1,37 @@
 #pragma once
 // The selection (クローン): entries picked for the hand-off, each with its position.
+#include <QVariant>
 #include <QtGlobal>
 #include <vector>
 
 class Database;
-class Recordset;
 
 namespace selection {
+
+// One selected entry as the selection list shows it. Texts as stored: a null QVariant for a Null.
+struct Listed {
+  QVariant name;
+  qint64 entryId = 0;
+  qint64 position = 0;
+  QVariant record;  // the apostrophe record (予備２)
+};
+
+// One selected entry as the hand-off sends it.
+struct Recipient {
+  QVariant name;
+  QVariant address;
+  QVariant record;
+  qint64 position = 0;
+};
 
 void add(Database& db, qint64 position, qint64 entryId);
 void remove(Database& db, qint64 entryId);
 void clear(Database& db);
-// In position order. Fields: 0 名前, 1 entry ID, 2 position, 3 apostrophe record.
-Recordset listed(Database& db);
+// In position order.
+std::vector<Listed> listed(Database& db);
 // The IDs of the selected entries, ascending.
 std::vector<qint64> entryIds(Database& db);
-// In position order. Fields: 0 名前, 1 アドレス, 2 apostrophe record, 3 position.
-Recordset recipients(Database& db);
+// In position order.
+std::vector<Recipient> recipients(Database& db);
 
 }  // namespace selection

@@ -9,8 +9,10 @@
 #include "formats/csv_text.h"
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
+#include "platform/row_list.h"
 #include "platform/text_codec.h"
 #include "book_rows.h"
+#include "list_cells.h"
 #include "window_fixture.h"
 
 namespace {
@@ -469,7 +471,7 @@ class TestImportPreview : public QObject, WindowFixture {
     QVERIFY(main->isEnabled());
     QCOMPARE(main->groupFilter->currentIndex(), -1);
     QCOMPARE(main->groupFilter->count(), storedGroups(book()).size() + 3);
-    QCOMPARE(main->addressList->Rows(), storedEntries(book()).size() + 1);
+    QCOMPARE(list_cells::rows(main->addressList), storedEntries(book()).size());
   }
 
   // Bytes that are not text in the encoding read are never stored: a first line that does not

@@ -10,8 +10,10 @@
 #include "editor/group_add.h"
 #include "main_window/main_window.h"
 #include "platform/flex_grid.h"
+#include "platform/row_list.h"
 #include "shown_window.h"
 #include "window_fixture.h"
+#include "list_cells.h"
 
 struct EditorFixture : WindowFixture {
   // A fresh book with the groups 友人, 仕事, 家族 and a loaded main window.
@@ -85,9 +87,9 @@ struct EditorFixture : WindowFixture {
   }
   // "編集" on the entry's row of the main list.
   EntryEditor* openEdit(const QString& id) {
-    FlexGrid* list = main->addressList;
-    for (int row = 1; row < list->Rows(); ++row) {
-      if (list->TextMatrix(row, 2) == id) {
+    const RowList* list = main->addressList;
+    for (int row = 0; row < list_cells::rows(list); ++row) {
+      if (list_cells::text(list, row, 2) == id) {
         main->selectAddressRow(row);
         main->editButton->click();
         return shown<EntryEditor>();

@@ -115,7 +115,7 @@ class TestEditor : public QObject {
     QVERIFY(!f.shown<EntryEditor>());
     QVERIFY(f.main->isEnabled());
     QCOMPARE(f.entry(newestEntry()), QVariantList({" ", "solo@x.jp", " ", " ", QVariant(), " "}));
-    QCOMPARE(f.main->addressList->TextMatrix(1, 1), QStringLiteral("solo@x.jp"));
+    QCOMPARE(list_cells::text(f.main->addressList, 0, 1), QStringLiteral("solo@x.jp"));
     QCOMPARE(f.count("名簿"), 0);
     // No row was ever written with the marker of twenty plus signs.
     QVERIFY(f.row("SELECT ID FROM メール WHERE 名前 LIKE '%++++%'", {}, 1).isEmpty());
@@ -129,7 +129,7 @@ class TestEditor : public QObject {
     editor->registerButton->click();
     const QString id = newestEntry();
     QCOMPARE(f.entry(id), QVariantList({"ONeils", "on@x.jp", "おにーる", " ", QVariant(), "N2N7A2"}));
-    QCOMPARE(f.main->addressList->TextMatrix(1, 0), QStringLiteral("O'Neil's"));
+    QCOMPARE(list_cells::text(f.main->addressList, 0, 0), QStringLiteral("O'Neil's"));
     editor = f.openEdit(id);
     QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("O'Neil's"));
     QCOMPARE(editor->entryBoxes[1]->text(), QStringLiteral("o'n@x.jp"));
@@ -171,7 +171,7 @@ class TestEditor : public QObject {
     QCOMPARE(f.count("メール"), 2);
     QCOMPARE(f.entry(id), QVariantList({"山田花子", "y@x.jp", " ", " ", QVariant(), " "}));
     QCOMPARE(f.main->groupFilter->currentText(), QStringLiteral("友人"));
-    QCOMPARE(f.listed(f.main->addressList, 1), QStringList{"佐藤"});
+    QCOMPARE(list_cells::column(f.main->addressList, 0), QStringList{"佐藤"});
   }
 
   void deleteAsksFirst() {
@@ -193,7 +193,7 @@ class TestEditor : public QObject {
     QVERIFY(f.main->isEnabled());
     // The group choice is not restored: the list shows every entry left.
     QCOMPARE(f.main->groupFilter->currentIndex(), -1);
-    QCOMPARE(f.listed(f.main->addressList, 1), QStringList{"佐藤"});
+    QCOMPARE(list_cells::column(f.main->addressList, 0), QStringList{"佐藤"});
   }
 
   // Buttons pressed (by assistive technology) while the delete question is open do nothing.
@@ -318,8 +318,8 @@ class TestEditor : public QObject {
     QVERIFY(!f.openEdit(id));
     QCOMPARE(f.ui->told, QStringList{"このアドレスは既に削除されています。\n一覧を更新します。"});
     QVERIFY(f.main->isEnabled());
-    QCOMPARE(f.main->addressList->Rows(), 2);
-    QCOMPARE(f.main->addressList->TextMatrix(1, 2), other);
+    QCOMPARE(list_cells::rows(f.main->addressList), 1);
+    QCOMPARE(list_cells::text(f.main->addressList, 0, 2), other);
   }
 
   void failedRegisterStoresNothing() {

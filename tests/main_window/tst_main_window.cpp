@@ -6,17 +6,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QtTest>
 #include <sys/stat.h>
 
 #include "editor/entry_editor.h"
+#include "main_window/address_list_model.h"
 #include "main_window/main_window.h"
-#include "platform/flex_grid.h"
+#include "platform/row_list.h"
 #include "platform/program_folder.h"
 #include "platform/text_codec.h"
 #include "platform/ui_seams.h"
 #include "book_rows.h"
+#include "list_cells.h"
 #include "shown_window.h"
 #include "test_home.h"
 #include "window_fixture.h"
@@ -33,12 +36,6 @@ const Entry kBook[] = {
     {"阿部二", "ABE@x.jp", "あべに", "仕事/", " "},
 };
 
-QStringList column(FlexGrid* grid, int col, int firstRow) {
-  QStringList texts;
-  for (int row = firstRow; row < grid->Rows(); ++row) texts << grid->TextMatrix(row, col);
-  return texts;
-}
-
 }  // namespace
 
 class TestMainWindow : public QObject, WindowFixture {
@@ -46,14 +43,20 @@ class TestMainWindow : public QObject, WindowFixture {
 
   MainWindow* form = nullptr;  // main, the window under test
 
-  QStringList names() { return column(form->addressList, 0, 1); }
+  QStringList names() { return list_cells::column(form->addressList, 0); }
   // Keys reach the window's shortcuts only while it is the active window.
   void showActive() {
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
   }
-  QStringList selected() { return column(form->selectionList, 0, 0); }
+  QStringList selected() { return list_cells::column(form->selectionList, 0); }
+  QPoint rowCenter(int row) {
+    return form->addressList->visualRect(form->addressList->model()->index(row, 0)).center();
+  }
+  void clickRow(int row, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(form->addressList->viewport(), Qt::LeftButton, modifiers, rowCenter(row));
+  }
   void choose(const QString& group) {
     form->groupFilter->setCurrentIndex(form->groupFilter->findText(group));
     form->groupChosen();
@@ -99,7 +102,7 @@ class TestMainWindow : public QObject, WindowFixture {
     QTest::newRow("search as a pattern") << ""
                                          << "a?e@" << QStringList{"阿部", "阿部二"};
     QTest::newRow("search with an apostrophe finds nothing") << ""
-                                                             << "'; DROP TABLE メール; --" << QStringList{""};
+                                                             << "'; DROP TABLE メール; --" << QStringList();
   }
   void filters() {
     QFETCH(QString, group);
@@ -112,7 +115,7 @@ class TestMainWindow : public QObject, WindowFixture {
       QTest::keyClick(form->searchBox, Qt::Key_Return);
     }
     QCOMPARE(names(), expected);
-    QCOMPARE(form->rowCount->text(), QStringLiteral("%1件").arg(expected == QStringList{""} ? 0 : expected.size()));
+    QCOMPARE(form->rowCount->text(), QStringLiteral("%1件").arg(expected.size()));
   }
 
   void groupAndSearchResetEachOther() {
@@ -133,7 +136,7 @@ class TestMainWindow : public QObject, WindowFixture {
     form->removeAllButton->click();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    form->addressList->setRow(2);
+    list_cells::select(form->addressList, 1);
     form->editButton->click();
     EntryEditor* editor = shown<EntryEditor>();
     QVERIFY(editor);
@@ -141,7 +144,7 @@ class TestMainWindow : public QObject, WindowFixture {
     const QRect cell = form->addressList->visualRect(form->addressList->model()->index(2, 1));
     QTest::mouseClick(form->addressList->viewport(), Qt::LeftButton, {}, cell.center());
     form->addSelectedButton->click();
-    for (FlexGrid* grid : {form->addressList, form->selectionList}) {
+    for (RowList* grid : {form->addressList, form->selectionList}) {
       QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
       QCOMPARE(grid->horizontalScrollBar()->value(), 0);
     }
@@ -163,8 +166,7 @@ class TestMainWindow : public QObject, WindowFixture {
   void keysMoveEntriesAcross() {
     showActive();
     form->addressList->setFocus();
-    form->addressList->setRow(1);
-    form->addressList->setRowSel(2);
+    list_cells::select(form->addressList, 0, 1);
     QTest::keyClick(form->addressList, Qt::Key_Return);
     QCOMPARE(selected(), QStringList({"阿部", "阿部二"}));
     // The list keeps the focus, so Enter goes on adding.
@@ -175,7 +177,7 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(selected().size(), 3);
 
     form->selectionList->setFocus();
-    form->selectionList->setRow(1);
+    list_cells::select(form->selectionList, 1);
     QTest::keyClick(form->selectionList, Qt::Key_Delete);
     QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
     QVERIFY(form->selectionList->hasFocus());
@@ -194,14 +196,14 @@ class TestMainWindow : public QObject, WindowFixture {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     showActive();
-    form->selectAddressRow(3);
+    form->selectAddressRow(2);
     form->addressList->setFocus();
     QTest::keyClick(form->addressList, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     EntryEditor* editor = shown<EntryEditor>();
     QVERIFY(editor);
     QCOMPARE(editor->entryBoxes[0]->text(), QStringLiteral("o'brien"));
     QVERIFY(!form->isEnabled());
-    QVERIFY(selected() == QStringList{""});
+    QVERIFY(selected().isEmpty());
     editor->close();
   }
 
@@ -216,19 +218,18 @@ class TestMainWindow : public QObject, WindowFixture {
 
   void selectionMovesEntriesAcross() {
     // Rows 3 up to 1, selected upwards, go in top to bottom.
-    form->addressList->setRow(3);
-    form->addressList->setRowSel(1);
+    list_cells::select(form->addressList, 2, 0);
     form->addSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "阿部二", "o'brien"}));
     QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
     QCOMPARE(form->nextSelectionPosition_, 3);
 
-    form->selectionList->setRow(1);
+    list_cells::select(form->selectionList, 1);
     form->removeSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
     form->addAllButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "o'brien", "阿部二", "ヤマシタ", "山田"}));
-    QCOMPARE(names(), QStringList({""}));
+    QCOMPARE(names(), QStringList());
     QCOMPARE(form->rowCount->text(), QStringLiteral("0件"));
     QCOMPARE(form->nextSelectionPosition_, 6);
 
@@ -236,7 +237,7 @@ class TestMainWindow : public QObject, WindowFixture {
     form->addSelectedButton->click();
     QCOMPARE(form->nextSelectionPosition_, 6);
     form->removeAllButton->click();
-    QCOMPARE(selected(), QStringList({""}));
+    QCOMPARE(selected(), QStringList());
     QCOMPARE(names().size(), 5);
   }
 
@@ -246,9 +247,9 @@ class TestMainWindow : public QObject, WindowFixture {
     choose(QStringLiteral("重複チェック"));
     form->addSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "阿部"}));
-    form->selectionList->setRow(0);
+    list_cells::select(form->selectionList, 0);
     form->removeSelectedButton->click();
-    QCOMPARE(selected(), QStringList({""}));
+    QCOMPARE(selected(), QStringList());
   }
 
   void copyRefusesWhatCannotBeSent() {
@@ -281,7 +282,7 @@ class TestMainWindow : public QObject, WindowFixture {
       QVERIFY(QFile::link(victim, page));
     else
       QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0666), 0);
-    form->addressList->setRow(1);
+    list_cells::select(form->addressList, 0);
     form->addSelectedButton->click();
     form->handOffButton->click();
     QCOMPARE(fileBytes(victim), QByteArray("precious"));
@@ -308,8 +309,7 @@ class TestMainWindow : public QObject, WindowFixture {
   }
 
   void newMessageWritesThePage() {
-    form->addressList->setRow(3);
-    form->addressList->setRowSel(2);
+    list_cells::select(form->addressList, 2, 1);
     form->addSelectedButton->click();
     form->separatorChoice->setEditText(QStringLiteral(";"));
     form->handOffButton->click();
@@ -320,15 +320,14 @@ class TestMainWindow : public QObject, WindowFixture {
     QVERIFY(
         page.contains(text_codec::encodeCp932(QStringLiteral("  location.href = \"MAILTO:ABE@x.jp;ob@x.jp\" ;\r\n"))));
     QCOMPARE(page.count("\r\n"), 8);
-    QCOMPARE(selected(), QStringList({""}));
+    QCOMPARE(selected(), QStringList());
   }
 
   void clipboardWithNamesAndNotice() {
     form->handOffMode->setCurrentIndex(2);
     form->withNamesBox->setChecked(true);
     form->separatorChoice->setEditText(QStringLiteral(","));
-    form->addressList->setRow(3);
-    form->addressList->setRowSel(4);
+    list_cells::select(form->addressList, 2, 3);
     form->addSelectedButton->click();
     form->handOffButton->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("o'brien <ob@x.jp> ,ヤマシタ <yamashita@x.jp> "));
@@ -356,9 +355,46 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(ui->told.size(), 1);
   }
 
+  // Rows picked with the mouse, a click and a Shift+click in either order, go across as one block.
+  void clickedRowsMoveAcross_data() {
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("shiftClicked");
+    QTest::newRow("downwards") << 1 << 3;
+    QTest::newRow("upwards") << 3 << 1;
+  }
+  void clickedRowsMoveAcross() {
+    QFETCH(int, clicked);
+    QFETCH(int, shiftClicked);
+    showActive();
+    clickRow(clicked, {});
+    clickRow(shiftClicked, Qt::ShiftModifier);
+    form->addSelectedButton->click();
+    QCOMPARE(selected(), QStringList({"阿部二", "o'brien", "ヤマシタ"}));
+    QCOMPARE(names(), QStringList({"阿部", "山田"}));
+  }
+
+  void doubleClickedRowSendsItsAddress() {
+    showActive();
+    // As a user's double-click reaches the list: a click, then a press reported as a double-click.
+    clickRow(2, {});
+    QTest::mouseDClick(form->addressList->viewport(), Qt::LeftButton, {}, rowCenter(2));
+    QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:ob@x.jp")});
+  }
+
+  // A sort proxy on the list's model orders by the sort role as the list itself is ordered.
+  void sortRoleKeepsTheReadingOrder() {
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(form->addressList->model());
+    sorted.setSortRole(AddressListModel::kSortRole);
+    sorted.sort(AddressListModel::kName, Qt::DescendingOrder);
+    QStringList reversed;
+    for (int row = sorted.rowCount() - 1; row >= 0; --row) reversed << sorted.index(row, 0).data().toString();
+    QCOMPARE(reversed, names());
+  }
+
   void doubleClickSendsOneAddress() {
     choose(QStringLiteral("my friends"));
-    form->addressList->setRow(1);
+    list_cells::select(form->addressList, 0);
     form->addressDoubleClicked();
     QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:ob@x.jp\""));
     form->addAllButton->click();

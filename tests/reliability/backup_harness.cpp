@@ -13,7 +13,8 @@
 
 #include "damaged_book.h"
 #include "main_window/main_window.h"
-#include "platform/flex_grid.h"
+#include "list_cells.h"
+#include "platform/row_list.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "store/backup.h"
@@ -41,7 +42,7 @@ void startHandOffAndClose() {
   MainWindow form;
   if (!form.load()) return;
   form.handOffMode->setCurrentIndex(0);
-  form.addressList->setRow(1);
+  list_cells::select(form.addressList, 0);
   form.addSelectedButton->click();
   form.handOffButton->click();
   form.close();

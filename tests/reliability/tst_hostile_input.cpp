@@ -184,7 +184,7 @@ class TestHostileInput : public QObject {
     f.main->searchBox->setText(text);
     f.main->searchButton->click();
     const QString pattern = QLatin1Char('*') + text + QLatin1Char('*');
-    const QStringList listed = f.listed(f.main->addressList, 1);
+    const QStringList listed = list_cells::column(f.main->addressList, 0);
     QCOMPARE(listed.contains(text), text.isEmpty() || anyMatches(pattern, hostile));
     QCOMPARE(listed.contains(plain[0]), text.isEmpty() || anyMatches(pattern, plain));
     record(QStringLiteral("search"), kHandled);
@@ -228,7 +228,7 @@ class TestHostileInput : public QObject {
     f.main->groupFilter->setCurrentIndex(f.main->groupFilter->findText(text));
     QCOMPARE(f.main->groupFilter->currentText(), text);
     f.main->groupChosen();
-    QCOMPARE(f.main->addressList->TextMatrix(1, 1), QStringLiteral("g@x.jp"));
+    QCOMPARE(list_cells::text(f.main->addressList, 0, 1), QStringLiteral("g@x.jp"));
     record(QStringLiteral("add-group window"), kExact);
   }
 
@@ -351,8 +351,8 @@ class TestHostileInput : public QObject {
       return;
     }
     const QString id = newestEntry();
-    QCOMPARE(f.main->addressList->TextMatrix(1, 0), text);
-    QCOMPARE(f.main->addressList->TextMatrix(1, 1), text);
+    QCOMPARE(list_cells::text(f.main->addressList, 0, 0), text);
+    QCOMPARE(list_cells::text(f.main->addressList, 0, 1), text);
     editor = f.openEdit(id);
     QVERIFY(editor);
     for (QLineEdit* box : editor->entryBoxes) QCOMPARE(box->text(), shownBack(text));

@@ -8,11 +8,12 @@
 
 #include "main_window/main_window.h"
 #include "platform/database.h"
-#include "platform/flex_grid.h"
+#include "platform/row_list.h"
 #include "platform/pg_connection.h"
 #include "platform/program_folder.h"
 #include "platform/ui_seams.h"
 #include "settings_window/settings_window.h"
+#include "list_cells.h"
 #include "shown_window.h"
 #include "store/book.h"
 #include "store/groups.h"
@@ -31,10 +32,7 @@ const QString kReaderPassword = QStringLiteral("読むだけ");
 const QString kWriterPassword = QStringLiteral("書き込む");
 constexpr int kEntries = 12;
 
-int listedEntries(const MainWindow& form) {
-  const int rows = form.addressList->Rows() - 1;
-  return rows == 1 && form.addressList->TextMatrix(1, 2).isEmpty() ? 0 : rows;
-}
+int listedEntries(const MainWindow& form) { return list_cells::rows(form.addressList); }
 
 }  // namespace
 
@@ -101,7 +99,7 @@ class TestServerWindows : public QObject {
     main->showAddresses();
     QCOMPARE(listedEntries(*main), 3);  // 1, 10, 11
     main->addAllClicked();
-    QCOMPARE(main->selectionList->Rows(), 3);
+    QCOMPARE(list_cells::rows(main->selectionList), 3);
     keepPicture(*main, QStringLiteral("server-reader"));
     main->removeAllClicked();
     QVERIFY2(ui.told.isEmpty(), qPrintable(ui.told.join(u'|')));

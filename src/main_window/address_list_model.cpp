@@ -1,0 +1,67 @@
+#include "main_window/address_list_model.h"
+
+#include "platform/jet_like.h"
+#include "store/apostrophe.h"
+
+AddressListModel::AddressListModel(const entries::EntryList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {}
+
+int AddressListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int AddressListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant AddressListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const entries::ListedEntry& entry = *rows_[size_t(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return text(entry, index.column());
+    case Qt::TextAlignmentRole:
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case kSortRole:
+      if (index.column() == kId) return entry.id;
+      return jet::fold(
+          list_.value(entry, index.column() == kName ? entries::Field::Reading : entries::Field::Address).toString());
+    case kEntryIdRole:
+      return entry.id;
+    default:
+      return {};
+  }
+}
+
+QVariant AddressListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case kName:
+      return QStringLiteral("名前");
+    case kAddress:
+      return QStringLiteral("メールアドレス");
+    case kId:
+      return QStringLiteral("ID");
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags AddressListModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+void AddressListModel::show(std::vector<const entries::ListedEntry*> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+void AddressListModel::clear() { show({}); }
+
+QString AddressListModel::entryId(int row) const {
+  return row >= 0 && row < rowCount() ? QString::number(rows_[size_t(row)]->id) : QString();
+}
+
+// The name and address with their apostrophes put back.
+QString AddressListModel::text(const entries::ListedEntry& entry, int col) const {
+  if (col == kId) return QString::number(entry.id);
+  const auto field = col == kName ? entries::Field::Name : entries::Field::Address;
+  return apostrophe::shown(list_.value(entry, field), list_.value(entry, entries::Field::Record), col);
+}
