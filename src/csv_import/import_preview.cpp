@@ -163,6 +163,12 @@ void ImportPreview::createControls() {
   look::place(skipKnownBox, QStringLiteral("Check2"), 120, 5400, 5415, 255);
   skipKnownBox->setChecked(true);
 
+  // The mapping column by column; Enter imports from anywhere.
+  QList<QWidget*> order{headerBox, preview};
+  order.append({columnChoices.begin(), columnChoices.end()});
+  order << okButton << cancelButton << encodingChoice << delimiterChoice << skipKnownBox;
+  controls::keyboard(this, order, okButton);
+
   controls::onToggle(headerBox, this, [this] { headerMarkClicked(); });
   connect(encodingChoice, &QComboBox::activated, this, [this] {
     seams::guarded(this, [this] {

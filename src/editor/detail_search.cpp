@@ -50,6 +50,7 @@ DetailSearch::DetailSearch(Database& book, QWidget* editor, const QPoint& place)
   controls::onClick(chooseButton, this, [this] { chooseClicked(); });
   // Enter in the search box searches, as in the main window.
   connect(searchBox, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
+  controls::keyboard(this, {searchBox, searchButton, chooseButton, results}, nullptr);
 
   results->setFixedRows(1);
   results->setCols(kIdColumn + 1);

@@ -122,7 +122,6 @@ void EntryEditor::createControls() {
     return textBox(this, name, captions.at(b.label)->text(), b.place.left, b.place.top, b.place.width, b.place.height);
   };
 
-  // Created in the order the tab key should take.
   entryBoxes[0] = box(QStringLiteral("Text1_0"), kMainBoxes[0]);
   registerButton = button(this, QStringLiteral("Command1"), QStringLiteral("登録"), 5640, 120, 975, 375);
   entryBoxes[1] = box(QStringLiteral("Text1_1"), kMainBoxes[1]);
@@ -142,6 +141,13 @@ void EntryEditor::createControls() {
   detailSearchButton = button(this, QStringLiteral("Command9"), QStringLiteral("詳細情報"), 360, 3360, 1095, 255);
   clearDetailsButton = button(this, QStringLiteral("Command7"), QStringLiteral("クリア"), 5640, 3360, 735, 255);
   for (int i = 0; i < 9; ++i) detailBoxes[i] = box(QStringLiteral("Text2_%1").arg(i), kDetailBoxes[i]);
+
+  // The boxes' column before the buttons beside it, so that Tab goes from the name to the address.
+  QList<QWidget*> order{entryBoxes.begin(), entryBoxes.end()};
+  order << registerButton << deleteButton << pasteButton << allGroups << assignButton << unassignButton
+        << addGroupButton << entryGroups << detailSearchButton << clearDetailsButton;
+  order.append({detailBoxes.begin(), detailBoxes.end()});
+  keyboard(this, order, registerButton);
 }
 
 void EntryEditor::connectHandlers() {

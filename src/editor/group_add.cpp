@@ -16,7 +16,7 @@ GroupAdd::GroupAdd(Database& book, QWidget* editor) : QWidget(nullptr), book_(bo
   nameBox = controls::textBox(this, QStringLiteral("Text1"), QStringLiteral("グループ名"), 120, 120, 2655, 270);
   addButton = controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
   controls::onClick(addButton, this, [this] { addGroup(); });
-  connect(nameBox, &QLineEdit::returnPressed, addButton, &QPushButton::click);
+  controls::keyboard(this, {nameBox, addButton}, addButton);
 }
 
 void GroupAdd::addGroup() {

@@ -178,6 +178,12 @@ void MainWindow::connectHandlers() {
   connect(addressList, &RowList::doubleClicked, this,
           [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
   connectKeys();
+  // The left half of the window, then the right.
+  controls::keyboard(this,
+                     {groupFilter, searchBox, searchButton, newButton, editButton, addressList, addAllButton,
+                      addSelectedButton, removeSelectedButton, removeAllButton, separatorChoice, selectionList,
+                      withNamesBox, handOffMode, settingsButton, handOffButton, localBookButton},
+                     nullptr);
 }
 
 // Keys for what the buttons do; a disabled button ignores its key as it ignores a click.

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -43,6 +44,32 @@ class StarMask : public QProxyStyle {
     if (hint == SH_LineEdit_PasswordCharacter) return '*';
     return QProxyStyle::styleHint(hint, option, widget, returned);
   }
+};
+
+// Enter on the window's controls: a push button takes it when it has the focus, the default button
+// otherwise. Qt gives Enter to buttons only in dialogs, and our windows are plain widgets.
+class EnterKey : public QObject {
+ public:
+  EnterKey(QWidget* window, QPushButton* defaultButton)
+      : QObject(window), window_(window), defaultButton_(defaultButton) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    auto* focused = qobject_cast<QPushButton*>(window_->focusWidget());
+    QPushButton* pressed = focused ? focused : defaultButton_;
+    if (!pressed || !pressed->isVisible() || !pressed->isEnabled()) return false;
+    pressed->click();
+    event->accept();
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  QPushButton* defaultButton_;
 };
 
 }  // namespace
@@ -117,6 +144,14 @@ FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleNa
   look::place(g, name, left, top, width, height);
   g->setAccessibleName(accessibleName);
   return g;
+}
+
+void keyboard(QWidget* window, const QList<QWidget*>& tabOrder, QPushButton* defaultButton) {
+  for (qsizetype i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  // Drawn as the default, so the user sees which button Enter presses.
+  if (defaultButton) defaultButton->setDefault(true);
+  // Keys the focused control leaves unused come up to the window.
+  window->installEventFilter(new EnterKey(window, defaultButton));
 }
 
 void onClick(QPushButton* button, QWidget* window, std::function<void()> handler) {

@@ -1,6 +1,7 @@
 #pragma once
 // Building the windows: controls placed in twips, named for tools and screen readers, buttons
 // whose handlers show a refused statement instead of letting it escape.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -50,6 +51,11 @@ QLabel* caption(QWidget* window, const QString& name, const QString& text, int l
 
 FlexGrid* grid(QWidget* window, const QString& name, const QString& accessibleName, int left, int top, int width,
                int height);
+
+// The window's keys: Tab takes the controls in this order, the window's layout read from top to
+// bottom and left to right; Enter or Return presses the focused push button, or else
+// defaultButton where there is one.
+void keyboard(QWidget* window, const QList<QWidget*>& tabOrder, QPushButton* defaultButton);
 
 // Clicks run handler through seams::guarded with window as the message's parent.
 void onClick(QPushButton* button, QWidget* window, std::function<void()> handler);

@@ -90,7 +90,13 @@ void SettingsWindow::createControls() {
   createSharingPage();
   okButton = button(this, QStringLiteral("Command3"), QStringLiteral("Ｏ Ｋ"), 3000, 4080, 1095);
   cancelButton = button(this, QStringLiteral("Command4"), QStringLiteral("キャンセル"), 4200, 4080, 1095);
-  okButton->setDefault(true);
+  // Each page's controls in the order of the tabs; Tab passes over the hidden pages.
+  QList<QWidget*> order{tabs, startPasswordBox, shareBox, accessPasswordBox, updatePasswordBox};
+  order << groupList << groupNameBox << addGroupButton << renameGroupButton << deleteGroupButton << moveUpButton
+        << moveDownButton << recoverGroupsButton;
+  order << importButton << exportButton << exportChoice << withDetailsBox;
+  order << useSharedBox << sharedPathBox << browseButton << presentedAccessBox << presentedUpdateBox << serverUser;
+  controls::keyboard(this, order << okButton << cancelButton, okButton);
 }
 
 void SettingsWindow::createPasswordPage() {

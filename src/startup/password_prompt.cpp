@@ -33,12 +33,11 @@ PasswordPrompt::PasswordPrompt(Database& book, QWidget* mainWindow)
 
   okButton = new QPushButton(QStringLiteral("ＯＫ"), this);
   look::place(okButton, QStringLiteral("Command1"), 120, 1200, 1095, 375);
-  okButton->setDefault(true);
   cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
   look::place(cancelButton, QStringLiteral("Command2"), 1320, 1200, 1095, 375);
 
   controls::onClick(okButton, this, [this] { checkPassword(); });
-  connect(passwordBox, &QLineEdit::returnPressed, okButton, &QPushButton::click);
+  controls::keyboard(this, {passwordBox, okButton, cancelButton}, okButton);
   controls::onClick(cancelButton, this, [this] { close(); });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/text_codec.h"
 #include "book_rows.h"
 #include "list_cells.h"
+#include "tab_walk.h"
 #include "window_fixture.h"
 
 namespace {
@@ -63,6 +64,11 @@ class TestImportPreview : public QObject, WindowFixture {
   }
   void map(std::initializer_list<std::pair<int, int>> boxes) {
     for (const auto& [box, column] : boxes) form->columnChoices[size_t(box)]->setCurrentIndex(column + 1);
+  }
+  // Keys reach the window only while it is the active one.
+  void makeActive() {
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
   }
   // Whether the window closed the way its unload does.
   bool closedAndDeleted() {
@@ -123,6 +129,31 @@ class TestImportPreview : public QObject, WindowFixture {
       grid->setRow(1);
       QVERIFY(!grid->CellBackColor().isValid() || grid->CellBackColor() == white);
     }
+  }
+
+  // Tab takes the mapping column by column, then the buttons and the file's reading.
+  void tabFollowsTheLayout() {
+    QVERIFY(open("a,b\r\n"));
+    makeActive();
+    QStringList order{"Check1", "MSFlexGrid1"};
+    for (int i = 0; i < 13; ++i) order << QStringLiteral("Combo1_%1").arg(i);
+    order << "Command1"
+          << "Command2"
+          << "Combo2"
+          << "Combo3"
+          << "Check2";
+    QCOMPARE(tab_walk::walk(form, order.first(), int(order.size())), order + QStringList{order.first()});
+  }
+
+  // Enter imports from a mapping box, as Ｏ　Ｋ does.
+  void enterImports() {
+    QVERIFY(open("山田,y@x.jp\r\n"));
+    makeActive();
+    map({{0, 0}, {1, 1}});
+    form->columnChoices[1]->setFocus();
+    QTest::keyClick(form->columnChoices[1], Qt::Key_Return);
+    QCOMPARE(storedEntries(book()).size(), 1);
+    QVERIFY(closedAndDeleted());
   }
 
   void linesOfOtherShapes_data() {

@@ -11,6 +11,7 @@
 #include "main_window/clipboard_notice.h"
 #include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
+#include "tab_walk.h"
 
 namespace {
 
@@ -251,6 +252,61 @@ class TestWindows : public QObject {
     QVERIFY(openerWindow);
     QVERIFY(openerWindow->isEnabled());
     QCOMPARE(f.ui->exits, 0);
+  }
+
+  // Tab follows each window's layout once round, passing over labels and hidden controls.
+  void tabFollowsTheLayout_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("page");  // the settings window's tab; -1 elsewhere
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("main window") << "Form1" << -1
+                                 << QStringList{"Combo1",      "Text1",       "Command1", "Command2", "Command11",
+                                                "MSFlexGrid1", "Command7",    "Command6", "Command8", "Command9",
+                                                "Combo2",      "MSFlexGrid2", "Combo3",   "Command4", "Command5"};
+    QTest::newRow("new entry") << "Form2" << -1
+                               << QStringList{"Text1_0",     "Text1_1",  "Text1_2",  "Command1", "Command3",
+                                              "MSFlexGrid1", "Command4", "Command5", "Command6", "MSFlexGrid2",
+                                              "Command9",    "Command7", "Text2_0",  "Text2_1",  "Text2_2",
+                                              "Text2_3",     "Text2_4",  "Text2_5",  "Text2_6",  "Text2_7",
+                                              "Text2_8"};
+    QTest::newRow("settings, group page")
+        << "Form6" << 1 << QStringList{"TabStrip1", "MSFlexGrid1", "Text1",    "Command5", "Command6",
+                                       "Command7",  "Command1",    "Command2", "Command3", "Command4"};
+    QTest::newRow("association") << "Form7" << -1 << QStringList{"Text1", "Command1", "Command2", "MSFlexGrid1"};
+    QTest::newRow("add group") << "Form9" << -1 << QStringList{"Text1", "Command1"};
+    QTest::newRow("password prompt") << "Form8" << -1 << QStringList{"Text1", "Command1", "Command2"};
+  }
+  void tabFollowsTheLayout() {
+    QFETCH(QString, window);
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    QWidget* w = open(window);
+    QVERIFY(w);
+    if (page >= 0) w->findChild<QTabBar*>()->setCurrentIndex(page);
+    makeActive(w);
+    QCOMPARE(tab_walk::walk(w, order.first(), int(order.size())), order + QStringList{order.first()});
+  }
+
+  // The user's way of adding an address: name, Tab, address, Enter.
+  void enterRegistersTheNewEntry() {
+    EntryEditor* editor = f.openNew();
+    makeActive(editor);
+    editor->entryBoxes[0]->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Yamada"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y@x.jp"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.row("SELECT 名前,アドレス FROM メール", {}, 2), (QVariantList{"Yamada", "y@x.jp"}));
+  }
+
+  // Enter on a focused button presses that button, not the window's default one.
+  void enterPressesTheFocusedButton() {
+    EntryEditor* editor = f.openNew();
+    makeActive(editor);
+    editor->addGroupButton->setFocus();
+    QTest::keyClick(editor->addGroupButton, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(f.shown<GroupAdd>());
+    QCOMPARE(f.count("メール"), 0);
   }
 };
 
