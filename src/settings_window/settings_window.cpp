@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,6 +169,11 @@ void SettingsWindow::connectHandlers() {
   controls::onToggle(useSharedBox, this, [this] { useSharedClicked(); });
   connect(sharedPathBox, &QLineEdit::textChanged, this, [this] { enableServerUser(); });
   controls::onIndexChange(tabs, this, [this] { tabChosen(); });
+  // The group the user chooses, by mouse or keys, is the one to rename: its name goes to the box.
+  // The buttons' own moves of the current row leave the box as it is.
+  connect(groupList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (groupList->hasFocus()) groupNameBox->setText(groupList->TextMatrix(groupList->Row(), 0));
+  });
   auto* renewal = new QTimer(this);
   connect(renewal, &QTimer::timeout, this, [this] { seams::guarded(this, [this] { renewLease(); }); });
   renewal->start(kLeaseRenewalMs);

@@ -324,6 +324,21 @@ class TestSettingsWindow : public QObject, WindowFixture {
     QCOMPARE(storedGroups(book()), QStringList({"A"}));
   }
 
+  // The group the user chooses to rename, by the keys or the mouse, shows its name in the box.
+  void choosingAGroupShowsItsName() {
+    addGroups({"A", "B"});
+    open();
+    form->tabs->setCurrentIndex(1);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->groupList->setFocus();
+    QTest::keyClick(form->groupList, Qt::Key_Down);
+    QCOMPARE(form->groupNameBox->text(), QStringLiteral("B"));
+    const QRect first = form->groupList->visualRect(form->groupList->model()->index(0, 0));
+    QTest::mouseClick(form->groupList->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(form->groupNameBox->text(), QStringLiteral("A"));
+  }
+
   void editingOnTheEmptyListAndAtTheEnds() {
     open();
     form->renameGroupButton->click();
