@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,14 +22,14 @@
 
 namespace {
 
-// 50 × 20 pixels, white, with one or two black triangles pointing left or right.
-QPixmap arrowPicture(bool pointsRight, int triangles) {
+// 50 × 20 pixels, clear, with one or two triangles in colour pointing left or right.
+QPixmap arrowPicture(bool pointsRight, int triangles, const QColor& colour) {
   QPixmap picture(50, 20);
-  picture.fill(Qt::white);
+  picture.fill(Qt::transparent);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::black);
+  painter.setBrush(colour);
   const int width = 12;
   const int start = 25 - triangles * width / 2;
   for (int i = 0; i < triangles; ++i) {
@@ -39,6 +40,30 @@ QPixmap arrowPicture(bool pointsRight, int triangles) {
   }
   return picture;
 }
+
+// An arrow button's picture in the button's text colour, drawn again when the desktop's palette
+// changes, so that it reads on a dark desktop as on a light one.
+class ArrowPicture : public QObject {
+ public:
+  ArrowPicture(QPushButton* button, bool pointsRight, int triangles)
+      : QObject(button), button_(button), pointsRight_(pointsRight), triangles_(triangles) {
+    draw();
+    button->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange) draw();
+    return false;
+  }
+
+ private:
+  void draw() {
+    button_->setIcon(QIcon(arrowPicture(pointsRight_, triangles_, button_->palette().color(QPalette::ButtonText))));
+  }
+
+  QPushButton* button_;
+  bool pointsRight_;
+  int triangles_;
+};
 
 QLabel* heading(QWidget* parent, const QString& name, const QString& caption, int left, int top, double points,
                 bool bold) {
@@ -149,7 +174,7 @@ void MainWindow::createArrowButtons() {
   };
   for (const Arrow& arrow : arrows) {
     auto* b = controls::button(this, QString::fromLatin1(arrow.name), QString(), 4980, arrow.top, 615, 375);
-    b->setIcon(QIcon(arrowPicture(arrow.right, arrow.triangles)));
+    new ArrowPicture(b, arrow.right, arrow.triangles);
     b->setIconSize(QSize(50, 20));
     b->setAccessibleName(QString::fromUtf8(arrow.accessible));
     b->setToolTip(QString::fromUtf8(arrow.accessible));

@@ -221,6 +221,21 @@ class TestWindows : public QObject {
     QVERIFY2(contrast(target, area) >= 128, qPrintable(QString::number(contrast(target, area))));
   }
 
+  // The arrows are drawn in the buttons' text colour on a clear ground, whatever the palette.
+  void arrowPicturesFollowThePalette() {
+    QApplication::setPalette(darkPalette());
+    for (QPushButton* arrow :
+         {f.main->addAllButton, f.main->addSelectedButton, f.main->removeSelectedButton, f.main->removeAllButton}) {
+      const QImage picture = arrow->icon().pixmap(50, 20).toImage();
+      QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+      const QRgb ink = arrow->palette().color(QPalette::ButtonText).rgba();
+      bool inked = false;
+      for (int y = 0; y < picture.height() && !inked; ++y)
+        for (int x = 0; x < picture.width() && !inked; ++x) inked = picture.pixel(x, y) == ink;
+      QVERIFY2(inked, qPrintable(arrow->objectName()));
+    }
+  }
+
   // Escape is the window's cancel: it closes as the close button does, and its opener takes input.
   void escapeCloses_data() {
     QTest::addColumn<QString>("window");
