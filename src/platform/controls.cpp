@@ -22,8 +22,32 @@ namespace controls {
 
 namespace {
 
-// Qt tells screen readers that a top-level QWidget is a client area; ours are windows and dialogs.
-QAccessibleInterface* windowRole(const QString&, QObject* object) {
+// Qt names a combo box on Linux by its text; ours are named by their captions, as every other
+// control is, and give their text as their value.
+class CaptionedComboBox : public QAccessibleWidget {
+ public:
+  explicit CaptionedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction())
+      box()->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// Our combo boxes, and our windows and dialogs, where Qt tells screen readers that a top-level
+// QWidget is a client area.
+QAccessibleInterface* ourRoles(const QString& className, QObject* object) {
+  if (className == QLatin1String("QComboBox")) return new CaptionedComboBox(static_cast<QComboBox*>(object));
   auto* window = qobject_cast<QWidget*>(object);
   if (!window || !window->isWindow() || qobject_cast<QDialog*>(window)) return nullptr;
   switch (window->windowType()) {
@@ -76,7 +100,7 @@ class EnterKey : public QObject {
 
 void nameWindow(QWidget* window, const QString& name, const QString& caption) {
   // Once per program, before any window is asked for its role.
-  [[maybe_unused]] static const bool rolesKnown = (QAccessible::installFactory(windowRole), true);
+  [[maybe_unused]] static const bool rolesKnown = (QAccessible::installFactory(ourRoles), true);
   window->setObjectName(name);
   window->setWindowTitle(caption);
   window->setAccessibleName(caption);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -154,6 +155,19 @@ class TestImportPreview : public QObject, WindowFixture {
     QTest::keyClick(form->columnChoices[1], Qt::Key_Return);
     QCOMPARE(storedEntries(book()).size(), 1);
     QVERIFY(closedAndDeleted());
+  }
+
+  // Screen readers hear each mapping box's caption as its name and the chosen column as its value.
+  void mappingBoxesNamedByTheirCaptions() {
+    QVERIFY(open("a,b\r\n"));
+    map({{0, 1}, {3, 0}});
+    const std::pair<int, const char*> boxes[] = {{0, "名前"}, {3, "グループ０"}};
+    for (const auto& [box, caption] : boxes) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form->columnChoices[size_t(box)]);
+      QVERIFY(face);
+      QCOMPARE(face->text(QAccessible::Name), QString::fromUtf8(caption));
+      QCOMPARE(face->text(QAccessible::Value), form->columnChoices[size_t(box)]->currentText());
+    }
   }
 
   void linesOfOtherShapes_data() {

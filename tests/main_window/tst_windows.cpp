@@ -153,16 +153,16 @@ class TestWindows : public QObject {
     QTest::newRow("▼") << "Form6"
                        << "Command2"
                        << "下へ移動" << QAccessible::Button << "";
-    // On Linux a combo box's name is its text; the caption reaches the reader as its label.
+    // A combo box is named by its caption, not its text, and labelled by it too.
     QTest::newRow("copy destination") << "Form1"
                                       << "Combo3"
-                                      << "" << QAccessible::ComboBox << "コピー先";
+                                      << "コピー先" << QAccessible::ComboBox << "コピー先";
     QTest::newRow("separator") << "Form1"
                                << "Combo2"
-                               << "" << QAccessible::ComboBox << "区切り記号";
+                               << "区切り記号" << QAccessible::ComboBox << "区切り記号";
     QTest::newRow("group filter") << "Form1"
                                   << "Combo1"
-                                  << "" << QAccessible::ComboBox << "グループ指定";
+                                  << "グループ指定" << QAccessible::ComboBox << "グループ指定";
   }
   void namedForScreenReaders() {
     QFETCH(QString, window);
