@@ -85,7 +85,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   applyDesign();
 }
 
-MainWindow::~MainWindow() = default;
+// The start-up prompt has no parent (it stands in for the hidden window); it goes with the window.
+MainWindow::~MainWindow() { delete prompt_; }
 
 void MainWindow::createControls() {
   headings[2] = heading(this, QStringLiteral("Label5_2"), QStringLiteral("グループ指定"), 60, 30, 11.25, true);
