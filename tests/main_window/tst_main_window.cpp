@@ -323,6 +323,22 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(selected(), QStringList());
   }
 
+  // The field chosen outlives a restart, and a new message puts the addresses in it.
+  void newMessageFieldIsRemembered() {
+    QCOMPARE(form->newMessageField->currentText(), QStringLiteral("宛先"));
+    form->newMessageField->setCurrentIndex(form->newMessageField->findText(QStringLiteral("BCC")));
+    form->close();
+    QVERIFY(loadMainWindow());
+    form = main.get();
+    QCOMPARE(form->newMessageField->currentText(), QStringLiteral("BCC"));
+    list_cells::select(form->addressList, 2, 1);
+    form->addSelectedButton->click();
+    form->separatorChoice->setEditText(QStringLiteral(";"));
+    form->handOffButton->click();
+    QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:?bcc=ABE@x.jp,ob@x.jp")});
+    QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:?bcc=ABE@x.jp,ob@x.jp\""));
+  }
+
   void clipboardWithNamesAndNotice() {
     form->handOffMode->setCurrentIndex(2);
     form->withNamesBox->setChecked(true);
