@@ -99,6 +99,8 @@ class TestMainWindow : public QObject, WindowFixture {
                                                    << "" << QStringList{"阿部", "阿部二"};
     QTest::newRow("search ignores kana type and width") << ""
                                                         << "やま" << QStringList{"ヤマシタ", "山田"};
+    QTest::newRow("search ignores spaces") << ""
+                                           << "や　ま" << QStringList{"ヤマシタ", "山田"};
     QTest::newRow("search as a pattern") << ""
                                          << "a?e@" << QStringList{"阿部", "阿部二"};
     QTest::newRow("search with an apostrophe finds nothing") << ""
