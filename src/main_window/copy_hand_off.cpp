@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <algorithm>
 
 #include "main_window/main_window.h"
 #include "main_window/clipboard_notice.h"
@@ -46,16 +47,17 @@ void MainWindow::handOffClicked() {
   for (const selection::Recipient& entry : selected)
     recipients.push_back(
         {apostrophe::shown(entry.name, entry.record, 0), apostrophe::shown(entry.address, entry.record, 1)});
-  const QString text = hand_off::joinedText(recipients, separator, mode == kClipboard && withNamesBox->isChecked());
   removeAllClicked();
-  handOff(text, mode);
+  if (mode == kNewMessage) {
+    const auto field = static_cast<hand_off::Field>(std::max(0, newMessageField->currentIndex()));
+    openNewMessage(hand_off::newMessageLink(recipients, separator, field));
+    return;
+  }
+  handOff(hand_off::joinedText(recipients, separator, mode == kClipboard && withNamesBox->isChecked()), mode);
 }
 
 void MainWindow::handOff(const QString& text, int mode) {
   switch (mode) {
-    case kNewMessage:
-      openNewMessage(text);
-      break;
     case kOpenMessage:
       putOnClipboard(text);
       hide();
@@ -76,17 +78,18 @@ void MainWindow::handOff(const QString& text, int mode) {
 }
 
 // Writes the hand-off page and lets the browser follow its MAILTO: link.
-void MainWindow::openNewMessage(const QString& addressText) {
+void MainWindow::openNewMessage(const QString& link) {
   const QString page = program_folder::handOffPage();
-  const QString failure = hand_off::writePage(page, addressText);
+  const QString failure = hand_off::writePage(page, link);
   if (!failure.isEmpty()) {
     seams::messages().tell(this, QStringLiteral("受け渡しページを書き込めませんでした。\n") + failure);
     return;
   }
   // The link handed on is the one just built, never read back from a file others can replace.
-  seams::browser().navigate(page, hand_off::mailtoLink(addressText));
+  seams::browser().navigate(page, link);
 }
 
 void MainWindow::addressDoubleClicked() {
-  openNewMessage(addressRows_->index(addressList->currentRow(), AddressListModel::kAddress).data().toString());
+  openNewMessage(hand_off::mailtoLink(
+      addressRows_->index(addressList->currentRow(), AddressListModel::kAddress).data().toString()));
 }

@@ -24,23 +24,33 @@ QString percentEncoded(const QString& character) {
   return result;
 }
 
-QString mailtoSafe(const QString& text) {
+// Each character of text (a surrogate pair as one) as kept(c) keeps it or percent-encoded.
+template <typename Keep>
+QString encodedWhereNeeded(const QString& text, Keep kept) {
   QString result;
   result.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    // Most of an address is plain ASCII that needs nothing.
-    if (c > 0x20 && c < 0x7F && c != u'"' && c != u'\\' && c != u'<' && c != u'>' && c != u'%' && c != u'?' &&
-        c != u'#') {
-      result += text[i];
-      continue;
-    }
     const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     const QString character = text.mid(i, width);
-    result += mustEscape(character) ? percentEncoded(character) : character;
+    result += kept(character) ? character : percentEncoded(character);
     i += width - 1;
   }
   return result;
+}
+
+QString mailtoSafe(const QString& text) {
+  return encodedWhereNeeded(text, [](const QString& character) { return !mustEscape(character); });
+}
+
+// A mailto header value keeps only letters, digits and a few delimiters: '&', '=', '?', '#' or '%'
+// would end the value or change its meaning, and characters beyond ASCII go as UTF-8.
+QString headerValueSafe(const QString& text) {
+  static const QString kKept = QStringLiteral("-._~!$'()*+,;:@");
+  return encodedWhereNeeded(text, [](const QString& character) {
+    const char16_t c = character[0].unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           kKept.contains(character[0]);
+  });
 }
 
 }  // namespace
@@ -61,12 +71,20 @@ QString joinedText(const std::vector<Recipient>& recipients, const QString& sepa
 
 QString mailtoLink(const QString& addressText) { return QStringLiteral("MAILTO:") + mailtoSafe(addressText); }
 
-QStringList pageLines(const QString& addressText) {
+QString newMessageLink(const std::vector<Recipient>& recipients, const QString& separator, Field field) {
+  if (field == Field::To) return mailtoLink(joinedText(recipients, separator, false));
+  QStringList addresses;
+  for (const Recipient& r : recipients) addresses << headerValueSafe(r.address);
+  const QString header = field == Field::Cc ? QStringLiteral("cc") : QStringLiteral("bcc");
+  return QStringLiteral("MAILTO:?") + header + QLatin1Char('=') + addresses.join(QLatin1Char(','));
+}
+
+QStringList pageLines(const QString& link) {
   return {
       QStringLiteral("<SCRIPT LANGUAGE='JavaScript'>"),
       QStringLiteral("<!--"),
       QStringLiteral("function opend(){"),
-      QStringLiteral("  location.href = \"") + mailtoLink(addressText) + QStringLiteral("\" ;"),
+      QStringLiteral("  location.href = \"") + link + QStringLiteral("\" ;"),
       QStringLiteral("};"),
       QStringLiteral("<!-->"),
       QStringLiteral("</SCRIPT>"),
@@ -76,9 +94,9 @@ QStringList pageLines(const QString& addressText) {
 
 // The page lives for one hand-off and is written anew by the next, so it is written in place,
 // without the disk sync of a file that must survive.
-QString writePage(const QString& path, const QString& addressText) {
+QString writePage(const QString& path, const QString& link) {
   QString text;
-  for (const QString& line : pageLines(addressText)) text += line + QStringLiteral("\r\n");
+  for (const QString& line : pageLines(link)) text += line + QStringLiteral("\r\n");
   return safe_file::replace(path, text_codec::encodeCp932(text), false);
 }
 

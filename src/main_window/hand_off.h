@@ -24,12 +24,20 @@ QString joinedText(const std::vector<Recipient>& recipients, const QString& sepa
 // which a mail program reads as the same addresses.
 QString mailtoLink(const QString& addressText);
 
-// The eight lines of the hand-off page for an address text, with its mailtoLink.
-QStringList pageLines(const QString& addressText);
+// The header field of a new message that gets the addresses.
+enum class Field { To, Cc, Bcc };
 
-// Writes the page for an address text in CP932 with CR LF line ends, as a new private file
-// renamed into place (whatever stood under the name is replaced, never written through).
-// Returns the reason on failure, empty on success.
-QString writePage(const QString& path, const QString& addressText);
+// The link that opens a new message: To as mailtoLink of the joined addresses, exactly as ever;
+// Cc and Bcc as "MAILTO:?cc=…" / "MAILTO:?bcc=…", the addresses joined by ',' and each
+// percent-encoded as a mailto header value must be (all but letters, digits and -._~!$'()*+,;:@).
+QString newMessageLink(const std::vector<Recipient>& recipients, const QString& separator, Field field);
+
+// The eight lines of the hand-off page that follows a link.
+QStringList pageLines(const QString& link);
+
+// Writes the page for a link in CP932 with CR LF line ends, as a new private file renamed into
+// place (whatever stood under the name is replaced, never written through). Returns the reason
+// on failure, empty on success.
+QString writePage(const QString& path, const QString& link);
 
 }  // namespace hand_off

@@ -145,6 +145,11 @@ void MainWindow::createControls() {
   handOffMode = new QComboBox(this);
   look::place(handOffMode, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
   handOffMode->setAccessibleName(QStringLiteral("コピー先"));
+  // Beside the mode indicator: the one gap wide enough where nothing designed moves.
+  newMessageField = new QComboBox(this);
+  look::place(newMessageField, QStringLiteral("Combo4"), 5055, 45, 1170, 300);
+  newMessageField->setFont(look::font(9));
+  newMessageField->setAccessibleName(QStringLiteral("宛先 / CC / BCC"));
   // Screen readers say which heading names which box.
   headings[2]->setBuddy(groupFilter);
   headings[3]->setBuddy(searchBox);
@@ -238,6 +243,7 @@ void MainWindow::applyDesign() {
   groupFilter->clear();
   separatorChoice->clear();
   handOffMode->clear();
+  newMessageField->clear();
   withNamesBox->setChecked(false);
   rowCount->clear();
   showLocalMode();
@@ -260,6 +266,8 @@ void MainWindow::fillChoiceBoxes() {
   handOffMode->addItems(
       {QStringLiteral("新規メッセージ"), QStringLiteral("既設メッセージ"), QStringLiteral("クリップボード")});
   handOffMode->setCurrentIndex(0);
+  // In the order of hand_off::Field.
+  newMessageField->addItems({QStringLiteral("宛先"), QStringLiteral("CC"), QStringLiteral("BCC")});
   handOffModeChosen();
 }
 
@@ -278,8 +286,11 @@ void MainWindow::setUpLists() {
   selectionList->setFillColumn(SelectionListModel::kName);
 }
 
-// Copy with names only makes sense for the clipboard.
-void MainWindow::handOffModeChosen() { withNamesBox->setEnabled(handOffMode->currentIndex() == 2); }
+// Copy with names only makes sense for the clipboard, a choice of field only for a new message.
+void MainWindow::handOffModeChosen() {
+  withNamesBox->setEnabled(handOffMode->currentIndex() == 2);
+  newMessageField->setEnabled(handOffMode->currentIndex() == 0);
+}
 
 void MainWindow::selectAddressRow(int row) { addressList->selectOnly(row); }
 

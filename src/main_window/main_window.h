@@ -40,7 +40,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   // where one is stored, fills the lists. Shows the window unless the prompt is up. False when
   // the book could not be opened (the user has been told and the program ends).
   bool load();
-  // Unload sequence: writes the five settings, closes the book, makes the backup copy.
+  // Unload sequence: writes the six settings, closes the book, makes the backup copy.
   void unload();
   // Unload and load again, as after the settings window switches to a shared book.
   void restart() override;
@@ -83,6 +83,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   QComboBox* separatorChoice;         // separator
   QCheckBox* withNamesBox;            // "名前付コピー"
   QComboBox* handOffMode;             // hand-off mode
+  QComboBox* newMessageField;         // 宛先 / CC / BCC: where a new message puts the addresses
   QPushButton* handOffButton;         // "コピー ＆ ペースト"
   QPushButton* localBookButton;       // "切替", back to the local book
   QPushButton* settingsButton;        // "設定"
@@ -111,7 +112,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   void connectKeys();
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);
-  void openNewMessage(const QString& addressText);
+  void openNewMessage(const QString& link);
 
   Database book_;
   QPointer<PasswordPrompt> prompt_;

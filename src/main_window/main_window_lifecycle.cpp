@@ -24,6 +24,18 @@ bool onSomeScreen(const QPoint& point) {
   return QGuiApplication::screens().isEmpty();
 }
 
+// A setting that needs no row while it keeps its first value: a server book made before the
+// setting existed takes no new row from its readers, so only a user who changes it can be refused.
+void storeWhenChanged(Database& book, const QString& code, const QString& value, const QString& initial) {
+  const std::optional<QString> stored = settings::read(book, code);
+  if (!stored && value != initial)
+    settings::insert(book, code, value);
+  else if (stored && *stored != value)
+    settings::update(book, code, value);
+}
+
+const QString kToField = QStringLiteral("宛先");
+
 }  // namespace
 
 bool MainWindow::load() {
@@ -92,6 +104,8 @@ void MainWindow::restoreSettings() {
     const int index = handOffMode->findText(*mode);
     if (index >= 0) handOffMode->setCurrentIndex(index);
   }
+  const int field = newMessageField->findText(settings::read(book_, settings::kNewMessageField).value_or(kToField));
+  if (field >= 0) newMessageField->setCurrentIndex(field);
 
   if (settings::read(book_, settings::kStartPassword)) {
     prompt_ = new PasswordPrompt(book_, this);
@@ -123,6 +137,7 @@ void MainWindow::saveWindowSettings() {
   settings::update(book_, settings::kCopyWithNames,
                    withNamesBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   settings::update(book_, settings::kHandOffMode, handOffMode->currentText());
+  storeWhenChanged(book_, settings::kNewMessageField, newMessageField->currentText(), kToField);
 }
 
 void MainWindow::restart() {

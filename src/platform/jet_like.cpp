@@ -97,7 +97,7 @@ struct PatternItem {
 // A LIKE pattern parsed once, with its literal characters and set members folded.
 class CompiledPattern {
  public:
-  explicit CompiledPattern(QStringView pattern);
+  explicit CompiledPattern(QStringView pattern, Spaces spaces = Spaces::Count);
   bool matches(QStringView text) const;
 
  private:
@@ -107,9 +107,13 @@ class CompiledPattern {
 
   std::vector<PatternItem> items_;
   std::vector<CharRange> ranges_;
+  bool ignoresSpaces_;
 };
 
-CompiledPattern::CompiledPattern(QStringView pattern) {
+// The units that fold to a space.
+bool isSpace(char16_t c) { return c == u' ' || c == 0x3000; }
+
+CompiledPattern::CompiledPattern(QStringView pattern, Spaces spaces) : ignoresSpaces_(spaces == Spaces::Ignored) {
   using Kind = PatternItem::Kind;
   qsizetype pos = 0;
   while (pos < pattern.size()) {
@@ -129,7 +133,8 @@ CompiledPattern::CompiledPattern(QStringView pattern) {
       pos = setEnd + 1;
     } else {
       // Everything else, an unclosed '[' included, is itself.
-      items_.push_back({Kind::Literal, nextFolded(pattern, pos)});
+      const char16_t literal = nextFolded(pattern, pos);
+      if (!ignoresSpaces_ || !isSpace(literal)) items_.push_back({Kind::Literal, literal});
     }
   }
 }
@@ -187,6 +192,10 @@ bool CompiledPattern::matches(QStringView text) const {
   qsizetype lastRun = -1;
   qsizetype lastRunEnd = 0;
   while (pos < text.size()) {
+    if (ignoresSpaces_ && isSpace(text[pos].unicode())) {
+      ++pos;
+      continue;
+    }
     if (item < itemCount && items_[item].kind == PatternItem::Kind::AnyRun) {
       lastRun = item++;
       lastRunEnd = pos;
@@ -285,7 +294,7 @@ class Pattern::Compiled : public CompiledPattern {
   using CompiledPattern::CompiledPattern;
 };
 
-Pattern::Pattern(QStringView pattern) : compiled_(std::make_unique<const Compiled>(pattern)) {}
+Pattern::Pattern(QStringView pattern, Spaces spaces) : compiled_(std::make_unique<const Compiled>(pattern, spaces)) {}
 
 Pattern::~Pattern() = default;
 

@@ -22,10 +22,14 @@ char16_t nextFolded(QStringView text, qsizetype& pos);
 // Both sides compared folded; pattern characters keep their meaning only in the pattern.
 bool like(QStringView pattern, QStringView text);
 
-// The same matching with the pattern parsed once, for many texts.
+// Whether spaces, U+0020 and the ideographic U+3000, take part in a match.
+enum class Spaces { Count, Ignored };
+
+// The same matching with the pattern parsed once, for many texts. With Spaces::Ignored the
+// spaces of both sides are passed over, so "鈴木花子" and "鈴木 花子" find each other.
 class Pattern {
  public:
-  explicit Pattern(QStringView pattern);
+  explicit Pattern(QStringView pattern, Spaces spaces = Spaces::Count);
   ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;

@@ -390,10 +390,11 @@ std::vector<const ListedEntry*> EntryList::duplicates() const {
 }
 
 // The entries whose name, address or reading holds the search text, pattern characters keeping
-// their meaning, in reading order. Matched here rather than by the engine, so that a book file
-// and a server book answer alike; a Null matches nothing.
+// their meaning and spaces ignored (a name is typed with or without one), in reading order.
+// Matched here rather than by the engine, so that a book file and a server book answer alike; a
+// Null matches nothing.
 std::vector<const ListedEntry*> EntryList::searched(const QString& search) const {
-  const jet::Pattern pattern(QLatin1Char('*') + search + QLatin1Char('*'));
+  const jet::Pattern pattern(QLatin1Char('*') + search + QLatin1Char('*'), jet::Spaces::Ignored);
   // Walked by ID, the order the texts lie in memory: a large book's scan then reads ahead.
   std::vector<bool> picked(kept_.rows.size(), false);
   for (size_t row = 0; row < kept_.rows.size(); ++row) {

@@ -13,6 +13,8 @@ inline const QString kTopY = QStringLiteral("ＴＯＰy");
 inline const QString kSeparator = QStringLiteral("char");
 inline const QString kCopyWithNames = QStringLiteral("chk");
 inline const QString kHandOffMode = QStringLiteral("cmod");
+// 宛先, CC or BCC: where a new message puts the addresses.
+inline const QString kNewMessageField = QStringLiteral("cfld");
 inline const QString kStartPassword = QStringLiteral("パスワード");
 inline const QString kSharedPath = QStringLiteral("ｓｈｒｐａｔｈ");
 // The user's own login on a server book, kept as typed (a name is no secret); without it the

@@ -41,7 +41,7 @@ class TestHandOff : public QObject {
   }
 
   void pageHasEightLines() {
-    QCOMPARE(hand_off::pageLines(QStringLiteral("a@x.jp,b@x.jp")),
+    QCOMPARE(hand_off::pageLines(hand_off::mailtoLink(QStringLiteral("a@x.jp,b@x.jp"))),
              QStringList({"<SCRIPT LANGUAGE='JavaScript'>", "<!--", "function opend(){",
                           "  location.href = \"MAILTO:a@x.jp,b@x.jp\" ;", "};", "<!-->", "</SCRIPT>",
                           "<BODY OnLoad='opend()'>"}));
@@ -70,9 +70,40 @@ class TestHandOff : public QObject {
   void pageStaysWellFormed() {
     QFETCH(QString, address);
     QFETCH(QString, target);
-    const QString line = hand_off::pageLines(address).at(3);
+    const QString line = hand_off::pageLines(hand_off::mailtoLink(address)).at(3);
     QCOMPARE(line, QStringLiteral("  location.href = \"") + target + QStringLiteral("\" ;"));
     QVERIFY(text_codec::fitsCp932(line));
+  }
+
+  // Only the addresses go into the link, never the names; To keeps the user's separator.
+  void newMessageLink_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("link");
+    const auto to = int(hand_off::Field::To), cc = int(hand_off::Field::Cc), bcc = int(hand_off::Field::Bcc);
+    QTest::newRow("to, separator kept") << to << QStringList{"a@x.jp", "b@x.jp"} << "MAILTO:a@x.jp;b@x.jp";
+    QTest::newRow("to, japanese kept") << to << QStringList{"山田@例え.jp"} << "MAILTO:山田@例え.jp";
+    QTest::newRow("cc, joined by commas") << cc << QStringList{"a@x.jp", "b@x.jp"} << "MAILTO:?cc=a@x.jp,b@x.jp";
+    QTest::newRow("bcc, joined by commas") << bcc << QStringList{"a@x.jp", "b@x.jp"} << "MAILTO:?bcc=a@x.jp,b@x.jp";
+    QTest::newRow("bcc, one") << bcc << QStringList{"a.b-c_d~e@x.jp"} << "MAILTO:?bcc=a.b-c_d~e@x.jp";
+    QTest::newRow("bcc, delimiters that stay") << bcc << QStringList{"!$'()*+;:@x.jp"} << "MAILTO:?bcc=!$'()*+;:@x.jp";
+    QTest::newRow("bcc, cannot add headers") << bcc << QStringList{"a&subject=b@x.jp", "c?d#e%f/g@x.jp"}
+                                             << "MAILTO:?bcc=a%26subject%3Db@x.jp,c%3Fd%23e%25f%2Fg@x.jp";
+    QTest::newRow("cc, space, quote and brackets")
+        << cc << QStringList{"\"a b\"@x.jp", "<c@x.jp>"} << "MAILTO:?cc=%22a%20b%22@x.jp,%3Cc@x.jp%3E";
+    QTest::newRow("cc, japanese as UTF-8")
+        << cc << QStringList{"山田@例え.jp"} << "MAILTO:?cc=%E5%B1%B1%E7%94%B0@%E4%BE%8B%E3%81%88.jp";
+    QTest::newRow("bcc, emoji as UTF-8") << bcc << QStringList{"😀@x.jp"} << "MAILTO:?bcc=%F0%9F%98%80@x.jp";
+    QTest::newRow("bcc, none") << bcc << QStringList() << "MAILTO:?bcc=";
+  }
+  void newMessageLink() {
+    QFETCH(int, field);
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, link);
+    std::vector<Recipient> recipients;
+    for (const QString& address : addresses) recipients.push_back({QStringLiteral("山田 太郎"), address});
+    QCOMPARE(hand_off::newMessageLink(recipients, QStringLiteral(";"), hand_off::Field(field)), link);
+    QVERIFY(text_codec::fitsCp932(link));
   }
 
   void jisFormsBecomeCp932() {

@@ -99,6 +99,8 @@ class TestMainWindow : public QObject, WindowFixture {
                                                    << "" << QStringList{"阿部", "阿部二"};
     QTest::newRow("search ignores kana type and width") << ""
                                                         << "やま" << QStringList{"ヤマシタ", "山田"};
+    QTest::newRow("search ignores spaces") << ""
+                                           << "や　ま" << QStringList{"ヤマシタ", "山田"};
     QTest::newRow("search as a pattern") << ""
                                          << "a?e@" << QStringList{"阿部", "阿部二"};
     QTest::newRow("search with an apostrophe finds nothing") << ""
@@ -321,6 +323,22 @@ class TestMainWindow : public QObject, WindowFixture {
         page.contains(text_codec::encodeCp932(QStringLiteral("  location.href = \"MAILTO:ABE@x.jp;ob@x.jp\" ;\r\n"))));
     QCOMPARE(page.count("\r\n"), 8);
     QCOMPARE(selected(), QStringList());
+  }
+
+  // The field chosen outlives a restart, and a new message puts the addresses in it.
+  void newMessageFieldIsRemembered() {
+    QCOMPARE(form->newMessageField->currentText(), QStringLiteral("宛先"));
+    form->newMessageField->setCurrentIndex(form->newMessageField->findText(QStringLiteral("BCC")));
+    form->close();
+    QVERIFY(loadMainWindow());
+    form = main.get();
+    QCOMPARE(form->newMessageField->currentText(), QStringLiteral("BCC"));
+    list_cells::select(form->addressList, 2, 1);
+    form->addSelectedButton->click();
+    form->separatorChoice->setEditText(QStringLiteral(";"));
+    form->handOffButton->click();
+    QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:?bcc=ABE@x.jp,ob@x.jp")});
+    QVERIFY(fileBytes(program_folder::handOffPage()).contains("\"MAILTO:?bcc=ABE@x.jp,ob@x.jp\""));
   }
 
   void clipboardWithNamesAndNotice() {

@@ -59,6 +59,9 @@ class TestJetLike : public QObject {
   void foldAgreesWithCompatibilityForms();
   void like_data();
   void like();
+  void spacesIgnored_data();
+  void spacesIgnored();
+  void spacesCountByDefault();
   void pathologicalPatternOnLongText_data();
   void pathologicalPatternOnLongText();
   void compareFolded_data();
@@ -192,6 +195,41 @@ void TestJetLike::like() {
   QFETCH(QString, text);
   QFETCH(bool, matches);
   QCOMPARE(jet::like(pattern, text), matches);
+}
+
+// A pattern that ignores spaces passes over U+0020 and U+3000 on both sides; everything else
+// matches as it would with the spaces taken out.
+void TestJetLike::spacesIgnored_data() {
+  QTest::addColumn<QString>("pattern");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("matches");
+
+  QTest::newRow("space in the text") << u"*すずきはなこ*"_s << u"すずき はなこ"_s << true;
+  QTest::newRow("space in the pattern") << u"*鈴木 花子*"_s << u"鈴木花子"_s << true;
+  QTest::newRow("full-width space in the text") << u"*鈴木花子*"_s << u"鈴木　花子"_s << true;
+  QTest::newRow("full-width space in the pattern") << u"*鈴木　花子*"_s << u"鈴木花子"_s << true;
+  QTest::newRow("spaces of both kinds on both sides") << u"* 鈴木　　花子 *"_s << u"　鈴木 　花子"_s << true;
+  QTest::newRow("with kana and width") << u"*ｽｽﾞｷﾊﾅｺ*"_s << u"すずき　はなこ"_s << true;
+  QTest::newRow("with case and width") << u"*TARO YAMADA*"_s << u"ｔａｒｏｙａｍａｄａ"_s << true;
+  QTest::newRow("other text still differs") << u"*すずき はなこ*"_s << u"すずき たろう"_s << false;
+  QTest::newRow("question mark takes no space") << u"a?c"_s << u"a c"_s << false;
+  QTest::newRow("question mark takes the next character") << u"a?c"_s << u"a bc"_s << true;
+  QTest::newRow("set still a set") << u"*[やヤ]まだ*"_s << u"ﾔ まだ"_s << true;
+  QTest::newRow("digit still a digit") << u"*#-#*"_s << u"1 - x"_s << false;
+  QTest::newRow("pattern of spaces only") << u"*　 *"_s << u"何でも"_s << true;
+}
+
+// Elsewhere (group keys, the details search) a space is a character like any other.
+void TestJetLike::spacesCountByDefault() {
+  QVERIFY(!jet::Pattern(u"*鈴木花子*"_s).matches(u"鈴木 花子"_s));
+  QVERIFY(!jet::like(u"* *"_s, u"鈴木花子"_s));
+}
+
+void TestJetLike::spacesIgnored() {
+  QFETCH(QString, pattern);
+  QFETCH(QString, text);
+  QFETCH(bool, matches);
+  QCOMPARE(jet::Pattern(pattern, jet::Spaces::Ignored).matches(text), matches);
 }
 
 void TestJetLike::pathologicalPatternOnLongText_data() {

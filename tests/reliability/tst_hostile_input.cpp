@@ -83,9 +83,11 @@ QString throughUtf8(const QString& text) { return QString::fromUtf8(text.toUtf8(
 QString shownBack(const QString& text) { return text == QLatin1String(" ") ? QString() : text; }
 
 // The search and the group filter: pattern characters keep their meaning.
+// As the main window's search matches: spaces ignored.
 bool anyMatches(const QString& pattern, const QStringList& fields) {
+  const jet::Pattern compiled(pattern, jet::Spaces::Ignored);
   for (const QString& field : fields)
-    if (jet::like(pattern, field)) return true;
+    if (compiled.matches(field)) return true;
   return false;
 }
 

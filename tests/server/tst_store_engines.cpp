@@ -180,8 +180,9 @@ class TestStoreEngines : public QObject {
                            << "";
     QTest::newRow("no group") << address_query::kNoGroup << "";
     QTest::newRow("duplicates") << address_query::kDuplicates << "";
-    for (const char* search : {"やま", "ﾔﾏ", "ヤマダ", "taro", "ＴＡＲＯ", "example.JP", "[a-c]", "[!a-z]", "#", "?",
-                               "*", "[1]", "ｶﾞ", "が", "u", "ü", "'", "[z-a]", "[]"})
+    for (const char* search : {"やま", "ﾔﾏ",    "ヤマダ", "taro",     "ＴＡＲＯ",   "example.JP", "[a-c]", "[!a-z]",
+                               "#",    "?",     "*",      "[1]",      "ｶﾞ",         "が",         "u",     "ü",
+                               "'",    "[z-a]", "[]",     "山田太郎", "山田　太郎", "ta ro"})
       QTest::newRow(search) << "" << QString::fromUtf8(search);
   }
   void listsAlike() {
