@@ -212,8 +212,8 @@ void MainWindow::connectHandlers() {
   // The left half of the window, then the right.
   controls::keyboard(this,
                      {groupFilter, searchBox, searchButton, newButton, editButton, addressList, addAllButton,
-                      addSelectedButton, removeSelectedButton, removeAllButton, separatorChoice, selectionList,
-                      withNamesBox, handOffMode, settingsButton, handOffButton, localBookButton},
+                      addSelectedButton, removeSelectedButton, removeAllButton, newMessageField, separatorChoice,
+                      selectionList, withNamesBox, handOffMode, settingsButton, handOffButton, localBookButton},
                      nullptr);
 }
 

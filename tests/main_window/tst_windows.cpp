@@ -274,10 +274,10 @@ class TestWindows : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("page");  // the settings window's tab; -1 elsewhere
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("main window") << "Form1" << -1
-                                 << QStringList{"Combo1",      "Text1",       "Command1", "Command2", "Command11",
-                                                "MSFlexGrid1", "Command7",    "Command6", "Command8", "Command9",
-                                                "Combo2",      "MSFlexGrid2", "Combo3",   "Command4", "Command5"};
+    QTest::newRow("main window") << "Form1" << -1 << QStringList{"Combo1",      "Text1",       "Command1", "Command2",
+                                                                 "Command11",   "MSFlexGrid1", "Command7", "Command6",
+                                                                 "Command8",    "Command9",    "Combo4",   "Combo2",
+                                                                 "MSFlexGrid2", "Combo3",      "Command4", "Command5"};
     QTest::newRow("new entry") << "Form2" << -1
                                << QStringList{"Text1_0",     "Text1_1",  "Text1_2",  "Command1", "Command3",
                                               "MSFlexGrid1", "Command4", "Command5", "Command6", "MSFlexGrid2",
