@@ -63,7 +63,7 @@ entries::Entry EntryEditor::entryFields() {
   QString record;
   QStringList texts;
   for (int i = 0; i < 3; ++i)
-    texts << apostrophe::apchk(orBlank(entryBoxes[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
+    texts << apostrophe::takeOut(orBlank(entryBoxes[i]->text()), QChar(apostrophe::kFieldLetters[i]), record);
   if (record.isEmpty()) record = kBlank;
   return entries::edited(texts[0], texts[1], texts[2], membership_key::build(groups), record);
 }
@@ -124,7 +124,7 @@ void EntryEditor::saveDetails(const QString& entryId) {
   }
 }
 
-// A new roster row from the detail boxes; its ID as text. Numbered by the engine, as insertd.
+// A new roster row from the detail boxes; its ID as text. Numbered by the engine, as insertEntry.
 QString EntryEditor::insertRosterRow() { return roster::insert(book_, detailValues()); }
 
 void EntryEditor::writeRosterRow(const QString& rosterId) { roster::update(book_, rosterId, detailValues()); }

@@ -26,7 +26,7 @@ void insertAt(QString& text, qsizetype position) { text.insert(qMin(position - 1
 
 }  // namespace
 
-QString apchk(const QString& text, QChar letter, QString& record) {
+QString takeOut(const QString& text, QChar letter, QString& record) {
   if (!text.contains(kApostrophe)) return text;
   QString kept;
   kept.reserve(text.size());
@@ -39,7 +39,7 @@ QString apchk(const QString& text, QChar letter, QString& record) {
   return kept;
 }
 
-QString aprest(const QString& text, const QString& record, int index) {
+QString putBack(const QString& text, const QString& record, int index) {
   if (index < 0 || index >= int(std::size(kFieldLetters))) return text;
   const QChar letter = kFieldLetters[index];
   if (!record.contains(letter)) return text;
@@ -59,7 +59,7 @@ QString shown(const QVariant& field, const QVariant& record, int index) {
 }
 
 QString shown(const QString& field, const std::optional<QString>& record, int index) {
-  return record ? aprest(field, *record, index) : field;
+  return record ? putBack(field, *record, index) : field;
 }
 
 }  // namespace apostrophe

@@ -243,8 +243,8 @@ QSet<QString> addressNameKeys(Database& db) {
     // An entry the editor registered has its apostrophes in the record: a file holds it as stored
     // (our CSV export) or as the lists show it (a vCard, other programs).
     if (entry.record && *entry.record != u" ")
-      keys.insert(addressNameKey(apostrophe::aprest(entry.address, *entry.record, 1),
-                                 apostrophe::aprest(entry.name, *entry.record, 0)));
+      keys.insert(addressNameKey(apostrophe::putBack(entry.address, *entry.record, 1),
+                                 apostrophe::putBack(entry.name, *entry.record, 0)));
     return true;
   });
   return keys;

@@ -2,8 +2,8 @@
 
 #include "store/apostrophe.h"
 
-using apostrophe::apchk;
-using apostrophe::aprest;
+using apostrophe::putBack;
+using apostrophe::takeOut;
 
 class TstApostrophe : public QObject {
   Q_OBJECT
@@ -95,22 +95,22 @@ void TstApostrophe::roundTrip() {
   QFETCH(QString, reading);
 
   QString record;
-  QTEST(apchk(name, u'N', record), "storedName");
-  QTEST(apchk(address, u'A', record), "storedAddress");
-  QTEST(apchk(reading, u'F', record), "storedReading");
+  QTEST(takeOut(name, u'N', record), "storedName");
+  QTEST(takeOut(address, u'A', record), "storedAddress");
+  QTEST(takeOut(reading, u'F', record), "storedReading");
   QTEST(record, "record");
 
   QFETCH(QString, storedName);
   QFETCH(QString, storedAddress);
   QFETCH(QString, storedReading);
-  QCOMPARE(aprest(storedName, record, 0), name);
-  QCOMPARE(aprest(storedAddress, record, 1), address);
-  QCOMPARE(aprest(storedReading, record, 2), reading);
+  QCOMPARE(putBack(storedName, record, 0), name);
+  QCOMPARE(putBack(storedAddress, record, 1), address);
+  QCOMPARE(putBack(storedReading, record, 2), reading);
 }
 
 void TstApostrophe::apchkWithoutApostropheLeavesRecordAlone() {
   QString record = QStringLiteral("N2");
-  QCOMPARE(apchk(QStringLiteral("xyz"), u'A', record), QStringLiteral("xyz"));
+  QCOMPARE(takeOut(QStringLiteral("xyz"), u'A', record), QStringLiteral("xyz"));
   QCOMPARE(record, QStringLiteral("N2"));
 }
 
@@ -160,10 +160,10 @@ void TstApostrophe::aprestDecodeOnly() {
   QFETCH(QString, text);
   QFETCH(QString, record);
   QFETCH(int, index);
-  QTEST(aprest(text, record, index), "expected");
+  QTEST(putBack(text, record, index), "expected");
 }
 
-// Every short record over a small alphabet: aprest must not crash and must keep the text's own
+// Every short record over a small alphabet: putBack must not crash and must keep the text's own
 // characters in order, only adding apostrophes.
 void TstApostrophe::aprestOnlyEverAddsApostrophes() {
   const QString alphabet = QStringLiteral("NA0129x");
@@ -174,7 +174,7 @@ void TstApostrophe::aprestOnlyEverAddsApostrophes() {
     for (const QString& record : std::as_const(records))
       for (QChar c : alphabet) longer << record + c;
     for (const QString& record : std::as_const(longer)) {
-      QString restored = aprest(text, record, 0);
+      QString restored = putBack(text, record, 0);
       QVERIFY2(restored.size() >= text.size(), qPrintable(record));
       QCOMPARE(restored.remove(u'\''), text);
     }
