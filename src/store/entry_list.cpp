@@ -32,6 +32,23 @@ constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field:
 constexpr Field kSortFields[] = {Field::Reading, Field::Name, Field::Address};
 constexpr Field kSearchFields[] = {Field::Name, Field::Address, Field::Reading};
 
+// The search as matched: folded, its spaces left out.
+QString matchedForm(QStringView search) {
+  QString folded = jet::fold(search);
+  folded.remove(QLatin1Char(' '));
+  return folded;
+}
+
+// Whether every text the typed search finds is found by the shown one too: the typed search holds
+// the shown one. Pattern characters may change what came before them, so they never narrow.
+bool narrows(const QString& shown, const QString& typed) {
+  const auto hasPatternCharacter = [](QStringView text) {
+    return std::ranges::any_of(text, [](QChar c) { return QStringView(u"*?#[]").contains(c); });
+  };
+  if (shown.isEmpty() || hasPatternCharacter(shown) || hasPatternCharacter(typed)) return false;
+  return matchedForm(typed).contains(matchedForm(shown));
+}
+
 bool isNull(const ListedEntry& entry, Field field) { return entry.lengths[size_t(field)] == ListedEntry::kNull; }
 
 QStringView textOf(const Blocks<char16_t>& texts, const ListedEntry& entry, Field field) {
@@ -395,14 +412,21 @@ std::vector<const ListedEntry*> EntryList::duplicates() const {
 // Null matches nothing.
 std::vector<const ListedEntry*> EntryList::searched(const QString& search) const {
   const jet::Pattern pattern(QLatin1Char('*') + search + QLatin1Char('*'), jet::Spaces::Ignored);
-  // Walked by ID, the order the texts lie in memory: a large book's scan then reads ahead.
-  std::vector<bool> picked(kept_.rows.size(), false);
-  for (size_t row = 0; row < kept_.rows.size(); ++row) {
-    const ListedEntry& entry = kept_.rows[row];
-    picked[row] = std::ranges::any_of(kSearchFields, [&](Field field) {
+  const auto matches = [&](const ListedEntry& entry) {
+    return std::ranges::any_of(kSearchFields, [&](Field field) {
       return !isNull(entry, field) && pattern.matches(textOf(kept_.texts, entry, field));
     });
+  };
+  // A search typed on from the one shown can only find fewer: only its matches are looked at.
+  if (matched_ && matched_->group != address_query::kDuplicates && narrows(matched_->search, search)) {
+    std::vector<const ListedEntry*> found;
+    for (const ListedEntry* entry : matches_)
+      if (matches(*entry)) found.push_back(entry);
+    return found;
   }
+  // Walked by ID, the order the texts lie in memory: a large book's scan then reads ahead.
+  std::vector<bool> picked(kept_.rows.size(), false);
+  for (size_t row = 0; row < kept_.rows.size(); ++row) picked[row] = matches(kept_.rows[row]);
   return pickedInOrder(picked);
 }
 
@@ -415,15 +439,16 @@ std::vector<const ListedEntry*> EntryList::pickedInOrder(const std::vector<bool>
 
 // False when the engine names an entry the kept rows lack.
 bool EntryList::pick(Database& db, const Filter& filter) {
-  matched_ = filter;
-  matches_.clear();
   listing_ = filter.group != address_query::kDuplicates;
-  if (!listing_) {
-    matches_ = duplicates();
+  if (listing_ && !filter.search.isEmpty()) {
+    matches_ = searched(filter.search);
+    matched_ = filter;
     return true;
   }
-  if (!filter.search.isEmpty()) {
-    matches_ = searched(filter.search);
+  matched_ = filter;
+  matches_.clear();
+  if (!listing_) {
+    matches_ = duplicates();
     return true;
   }
   if (filter.group.isEmpty()) {

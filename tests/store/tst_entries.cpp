@@ -98,6 +98,56 @@ class TestEntries : public QObject {
     QCOMPARE(entries::countForExport(db, group), qint64(ids.size()));
   }
 
+  // A search typed on from the one shown looks only at its matches; it must find what a search
+  // from nothing finds.
+  void typedOnSearchFindsAsAFreshOne_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a letter more") << "ab"
+                                   << "abc";
+    QTest::newRow("a letter before") << "bc"
+                                     << "abc";
+    QTest::newRow("a letter less") << "abc"
+                                   << "ab";
+    QTest::newRow("another text") << "abc"
+                                  << "x";
+    QTest::newRow("a space typed") << "ab"
+                                   << "ab c";
+    QTest::newRow("full-width and upper case") << "ab"
+                                               << "ＡＢＣ";
+    QTest::newRow("voiced mark joins the kana before it") << "ｶ"
+                                                          << "ｶﾞ";
+    QTest::newRow("a bracket opens a set") << "a"
+                                           << "a[bx]";
+    QTest::newRow("the shown text becomes a set") << "ab"
+                                                  << "[ab]";
+    QTest::newRow("the shown text becomes a range") << "a-c"
+                                                    << "[a-c]";
+    QTest::newRow("a star after") << "a"
+                                  << "a*c";
+    QTest::newRow("from a pattern") << "a?c"
+                                    << "a?cd";
+  }
+  void typedOnSearchFindsAsAFreshOne() {
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    const QString path = home.file(QStringLiteral("typed.mdb"));
+    if (!QFile::exists(path)) {
+      book::create(path, bookFilePassword());
+      Database book;
+      QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
+      for (const char* name : {"abc", "ab c", "abcd", "xabc", "ab", "bc", "axc", "b", "カ", "ガ", "ｶﾞ", "ABCD"})
+        entries::insert(book, named(QString::fromUtf8(name), QStringLiteral("よみ")));
+    }
+    Database book;
+    QCOMPARE(book.open(path, bookFilePassword()), Database::OpenError::None);
+    entries::EntryList typedOn;
+    typedOn.listed(book, QString(), shown);
+    entries::EntryList fresh;
+    QCOMPARE(namesOf(typedOn, typedOn.listed(book, QString(), typed)),
+             namesOf(fresh, fresh.listed(book, QString(), typed)));
+  }
+
   void keptListFollowsEveryChange() {
     const QString path = home.file(QStringLiteral("kept.mdb"));
     book::create(path, bookFilePassword());
