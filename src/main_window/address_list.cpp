@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "platform/database.h"
 #include "store/address_query.h"
@@ -32,12 +33,15 @@ void MainWindow::showAddresses() {
 }
 
 void MainWindow::groupChosen() {
+  // A choice made while typing pauses wins over the search typed before it.
+  searchPause_->stop();
   searchBox->clear();
   showAddresses();
   selectAddressRow(0);
 }
 
 void MainWindow::searchClicked() {
+  searchPause_->stop();
   // Choosing the empty group here is no choice of the user's: the search text stays.
   groupFilter->setCurrentIndex(0);
   showAddresses();

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <functional>
 
 #include "platform/controls.h"
@@ -206,6 +207,12 @@ void MainWindow::connectHandlers() {
     controls::onClick(control, this, [this, handler] { (this->*handler)(); });
   // Enter in the search box searches, as users expect.
   connect(searchBox, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
+  // The list follows what is typed once the typing pauses; every key would redraw it in vain.
+  searchPause_ = new QTimer(this);
+  searchPause_->setSingleShot(true);
+  searchPause_->setInterval(kSearchPauseMs);
+  connect(searchBox, &QLineEdit::textEdited, searchPause_, qOverload<>(&QTimer::start));
+  connect(searchPause_, &QTimer::timeout, this, [this] { seams::guarded(this, [this] { searchClicked(); }); });
   connect(addressList, &RowList::doubleClicked, this,
           [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
   connectKeys();

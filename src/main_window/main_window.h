@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class MainWindow : public QWidget, public MainWindowLink {
   Q_OBJECT
@@ -88,6 +89,9 @@ class MainWindow : public QWidget, public MainWindowLink {
   QPushButton* localBookButton;       // "切替", back to the local book
   QPushButton* settingsButton;        // "設定"
 
+  // How long typing pauses before the list follows the search box.
+  static constexpr int kSearchPauseMs = 150;
+
   EditorMode editorMode_ = EditorMode::None;  // how the editor opens
   BookAccess access_ = BookAccess::Full;      // read-only while a shared book is open with its access password
   qint64 nextSelectionPosition_ = 0;          // position the next selected address gets
@@ -116,6 +120,7 @@ class MainWindow : public QWidget, public MainWindowLink {
 
   Database book_;
   QPointer<PasswordPrompt> prompt_;
+  QTimer* searchPause_ = nullptr;
   bool loaded_ = false;
   bool unwritable_ = false;  // the open book takes no change now: listed read-only
   entries::EntryList entryList_;

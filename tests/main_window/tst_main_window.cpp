@@ -132,6 +132,22 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(form->searchBox->text(), QStringLiteral("yama"));
   }
 
+  // Typing searches once it pauses, without 検索; a group chosen meanwhile is not undone by it.
+  void searchFollowsTyping() {
+    choose(QStringLiteral("仕事"));
+    QTest::keyClicks(form->searchBox, QStringLiteral("ya ma"));
+    QTRY_COMPARE(names(), QStringList({"ヤマシタ", "山田"}));
+    QCOMPARE(form->groupFilter->currentIndex(), 0);
+    for (int typed = 0; typed < 5; ++typed) QTest::keyClick(form->searchBox, Qt::Key_Backspace);
+    QTRY_COMPARE(names().size(), 5);
+
+    QTest::keyClicks(form->searchBox, QStringLiteral("abe"));
+    choose(QStringLiteral("仕事"));
+    QTest::qWait(MainWindow::kSearchPauseMs * 3);
+    QCOMPARE(form->groupFilter->currentText(), QStringLiteral("仕事"));
+    QCOMPARE(names(), QStringList({"阿部二", "ヤマシタ"}));
+  }
+
   // The names stay in sight: neither grid scrolls sideways, after a click or after 編集.
   void listsNeverScrollSideways() {
     form->addAllButton->click();  // every entry in the selection
