@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -37,6 +38,8 @@ constexpr double kImportPeakGoalMb = 500;
 // Every click: within twice its floor and quicker than a user notices.
 constexpr double kClickRatio = 2.0;
 constexpr double kClickLimitMs = 100;
+// Typing must not wait for the list.
+constexpr double kKeystrokeLimitMs = 50;
 // The time limit holds for books up to this size; a larger one is judged by its floors and growth.
 constexpr int kClickLimitEntries = 100000;
 
@@ -69,6 +72,8 @@ class Benchmark {
     measureDuplicates();
     measureList("search matching 1%", QString(), BookGenerator::searchToken(),
                 floors::search(BookGenerator::searchToken()));
+    measureSearchKeystroke("6b search keystroke, first", BookGenerator::searchToken().left(1));
+    measureSearchKeystroke("6c search keystroke, added", BookGenerator::searchToken());
     measureAddAll();
     measureRemoveAll();
     measureHandOff();
@@ -131,6 +136,33 @@ class Benchmark {
     addClick(QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label), listedEntries(*form_), ms,
              bestOfThree([&] { floors::sortedList(bare_, filter); }),
              shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown));
+  }
+
+  // A letter typed into the search box, to the list redrawn: the key's own handling and the search
+  // the typing pause then starts, the pause itself not counted. Before it the list shows the
+  // search without that letter, as while typing.
+  void measureSearchKeystroke(const char* label, const QString& typed) {
+    const QString before = typed.chopped(1);
+    const double ms = bestOfThree(
+        [&] {
+          chooseFilter(QString(), before);
+          form_->showAddresses();
+          settle();
+        },
+        [&] {
+          QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed.right(1));
+          QApplication::sendEvent(form_->searchBox, &key);
+          form_->searchClicked();
+          settle();
+        });
+    if (form_->searchBox->text() != typed) throw std::runtime_error("the typed key did not reach the search box");
+    const std::optional<double> limit =
+        entries_ <= kClickLimitEntries ? std::optional(kKeystrokeLimitMs) : std::nullopt;
+    report_.add({QLatin1String(label), listedEntries(*form_), ms,
+                 bestOfThree([&] { floors::sortedList(bare_, floors::search(typed)); }), kClickRatio, limit,
+                 QStringLiteral("「%1」 after 「%2」; pause of %3 ms not counted; floor: the whole search")
+                     .arg(typed, before)
+                     .arg(MainWindow::kSearchPauseMs)});
   }
 
   void measureDuplicates() {
