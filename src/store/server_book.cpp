@@ -157,6 +157,36 @@ void recordVersion(pg::Connection& admin, const Roles& roles, int version) {
 
 // The reading role changes what the read-only mode may change and nothing else: the selection
 // and, through row policies, the window's own five settings.
+// The reader may add and change the window's own settings and no other. Made again by an upgrade,
+// so that a book made before a window setting existed takes it from its readers too.
+void allowReaderWindowSettings(pg::Connection& admin, const QString& reader) {
+  QStringList windowCodes;
+  for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
+                              settings::kHandOffMode, settings::kNewMessageField})
+    windowCodes << admin.literal(code);
+  const QString windowSetting = QStringLiteral("コード IN (%1)").arg(windowCodes.join(QStringLiteral(", ")));
+  admin.execute(QStringLiteral("DROP POLICY IF EXISTS reader_adds_window_setting ON パラメータ"));
+  admin.execute(QStringLiteral("DROP POLICY IF EXISTS reader_changes_window_setting ON パラメータ"));
+  admin.execute(
+      QStringLiteral("CREATE POLICY reader_adds_window_setting ON パラメータ FOR INSERT TO %1 WITH CHECK (%2)")
+          .arg(reader, windowSetting));
+  // Every row is visible to the update, so a change of any other row is refused with an error
+  // instead of passing over it without a word.
+  admin.execute(QStringLiteral("CREATE POLICY reader_changes_window_setting ON パラメータ FOR UPDATE TO %1 "
+                               "USING (true) WITH CHECK (%2)")
+                    .arg(reader, windowSetting));
+}
+
+// What the reader's policies on the settings allow, to tell whether an upgrade changed them.
+QString readerWindowSettings(pg::Connection& admin) {
+  return admin
+      .openRecordset(QStringLiteral("SELECT string_agg(policyname || ': ' || coalesce(with_check, ''), '; ' ORDER BY "
+                                    "policyname) FROM pg_policies WHERE tablename = 'パラメータ' AND policyname IN "
+                                    "('reader_adds_window_setting', 'reader_changes_window_setting')"))
+      .Fields(0)
+      .toString();
+}
+
 void grantRights(pg::Connection& admin, const Roles& roles) {
   const QString reader = admin.identifier(roles.reader);
   const QString writer = admin.identifier(roles.writer);
@@ -174,21 +204,9 @@ void grantRights(pg::Connection& admin, const Roles& roles) {
   // Only the value may change, so a row's code stays what the policy checked.
   admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));
 
-  QStringList windowCodes;
-  for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
-                              settings::kHandOffMode, settings::kNewMessageField})
-    windowCodes << admin.literal(code);
-  const QString windowSetting = QStringLiteral("コード IN (%1)").arg(windowCodes.join(QStringLiteral(", ")));
   admin.execute(QStringLiteral("ALTER TABLE パラメータ ENABLE ROW LEVEL SECURITY"));
   admin.execute(QStringLiteral("CREATE POLICY reader_reads ON パラメータ FOR SELECT TO %1 USING (true)").arg(reader));
-  admin.execute(
-      QStringLiteral("CREATE POLICY reader_adds_window_setting ON パラメータ FOR INSERT TO %1 WITH CHECK (%2)")
-          .arg(reader, windowSetting));
-  // Every row is visible to the update, so a change of any other row is refused with an error
-  // instead of passing over it without a word.
-  admin.execute(QStringLiteral("CREATE POLICY reader_changes_window_setting ON パラメータ FOR UPDATE TO %1 "
-                               "USING (true) WITH CHECK (%2)")
-                    .arg(reader, windowSetting));
+  allowReaderWindowSettings(admin, reader);
   admin.execute(
       QStringLiteral("CREATE POLICY writer_all ON パラメータ TO %1 USING (true) WITH CHECK (true)").arg(writer));
 }
@@ -372,6 +390,10 @@ QStringList upgrade(pg::Connection& admin) {
     recordVersion(admin, names, book::kFirstServerVersion);
     changes << QStringLiteral("表の形式を記録する表「%1」を作りました。").arg(QString::fromLatin1(pg::kVersionTable));
   }
+  const QString readerSettings = readerWindowSettings(admin);
+  allowReaderWindowSettings(admin, admin.identifier(names.reader));
+  if (readerWindowSettings(admin) != readerSettings)
+    changes << QStringLiteral("閲覧用のロールが保存できる画面の設定に、この版で増えた設定を加えました。");
   const QString before = setPasswordDefinition(admin);
   defineSetPassword(admin, names);
   if (setPasswordDefinition(admin) != before)

@@ -50,9 +50,9 @@ QString missingPart(pg::Connection& connection);
 
 // Brings a book made by an earlier version up to this one in one transaction, as create makes
 // it: the database closed to every other role, the writers' lock table, the table of the book's
-// version, the current nubrelo_set_password. Returns what it changed, in Japanese: nothing on a
-// current book. Throws DbError with the reason, also for a book a later version made; then
-// nothing is changed.
+// version, the current nubrelo_set_password, the reader allowed every window setting there is.
+// Returns what it changed, in Japanese: nothing on a current book. Throws DbError with the
+// reason, also for a book a later version made; then nothing is changed.
 QStringList upgrade(pg::Connection& admin);
 
 // On a server book the two passwords the book demands (ａｃｃｐａｓｓ１ and ａｃｃｐａｓｓ２) are its

@@ -78,8 +78,8 @@ class TestServerBook : public QObject {
   }
 
   // A book as the version before the writers' lock table made it: no such table nor one of its
-  // version, the database open to every role, and a nubrelo_set_password that takes any text
-  // starting as a stored form.
+  // version, the database open to every role, a nubrelo_set_password that takes any text
+  // starting as a stored form, and readers allowed only the window settings there were then.
   std::unique_ptr<pg::Connection> earlierBook(const QString& database) {
     auto owner = newBook(database);
     owner->execute(QStringLiteral("DROP TABLE nubrelo_write_lock, nubrelo_schema"));
@@ -92,6 +92,16 @@ class TestServerBook : public QObject {
         "RAISE EXCEPTION 'only the stored form of a password is taken'; END IF; "
         "EXECUTE format('ALTER ROLE %I PASSWORD %L', current_database() || '_' || which, stored); "
         "UPDATE public.nubrelo_passwords SET given = stored IS NOT NULL WHERE role = which; END $body$"));
+    const QString reader = owner->identifier(server_book::roles(database).reader);
+    const QString earlierSettings = QStringLiteral("コード IN ('ＴＯＰx', 'ＴＯＰy', 'char', 'chk', 'cmod')");
+    owner->execute(QStringLiteral("DROP POLICY reader_adds_window_setting ON パラメータ"));
+    owner->execute(QStringLiteral("DROP POLICY reader_changes_window_setting ON パラメータ"));
+    owner->execute(
+        QStringLiteral("CREATE POLICY reader_adds_window_setting ON パラメータ FOR INSERT TO %1 WITH CHECK (%2)")
+            .arg(reader, earlierSettings));
+    owner->execute(QStringLiteral("CREATE POLICY reader_changes_window_setting ON パラメータ FOR UPDATE TO %1 "
+                                  "USING (true) WITH CHECK (%2)")
+                       .arg(reader, earlierSettings));
     return owner;
   }
 
@@ -507,7 +517,15 @@ class TestServerBook : public QObject {
                  refused.reason.contains(QStringLiteral("「nubrelo --upgrade-server-book postgresql://")),
              qPrintable(refused.reason));
 
-    QCOMPARE(server_book::upgrade(*owner).size(), 4);
+    const auto reading = std::make_unique<pg::Connection>(clusterAddress(database), roles.reader, kReaderPassword);
+    const auto readerStoresField = [&] {
+      return refusalOf([&] {
+        reading->execute(QStringLiteral("INSERT INTO パラメータ (コード, 値) VALUES ($1, 'BCC')"),
+                         {settings::kNewMessageField});
+      });
+    };
+    QVERIFY(readerStoresField().contains(QStringLiteral("row-level security")));
+    QCOMPARE(server_book::upgrade(*owner).size(), 5);
     QCOMPARE(pg::storedVersion(*owner), std::optional<int>(book::kFirstServerVersion));
     for (int again = 1; again < upgrades; ++again) QCOMPARE(server_book::upgrade(*owner), QStringList());
 
@@ -524,7 +542,7 @@ class TestServerBook : public QObject {
         [&] { server_book::setRolePassword(book, settings::kAccessPassword, QStringLiteral("md5-Clear-Text-Pw")); });
     QVERIFY2(clearText.contains(QStringLiteral("only the stored form")), qPrintable(clearText));
 
-    const auto reading = std::make_unique<pg::Connection>(clusterAddress(database), roles.reader, kReaderPassword);
+    QCOMPARE(readerStoresField(), QString());
     reading->execute(QStringLiteral("BEGIN"));
     const QString lock =
         refusalOf([&] { reading->execute(QStringLiteral("LOCK TABLE nubrelo_write_lock IN EXCLUSIVE MODE")); });
