@@ -28,7 +28,7 @@ namespace {
 const QString kTable = QStringLiteral("メール");
 // Read a slice at a time, so that no result of the whole book is held beside the kept entries.
 constexpr int kRowsPerRead = 20000;
-constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field::Record};
+constexpr Field kFields[] = {Field::Name, Field::Address, Field::Reading, Field::Record, Field::Key};
 constexpr Field kSortFields[] = {Field::Reading, Field::Name, Field::Address};
 constexpr Field kSearchFields[] = {Field::Name, Field::Address, Field::Reading};
 
@@ -149,7 +149,7 @@ quint64 loweredHash(QStringView text) {
 
 // The columns a kept row is read from; on a server also the row's version.
 QString rowColumns(const Database& db) {
-  const QString columns = QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２");
+  const QString columns = QStringLiteral("ID, 名前, アドレス, ふりがな, 予備２, キー");
   return db.keepsRowVersions() ? columns + QStringLiteral(", ") + db.rowVersion() : columns;
 }
 
@@ -169,8 +169,8 @@ void EntryList::reload(Database& db) {
   kept_ = std::move(fresh);
 }
 
-void EntryList::append(Kept& kept, qint64 id, const std::array<QStringView, 4>& texts,
-                       const std::array<bool, 4>& nulls) {
+void EntryList::append(Kept& kept, qint64 id, const std::array<QStringView, kFieldCount>& texts,
+                       const std::array<bool, kFieldCount>& nulls) {
   ListedEntry entry{id, 0, 0, {}};
   qsizetype units = 0;
   for (size_t field = 0; field < texts.size(); ++field) {
@@ -185,11 +185,11 @@ void EntryList::append(Kept& kept, qint64 id, const std::array<QStringView, 4>& 
   kept.rows.push_back(entry);
 }
 
-// Row of a statement that reads rowColumns(): ID, the four texts, on a server its version.
+// Row of a statement that reads rowColumns(): ID, the texts by Field, on a server its version.
 void EntryList::appendRead(Kept& kept, const Row& row, bool versions) {
-  std::array<QString, 4> texts;
-  std::array<QStringView, 4> views;
-  std::array<bool, 4> nulls;
+  std::array<QString, kFieldCount> texts;
+  std::array<QStringView, kFieldCount> views;
+  std::array<bool, kFieldCount> nulls;
   for (size_t field = 0; field < texts.size(); ++field) {
     const QVariant cell = row.value(int(field) + 1);
     texts[field] = cell.toString();
@@ -197,7 +197,7 @@ void EntryList::appendRead(Kept& kept, const Row& row, bool versions) {
     nulls[field] = cell.isNull();
   }
   append(kept, row.value(0).toLongLong(), views, nulls);
-  if (versions) kept.versions.push_back(row.value(5).toUInt());
+  if (versions) kept.versions.push_back(row.value(int(kFieldCount) + 1).toUInt());
 }
 
 void EntryList::readAll(Database& db, Kept& fresh) {
@@ -258,8 +258,8 @@ bool EntryList::readChanged(Database& db, Kept& fresh) const {
 
 void EntryList::copyRow(Kept& to, const Kept& from, size_t row) {
   const ListedEntry& entry = from.rows[row];
-  std::array<QStringView, 4> texts;
-  std::array<bool, 4> nulls;
+  std::array<QStringView, kFieldCount> texts;
+  std::array<bool, kFieldCount> nulls;
   for (const Field field : kFields) {
     texts[size_t(field)] = textOf(from.texts, entry, field);
     nulls[size_t(field)] = isNull(entry, field);
@@ -437,46 +437,45 @@ std::vector<const ListedEntry*> EntryList::pickedInOrder(const std::vector<bool>
   return found;
 }
 
-// False when the engine names an entry the kept rows lack.
-bool EntryList::pick(Database& db, const Filter& filter) {
+// The members of the group in reading order, picked from the kept keys: a group by its whole
+// name, as address_query::memberOf picks them for the export; kNoGroup by a key of spaces only,
+// empty or Null.
+std::vector<const ListedEntry*> EntryList::inGroup(const QString& group) const {
+  const bool noGroup = group == address_query::kNoGroup;
+  const QString leading = group + QLatin1Char('/');
+  const QString inside = QLatin1Char('/') + leading;
+  const auto belongs = [&](QStringView key) {
+    if (noGroup) return std::ranges::all_of(key, [](QChar c) { return c == QLatin1Char(' '); });
+    return key.startsWith(leading) || key.contains(inside);
+  };
+  std::vector<const ListedEntry*> found;
+  for (const quint32 row : kept_.order) {
+    const ListedEntry& entry = kept_.rows[row];
+    if (belongs(textOf(kept_.texts, entry, Field::Key))) found.push_back(&entry);
+  }
+  return found;
+}
+
+void EntryList::pick(const Filter& filter) {
   listing_ = filter.group != address_query::kDuplicates;
   if (listing_ && !filter.search.isEmpty()) {
     matches_ = searched(filter.search);
-    matched_ = filter;
-    return true;
-  }
-  matched_ = filter;
-  matches_.clear();
-  if (!listing_) {
+  } else if (!listing_) {
     matches_ = duplicates();
-    return true;
-  }
-  if (filter.group.isEmpty()) {
-    // No filter: every kept entry, as the engine would name them.
+  } else if (!filter.group.isEmpty()) {
+    matches_ = inGroup(filter.group);
+  } else {
+    matches_.clear();
     matches_.reserve(kept_.order.size());
     for (const quint32 row : kept_.order) matches_.push_back(&kept_.rows[row]);
-    return true;
   }
-  const address_query::Query query = address_query::build(filter.group);
-  const Recordset ids = db.openRecordset(query.sql, query.values);
-  matches_.reserve(size_t(ids.RecordCount()));
-  for (qsizetype row = 0; row < ids.RecordCount(); ++row)
-    if (const ListedEntry* entry = byId(ids.at(row, 0).toLongLong())) matches_.push_back(entry);
-  const bool complete = matches_.size() == size_t(ids.RecordCount());
-  std::vector<bool> picked(kept_.rows.size(), false);
-  for (const ListedEntry* entry : matches_) picked[size_t(entry - kept_.rows.data())] = true;
-  matches_ = pickedInOrder(picked);
-  return complete;
+  matched_ = filter;
 }
 
 std::vector<const ListedEntry*> EntryList::listed(Database& db, const QString& group, const QString& search) {
   if (!loaded_ || !(*loaded_ == db.changeMark(kTable))) reload(db);
   const Filter filter{group, search};
-  // An entry the kept rows lack means the book changed in a way the mark missed: read it again.
-  if ((!matched_ || !(*matched_ == filter)) && !pick(db, filter)) {
-    reload(db);
-    pick(db, filter);
-  }
+  if (!matched_ || !(*matched_ == filter)) pick(filter);
   if (!listing_) return matches_;
   const std::vector<qint64> selected = selection::entryIds(db);
   if (selected.empty()) return matches_;

@@ -14,15 +14,17 @@
 
 namespace entries {
 
-enum class Field { Name, Address, Reading, Record };  // Record: the apostrophe record (予備２)
+// Record: the apostrophe record (予備２); Key: the membership key (キー).
+enum class Field { Name, Address, Reading, Record, Key };
+inline constexpr size_t kFieldCount = 5;
 
 // One kept entry; its texts are read through the list that gave it.
 struct ListedEntry {
   static constexpr quint32 kNull = 0xFFFFFFFF;
   qint64 id;
   quint32 block;
-  quint32 offset;                  // of its texts in the block, one after another in field order
-  std::array<quint32, 4> lengths;  // by Field; kNull for a Null
+  quint32 offset;                            // of its texts in the block, one after another in field order
+  std::array<quint32, kFieldCount> lengths;  // by Field; kNull for a Null
 };
 
 // Units side by side in large blocks: no allocation per text, and no copy when more are added.
@@ -48,7 +50,8 @@ class Blocks {
 class EntryList {
  public:
   // The entries of the search text when there is one (name, address or reading holding it,
-  // pattern characters keeping their meaning), else of the group choice (address_query::build),
+  // pattern characters keeping their meaning), else of the group choice (a group's members, or
+  // address_query::kNoGroup's entries, picked from the kept keys as the engine would pick them),
   // in reading order without the selection's; for address_query::kDuplicates every entry whose address occurs more than
   // once, by address. The pointers stay valid until the next call. The entries a filter picks are kept too, so that a
   // change of the selection alone costs no search.
@@ -73,7 +76,8 @@ class EntryList {
   void reload(Database& db);
   static void readAll(Database& db, Kept& fresh);
   bool readChanged(Database& db, Kept& fresh) const;
-  static void append(Kept& kept, qint64 id, const std::array<QStringView, 4>& texts, const std::array<bool, 4>& nulls);
+  static void append(Kept& kept, qint64 id, const std::array<QStringView, kFieldCount>& texts,
+                     const std::array<bool, kFieldCount>& nulls);
   static void appendRead(Kept& kept, const Row& row, bool versions);
   static void copyRow(Kept& to, const Kept& from, size_t row);
   bool followChanges(Kept& fresh) const;
@@ -83,7 +87,8 @@ class EntryList {
   std::vector<const ListedEntry*> searched(const QString& search) const;
   // The rows marked (by index into rows), in reading order.
   std::vector<const ListedEntry*> pickedInOrder(const std::vector<bool>& picked) const;
-  bool pick(Database& db, const Filter& filter);
+  std::vector<const ListedEntry*> inGroup(const QString& group) const;
+  void pick(const Filter& filter);
 
   std::optional<Database::ChangeMark> loaded_;
   Kept kept_;

@@ -13,7 +13,7 @@
 namespace {
 
 // Keys of the entries, in ID order.
-const char* const kKeys[] = {"友人/", "旧友人/仕事/", "my friends/", " ", "[A]/", "A/", "A*/B/", ""};
+const char* const kKeys[] = {"友人/", "旧友人/仕事/", "my friends/", " ", "[A]/", "A/", "A*/B/", "", "  ", "\t"};
 
 // The IDs the export reads, perPage at a time, in the order read.
 QStringList exportedIds(Database& db, const QString& group, qint64 perPage) {
@@ -84,7 +84,7 @@ class TestEntries : public QObject {
     QTest::newRow("brackets are no pattern") << "[A]" << QStringList{"5"};
     QTest::newRow("plain name beside a bracketed one") << "A" << QStringList{"6"};
     QTest::newRow("star is no pattern") << "A*" << QStringList{"7"};
-    QTest::newRow("no group: blank and empty keys only") << address_query::kNoGroup << QStringList{"4", "8"};
+    QTest::newRow("no group: blank and empty keys only") << address_query::kNoGroup << QStringList{"4", "8", "9"};
   }
   void groupsHoldWholeNames() {
     QFETCH(QString, group);
@@ -171,6 +171,8 @@ class TestEntries : public QObject {
     QCOMPARE(shown(), (QStringList{"b", "a", "c"}));
     other.execute(QStringLiteral("UPDATE メール SET 名前 = 'd' WHERE 名前 = 'c'"));
     QCOMPARE(shown(), (QStringList{"b", "a", "d"}));
+    other.execute(QStringLiteral("UPDATE メール SET キー = '友人/' WHERE 名前 = 'd'"));
+    QCOMPARE(namesOf(list, list.listed(mine, QStringLiteral("友人"), QString())), QStringList{"d"});
 
     selection::add(mine, 0, b);
     QCOMPARE(shown(), (QStringList{"a", "d"}));
