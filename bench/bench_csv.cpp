@@ -105,11 +105,11 @@ CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams:
   const QString exported = folder + QStringLiteral("/export.csv");
   startPeak();
   const double exportMs =
-      bestOfThree([&] { seams.paths.push_back(exported); }, [&] { exportAddresses(book, nullptr, QString(), true); });
+      medianOfFive([&] { seams.paths.push_back(exported); }, [&] { exportAddresses(book, nullptr, QString(), true); });
   peaks.exportMb = peakMegabytes();
   const int lines = linesIn(exported);
   report.add({"11 export with details", lines, exportMs,
-              bestOfThree([&] { exportBare(bare, folder + QStringLiteral("/floor.csv")); }), 2.0, std::nullopt,
+              medianOfFive([&] { exportBare(bare, folder + QStringLiteral("/floor.csv")); }), 2.0, std::nullopt,
               QStringLiteral("floor: the engine's rows joined by commas, in CP932")});
 
   // Each run's own peak: memory a run freed is given back before the next one starts.
@@ -124,7 +124,7 @@ CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams:
   }
   std::unique_ptr<BareConnection> floorBook;
   int floorRun = 0;
-  const double floorMs = bestOfThree(
+  const double floorMs = medianOfFive(
       [&] {
         const QString path = folder + QStringLiteral("/floor%1.mdb").arg(++floorRun);
         book::create(path, bookFilePassword());

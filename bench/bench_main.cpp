@@ -16,6 +16,7 @@
 
 #include "bare_sqlite.h"
 #include "floors.h"
+#include "held_book.h"
 #include "bench_csv.h"
 #include "book_generator.h"
 #include "store/address_query.h"
@@ -37,6 +38,7 @@ constexpr double kListShownGoalMb = 300;
 constexpr double kImportPeakGoalMb = 500;
 // Every click: within twice its floor and quicker than a user notices.
 constexpr double kClickRatio = 2.0;
+constexpr double kStartRatio = 1.5;
 constexpr double kClickLimitMs = 100;
 // Typing must not wait for the list.
 constexpr double kKeystrokeLimitMs = 50;
@@ -52,10 +54,10 @@ int listedEntries(const MainWindow& form) { return form.addressList->model()->ro
 
 int selectedEntries(const MainWindow& form) { return form.selectionList->model()->rowCount(); }
 
-QList<qlonglong> listedIds(const MainWindow& form) {
+floors::Ids listedIds(const MainWindow& form) {
   const QAbstractItemModel* rows = form.addressList->model();
-  QList<qlonglong> ids;
-  for (int row = 0; row < rows->rowCount(); ++row) ids << rows->index(row, 2).data().toLongLong();
+  floors::Ids ids;
+  for (int row = 0; row < rows->rowCount(); ++row) ids.push_back(rows->index(row, 2).data().toLongLong());
   return ids;
 }
 
@@ -66,12 +68,15 @@ class Benchmark {
   void run(int entries) {
     entries_ = entries;
     measureStartUp();
-    measureList("list, no filter", QString(), QString(), floors::everyEntry());
-    measureList("group filter", BookGenerator::typicalGroup(), QString(), floors::group(BookGenerator::typicalGroup()));
-    measureList("no group", address_query::kNoGroup, QString(), floors::noGroup());
-    measureDuplicates();
-    measureList("search matching 1%", QString(), BookGenerator::searchToken(),
-                floors::search(BookGenerator::searchToken()));
+    measureEmptyClick();
+    const QString group = BookGenerator::typicalGroup();
+    const QString token = BookGenerator::searchToken();
+    measureList("list, no filter", QString(), QString(), [this] { return held_->all(bare_); });
+    measureList("group filter", group, QString(), [&] { return held_->group(bare_, group); });
+    measureList("no group", address_query::kNoGroup, QString(), [this] { return held_->noGroup(bare_); });
+    measureList("duplicate check", address_query::kDuplicates, QString(), [this] { return held_->duplicates(); });
+    measureList("search matching 1%", QString(), token, [&] { return held_->search(bare_, token); });
+    searched_ = held_->search(bare_, token);
     measureSearchKeystroke("6b search keystroke, first", BookGenerator::searchToken().left(1));
     measureSearchKeystroke("6c search keystroke, added", BookGenerator::searchToken());
     measureAddAll();
@@ -81,15 +86,20 @@ class Benchmark {
     const CsvPeaks csvPeaks =
         measureCsv(form_->book(), bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
     report_.print();
+    std::printf("\nan empty click (the list drawn again): %.2f ms, allowed beside each click's floor (+e)\n",
+                emptyClickMs_);
     printMemory(csvPeaks);
     printGrowth(entries);
     printMessagesShown();
   }
 
  private:
+  // A click that changes the selection; the floor's last redraw is checked against the list shown.
   void addClick(const QString& label, int rows, double ms, double floorMs, const QString& note) {
-    const std::optional<double> limit = entries_ <= kClickLimitEntries ? std::optional(kClickLimitMs) : std::nullopt;
-    report_.add({label, rows, ms, floorMs, kClickRatio, limit, note});
+    Measurement m{label, rows, ms, floorMs, kClickRatio, clickLimit(kClickLimitMs), note};
+    m.allowanceMs = emptyClickMs_;
+    m.floorAgrees = redrawnByFloor_ == listedIds(*form_);
+    report_.add(m);
   }
 
   void chooseFilter(const QString& group, const QString& search) {
@@ -99,7 +109,7 @@ class Benchmark {
 
   void measureStartUp() {
     startPeak();
-    const double ms = bestOfThree(
+    const double ms = medianOfFive(
         [this] {
           form_.reset();
           settle();
@@ -110,14 +120,14 @@ class Benchmark {
           settle();
         });
     peakAfterStartUpMb_ = peakMegabytes();
-    report_.add({"1 start-up to a filled list", listedEntries(*form_), ms,
-                 bestOfThree([this] { floors::sortedList(bare_, floors::everyEntry()); }), 2.0, std::nullopt,
-                 QStringLiteral("MainWindow + load + first paint; floor: rows read, folded once, sorted")});
+    const double floorMs = medianOfFive([this] { held_.emplace(bare_); });
+    report_.add({"1 start-up to a filled list", listedEntries(*form_), ms, floorMs, kStartRatio, std::nullopt,
+                 QStringLiteral("MainWindow + load + first paint; floor: rows read once, folded once, sorted")});
   }
 
   // Each timed refill comes from another filter, so that no run finds its entries already picked.
   double timeListClick(const QString& group, const QString& search) {
-    return bestOfThree(
+    return medianOfFive(
         [&] {
           chooseFilter(QStringLiteral("-"), QStringLiteral("-"));
           form_->showAddresses();
@@ -130,12 +140,34 @@ class Benchmark {
         });
   }
 
-  void measureList(const char* label, const QString& group, const QString& search, const floors::Filter& filter) {
+  // A click that changes nothing: the event loop and the list drawn again, as every click pays.
+  void measureEmptyClick() {
+    emptyClickMs_ = medianOfFive([this] {
+      form_->addressList->viewport()->update();
+      settle();
+    });
+  }
+
+  void addListClick(const QString& label, double ms, const std::function<floors::Ids()>& floor, const QString& note,
+                    std::optional<double> limitMs) {
+    floors::Ids answer;
+    const double floorMs = medianOfFive([&] { answer = floor(); });
+    Measurement m{label, listedEntries(*form_), ms, floorMs, kClickRatio, limitMs, note};
+    m.allowanceMs = emptyClickMs_;
+    m.floorAgrees = answer == listedIds(*form_);
+    report_.add(m);
+  }
+
+  std::optional<double> clickLimit(double ms) const {
+    return entries_ <= kClickLimitEntries ? std::optional(ms) : std::nullopt;
+  }
+
+  void measureList(const char* label, const QString& group, const QString& search,
+                   const std::function<floors::Ids()>& floor) {
     const double ms = timeListClick(group, search);
     const QString shown = search.isEmpty() ? group : search;
-    addClick(QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label), listedEntries(*form_), ms,
-             bestOfThree([&] { floors::sortedList(bare_, filter); }),
-             shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown));
+    addListClick(QString::number(++listNumber_) + QLatin1Char(' ') + QLatin1String(label), ms, floor,
+                 shown.isEmpty() ? QString() : QStringLiteral("「%1」").arg(shown), clickLimit(kClickLimitMs));
   }
 
   // A letter typed into the search box, to the list redrawn: the key's own handling and the search
@@ -143,7 +175,7 @@ class Benchmark {
   // search without that letter, as while typing.
   void measureSearchKeystroke(const char* label, const QString& typed) {
     const QString before = typed.chopped(1);
-    const double ms = bestOfThree(
+    const double ms = medianOfFive(
         [&] {
           chooseFilter(QString(), before);
           form_->showAddresses();
@@ -156,19 +188,15 @@ class Benchmark {
           settle();
         });
     if (form_->searchBox->text() != typed) throw std::runtime_error("the typed key did not reach the search box");
-    const std::optional<double> limit =
-        entries_ <= kClickLimitEntries ? std::optional(kKeystrokeLimitMs) : std::nullopt;
-    report_.add({QLatin1String(label), listedEntries(*form_), ms,
-                 bestOfThree([&] { floors::sortedList(bare_, floors::search(typed)); }), kClickRatio, limit,
-                 QStringLiteral("「%1」 after 「%2」; pause of %3 ms not counted; floor: the whole search")
-                     .arg(typed, before)
-                     .arg(MainWindow::kSearchPauseMs)});
-  }
-
-  void measureDuplicates() {
-    const double ms = timeListClick(address_query::kDuplicates, QString());
-    addClick(QString::number(++listNumber_) + QStringLiteral(" duplicate check"), listedEntries(*form_), ms,
-             bestOfThree([this] { floors::duplicates(bare_); }), QStringLiteral("floor: on the expression index"));
+    // Before the first letter the whole list is shown: nothing to narrow.
+    const floors::Ids shownBefore = before.isEmpty() ? floors::Ids() : held_->search(bare_, before);
+    addListClick(
+        QLatin1String(label), ms,
+        [&] { return held_->search(bare_, typed, before.isEmpty() ? nullptr : &shownBefore); },
+        QStringLiteral("「%1」 after 「%2」; pause of %3 ms not counted; floor: among the entries shown before")
+            .arg(typed, before)
+            .arg(MainWindow::kSearchPauseMs),
+        clickLimit(kKeystrokeLimitMs));
   }
 
   // Half the book joins one group, bare; returns how many entries carry it.
@@ -187,48 +215,48 @@ class Benchmark {
     throw std::runtime_error("the settings window did not open");
   }
 
-  // Three times the program renames the group and the floor renames it back.
+  // Five times the program renames the group and the floor renames it back.
   void measureGroupRename() {
     const QString group = QStringLiteral("大量");
     const QString renamed = QStringLiteral("大量改");
     const int carriers = giveHalfTheBookAGroup(group);
-    double ms = std::numeric_limits<double>::infinity();
-    double floorMs = ms;
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> times, floorTimes;
+    for (int run = 0; run < 5; ++run) {
       SettingsWindow* settings = openSettings();
       for (int row = 0; row < settings->groupList->Rows(); ++row)
         if (settings->groupList->TextMatrix(row, 0) == group) settings->selectGroupRow(row);
       settings->groupNameBox->setText(renamed);
       seams_.answers.push_back(true);
-      ms = std::min(ms, millisecondsOf([&] {
-                      settings->renameGroupClicked();
-                      settings->okClicked();
-                      settle();
-                    }));
-      floorMs = std::min(floorMs, millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); }));
+      times.push_back(millisecondsOf([&] {
+        settings->renameGroupClicked();
+        settings->okClicked();
+        settle();
+      }));
+      floorTimes.push_back(millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); }));
       // The floor renames the entries' keys only; the group's own row goes back untimed.
       bare_.execute(
           QStringLiteral("UPDATE コード SET キー = '%1' WHERE 区分 = 'メール' AND キー = '%2'").arg(group, renamed));
     }
-    report_.add({"10 group rename + OK", carriers, ms, floorMs, 2.0, std::nullopt,
+    report_.add({"10 group rename + OK", carriers, median(times), median(floorTimes), 2.0, std::nullopt,
                  QStringLiteral("「%1」→「%2」, floor: one UPDATE with replace()").arg(group, renamed)});
   }
 
-  void insertBare(const QList<qlonglong>& ids) {
+  void insertBare(const floors::Ids& ids) {
     bare_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     {
       BareStatement insert(bare_.handle(), kInsertSelected);
       qlonglong position = 0;
-      for (const qlonglong id : ids) insert.run({position++, id});
+      for (const qint64 id : ids) insert.run({position++, id});
     }
     bare_.execute(QStringLiteral("COMMIT"));
   }
 
   void clearSelectionBare() { bare_.execute(QStringLiteral("DELETE FROM クローン")); }
 
-  // What the user sees after a change of the selection: the searched list and the selection.
+  // What the user sees after a change of the selection: the searched list, held from the search,
+  // without the selection, and the selection.
   void redrawBare() {
-    floors::sortedList(bare_, floors::search(BookGenerator::searchToken()));
+    redrawnByFloor_ = floors::HeldBook::withoutSelection(bare_, searched_);
     floors::selectionRows(bare_);
   }
 
@@ -245,18 +273,18 @@ class Benchmark {
   void measureAddAll() {
     chooseFilter(QString(), BookGenerator::searchToken());
     form_->showAddresses();
-    const QList<qlonglong> ids = listedIds(*form_);
-    const double floorMs = bestOfThree([this] { clearSelectionBare(); },
-                                       [&] {
-                                         insertBare(ids);
-                                         redrawBare();
-                                       });
+    const floors::Ids ids = listedIds(*form_);
+    const double floorMs = medianOfFive([this] { clearSelectionBare(); },
+                                        [&] {
+                                          insertBare(ids);
+                                          redrawBare();
+                                        });
     clearSelectionBare();
-    const double click = bestOfThree([this] { emptySelection(); },
-                                     [this] {
-                                       form_->addAllClicked();
-                                       settle();
-                                     });
+    const double click = medianOfFive([this] { emptySelection(); },
+                                      [this] {
+                                        form_->addAllClicked();
+                                        settle();
+                                      });
     addClick(QStringLiteral("7 add all"), int(ids.size()), click, floorMs,
              QStringLiteral("%1 selected after; floor: inserts in one transaction + both lists")
                  .arg(selectedEntries(*form_)));
@@ -264,16 +292,16 @@ class Benchmark {
 
   void measureRemoveAll() {
     const int count = selectedEntries(*form_);
-    const double floorMs = bestOfThree([this] { clearSelectionBare(); },
-                                       [this] {
-                                         bare_.execute(QStringLiteral("DELETE FROM クローン"));
-                                         redrawBare();
-                                       });
-    const double click = bestOfThree([this] { fillSelection(); },
-                                     [this] {
-                                       form_->removeAllClicked();
-                                       settle();
-                                     });
+    const double floorMs = medianOfFive([this] { clearSelectionBare(); },
+                                        [this] {
+                                          bare_.execute(QStringLiteral("DELETE FROM クローン"));
+                                          redrawBare();
+                                        });
+    const double click = medianOfFive([this] { fillSelection(); },
+                                      [this] {
+                                        form_->removeAllClicked();
+                                        settle();
+                                      });
     addClick(QStringLiteral("8 remove all"), count, click, floorMs, QStringLiteral("floor: one DELETE + both lists"));
   }
 
@@ -298,11 +326,11 @@ class Benchmark {
     form_->separatorChoice->setEditText(QStringLiteral(","));
     form_->handOffMode->setCurrentIndex(0);
     emptySelection();
-    const QList<qlonglong> ids = listedIds(*form_);
+    const floors::Ids ids = listedIds(*form_);
     fillSelection();
     const int count = selectedEntries(*form_);
     floorPagePath_ = program_folder::path() + QStringLiteral("/floor-page");
-    const double floorMs = bestOfThree(
+    const double floorMs = medianOfFive(
         [&] {
           clearSelectionBare();
           insertBare(ids);
@@ -314,12 +342,12 @@ class Benchmark {
     fillSelection();
 
     const qsizetype pagesBefore = seams_.navigated.size();
-    const double click = bestOfThree([this] { fillSelection(); },
-                                     [this] {
-                                       form_->handOffClicked();
-                                       settle();
-                                     });
-    const bool handedOff = seams_.navigated.size() == pagesBefore + 3 && seams_.told.isEmpty() &&
+    const double click = medianOfFive([this] { fillSelection(); },
+                                      [this] {
+                                        form_->handOffClicked();
+                                        settle();
+                                      });
+    const bool handedOff = seams_.navigated.size() == pagesBefore + 5 && seams_.told.isEmpty() &&
                            QFile::exists(program_folder::handOffPage());
     addClick(QStringLiteral("9 hand-off"), count, click, floorMs,
              handedOff ? QStringLiteral("page written, browser called; floor: read, page, DELETE, both lists")
@@ -372,6 +400,10 @@ class Benchmark {
   Report report_;
   int entries_ = 0;
   int listNumber_ = 1;
+  std::optional<floors::HeldBook> held_;  // the floors' book, read at the start-up floor
+  double emptyClickMs_ = 0;
+  floors::Ids searched_;        // the floor's search, which the selection clicks redraw
+  floors::Ids redrawnByFloor_;  // the list the floor's last redraw gave
   double peakAfterStartUpMb_ = 0;
   QString floorPagePath_;
 };

@@ -15,11 +15,18 @@ namespace {
 
 double ratioOf(const Measurement& m) { return m.floorMs > 0 ? m.ms / m.floorMs : 0; }
 
-bool passes(const Measurement& m) { return (!m.goal || ratioOf(m) <= *m.goal) && (!m.limitMs || m.ms <= *m.limitMs); }
+// A ratio this far below 1 means the floor does work the operation does not.
+constexpr double kSuspectRatio = 0.5;
+
+bool passes(const Measurement& m) {
+  return m.floorAgrees && (!m.goal || m.ms <= *m.goal * m.floorMs + m.allowanceMs) &&
+         (!m.limitMs || m.ms <= *m.limitMs);
+}
 
 QString goalText(const Measurement& m) {
   if (!m.goal) return QStringLiteral("-");
   QString text = QStringLiteral("≤ %1×").arg(*m.goal);
+  if (m.allowanceMs > 0) text += QStringLiteral("+e");
   if (m.limitMs) text += QStringLiteral(", < %1 ms").arg(*m.limitMs);
   return text;
 }
@@ -27,14 +34,23 @@ QString goalText(const Measurement& m) {
 double nLogN(double n) { return n * std::log(n); }
 
 QString resultText(const Measurement& m) {
+  if (!m.floorAgrees) return QStringLiteral("FLOOR DIFFERS");
   if (!m.goal) return QStringLiteral("info");
   return passes(m) ? QStringLiteral("PASS") : QStringLiteral("OVER");
+}
+
+QString warningText(const Measurement& m) {
+  if (!m.floorAgrees) return QStringLiteral("; the floor's answer is not the program's");
+  if (m.goal && m.floorMs > 0 && ratioOf(m) < kSuspectRatio)
+    return QStringLiteral("; ratio far below 1: the floor is suspect");
+  return QString();
 }
 
 void printLine(const Measurement& m) {
   const QString rows = m.rows >= 0 ? QString::number(m.rows) : QStringLiteral("-");
   std::printf("%-40s %7s %10.2f %10.2f %7.2f×  %-17s %-4s %8.1f  %s\n", qPrintable(m.label), qPrintable(rows), m.ms,
-              m.floorMs, ratioOf(m), qPrintable(goalText(m)), qPrintable(resultText(m)), m.peakMb, qPrintable(m.note));
+              m.floorMs, ratioOf(m), qPrintable(goalText(m)), qPrintable(resultText(m)), m.peakMb,
+              qPrintable(m.note + warningText(m)));
 }
 
 }  // namespace
@@ -46,17 +62,23 @@ double millisecondsOf(const std::function<void()>& work) {
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double bestOfThree(const std::function<void()>& prepare, const std::function<void()>& work) {
-  double best = std::numeric_limits<double>::infinity();
-  for (int run = 0; run < 3; ++run) {
-    prepare();
-    best = std::min(best, millisecondsOf(work));
-  }
-  return best;
+double median(std::vector<double> times) {
+  const auto middle = times.begin() + qsizetype(times.size() / 2);
+  std::nth_element(times.begin(), middle, times.end());
+  return *middle;
 }
 
-double bestOfThree(const std::function<void()>& work) {
-  return bestOfThree([] {}, work);
+double medianOfFive(const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> times(5);
+  for (double& time : times) {
+    prepare();
+    time = millisecondsOf(work);
+  }
+  return median(std::move(times));
+}
+
+double medianOfFive(const std::function<void()>& work) {
+  return medianOfFive([] {}, work);
 }
 
 double peakMegabytes() {

@@ -8,9 +8,11 @@
 namespace bench {
 
 double millisecondsOf(const std::function<void()>& work);
-// Best of three; prepare runs untimed before each run.
-double bestOfThree(const std::function<void()>& prepare, const std::function<void()>& work);
-double bestOfThree(const std::function<void()>& work);
+// The middle of five times: a run the busy machine slowed counts no more than a lucky one.
+double median(std::vector<double> times);
+// The median of five runs; prepare runs untimed before each run.
+double medianOfFive(const std::function<void()>& prepare, const std::function<void()>& work);
+double medianOfFive(const std::function<void()>& work);
 
 // Peak resident memory of the process since the start or the last startPeak().
 double peakMegabytes();
@@ -26,6 +28,8 @@ struct Measurement {
   std::optional<double> goal;     // largest ratio allowed; none: for information
   std::optional<double> limitMs;  // longest time allowed, whatever the floor
   QString note;                   // printed after the result, may hold Japanese
+  double allowanceMs = 0;         // what any click costs (an empty one), allowed beside the floor
+  bool floorAgrees = true;        // the floor gave the program's answer
   double peakMb = 0;              // peakMegabytes() when added, filled in by Report::add
 };
 

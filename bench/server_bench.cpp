@@ -90,7 +90,7 @@ void putOnServer(const QString& bookPath) {
 void run(seams::TestSeams& seams) {
   Report report;
   std::unique_ptr<MainWindow> form;
-  const double startMs = bestOfThree(
+  const double startMs = medianOfFive(
       [&] {
         form.reset();
         settle();
@@ -107,7 +107,7 @@ void run(seams::TestSeams& seams) {
 
   // Another program changes one entry each time, so every refill reads the book again.
   pg::Connection other(clusterAddress(kBook), QString(), QString());
-  const double fillMs = bestOfThree(
+  const double fillMs = medianOfFive(
       [&] {
         other.execute(QStringLiteral("UPDATE メール SET 予備２ = 予備２ WHERE ID = 1"));
         form->searchBox->clear();
@@ -120,7 +120,7 @@ void run(seams::TestSeams& seams) {
               std::nullopt, QStringLiteral("psql: the same rows read")});
 
   const QString group = BookGenerator::typicalGroup();
-  const double groupMs = bestOfThree(
+  const double groupMs = medianOfFive(
       [&] {
         form->groupFilter->setCurrentIndex(0);
         form->showAddresses();
@@ -135,7 +135,7 @@ void run(seams::TestSeams& seams) {
   form->groupFilter->setCurrentIndex(0);
 
   const QString token = BookGenerator::searchToken();
-  const double searchMs = bestOfThree(
+  const double searchMs = medianOfFive(
       [&] {
         form->searchBox->clear();
         form->showAddresses();
