@@ -175,8 +175,9 @@ void grantRights(pg::Connection& admin, const Roles& roles) {
   admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));
 
   QStringList windowCodes;
-  for (const QString& code : {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
-                              settings::kHandOffMode, settings::kNewMessageField})
+  for (const QString& code :
+       {settings::kTopX, settings::kTopY, settings::kSizeX, settings::kSizeY, settings::kSeparator,
+        settings::kCopyWithNames, settings::kHandOffMode, settings::kNewMessageField})
     windowCodes << admin.literal(code);
   const QString windowSetting = QStringLiteral("コード IN (%1)").arg(windowCodes.join(QStringLiteral(", ")));
   admin.execute(QStringLiteral("ALTER TABLE パラメータ ENABLE ROW LEVEL SECURITY"));

@@ -1,8 +1,11 @@
-// The main window and the editor keep their designed places and grow with their lists and boxes.
+// The main window and the editor keep their designed places and grow with their lists and boxes;
+// the main window keeps its size from one start to the next.
+#include <QScreen>
 #include <QtTest>
 
 #include "editor/editor_fixture.h"
 #include "platform/look.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -195,6 +198,35 @@ class TestWindowSizes : public QObject {
     // Back at its least size, every control is where it began.
     w->resize(w->minimumSize());
     QCOMPARE(c->geometry(), before);
+  }
+
+  void sizeComesBackAtTheNextStart() {
+    const QSize least = f.main->minimumSize();
+    f.main->close();
+    QVERIFY(f.loadMainWindow());
+    QVERIFY(!settings::read(f.book(), settings::kSizeX));  // the least size takes no row
+    QCOMPARE(f.main->size(), least);
+    grow(f.main.get(), QSize(150, 90));
+    f.main->close();
+    QVERIFY(f.loadMainWindow());
+    QCOMPARE(f.main->size(), least + QSize(150, 90));
+    QCOMPARE(f.main->addressList->size(), look::rect(0, 0, 4935, 3975).size() + QSize(75, 90));
+  }
+
+  void storedSizeFitsTheScreen_data() {
+    QTest::addColumn<QSize>("stored");  // twips
+    QTest::addColumn<bool>("screenSized");
+    QTest::newRow("larger than the screen: cut to it") << QSize(99990, 99990) << true;
+    QTest::newRow("smaller than the window's least: not used") << QSize(1500, 1500) << false;
+  }
+  void storedSizeFitsTheScreen() {
+    QFETCH(QSize, stored);
+    QFETCH(bool, screenSized);
+    settings::insert(f.book(), settings::kSizeX, QString::number(stored.width()));
+    settings::insert(f.book(), settings::kSizeY, QString::number(stored.height()));
+    QVERIFY(f.loadMainWindow());
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QCOMPARE(f.main->size(), screenSized ? screen : look::rect(0, 0, 7710, 5085).size());
   }
 };
 
