@@ -19,6 +19,7 @@
 #include "platform/long_work.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "store/entries.h"
 #include "store/settings.h"
 
@@ -99,6 +100,7 @@ ImportPreview::ImportPreview(Database& book, QWidget* settingsWindow, MainWindow
   setFixedSize(look::px(5655), look::px(5775));
   if (mainWindow) move(mainWindow->window()->pos());
   createControls();
+  window_layout::fitFont(this);
 
   previewed_ = readPreview(path);
   if (!previewed_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

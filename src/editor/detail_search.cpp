@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "store/roster.h"
 
 namespace {
@@ -51,6 +52,7 @@ DetailSearch::DetailSearch(Database& book, QWidget* editor, const QPoint& place)
   // Enter in the search box searches, as in the main window.
   connect(searchBox, &QLineEdit::returnPressed, searchButton, &QPushButton::click);
   controls::keyboard(this, {searchBox, searchButton, chooseButton, results}, nullptr);
+  window_layout::fitFont(this);
 
   results->setFixedRows(1);
   results->setCols(kIdColumn + 1);

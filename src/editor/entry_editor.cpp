@@ -19,6 +19,7 @@
 #include "platform/flex_grid.h"
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "store/apostrophe.h"
 #include "store/entries.h"
 #include "store/groups.h"
@@ -85,12 +86,34 @@ QFrame* line(QWidget* window, const QString& name, int left, int top, int right,
 // A stored text the editor shows as an empty box.
 bool blank(const QString& text) { return text.isEmpty() || text == QLatin1String(" "); }
 
+// The boxes widen and the buttons keep to the right edge; the two group lists share the extra
+// room and grow in height, the details below them keep to the bottom, their boxes widening together.
+QList<window_layout::Follow> edgesFollowed(EntryEditor& w) {
+  using namespace window_layout;
+  QList<Follow> follows = {
+      {w.registerButton, kMoves, kStays},        {w.deleteButton, kMoves, kStays},
+      {w.pasteButton, kMoves, kStays},           {w.allGroups, {0, 0.5}, kStretches},
+      {w.entryGroups, {0.5, 1}, kStretches},     {w.detailSearchButton, kStays, kMoves},
+      {w.clearDetailsButton, kMoves, kMoves},    {w.detailFrameTop, kStretches, kMoves},
+      {w.detailFrameBottom, kStretches, kMoves}, {w.detailFrameLeft, kStays, kMoves},
+      {w.detailFrameRight, kMoves, kMoves},
+  };
+  for (QLineEdit* box : w.entryBoxes) follows.append({box, kStretches, kStays});
+  for (QPushButton* b : {w.assignButton, w.unassignButton, w.addGroupButton}) follows.append({b, {0.5, 0.5}, kStays});
+  for (QLineEdit* box : w.detailBoxes) follows.append({box, spreadAcross(box), kMoves});
+  for (const auto& [index, label] : w.captions)
+    if (label->y() > w.detailFrameTop->y()) follows.append({label, spreadAcross(label), kMoves});
+  return follows;
+}
+
 }  // namespace
 
 EntryEditor::EntryEditor(MainWindowLink* mainWindow)
     : QWidget(nullptr), mainWindow_(mainWindow), book_(mainWindow->book()) {
   setUpWindow(this, QStringLiteral("Form2"), QStringLiteral("アドレス追加／編集"), 6735, 5085);
   createControls();
+  window_layout::fitFont(this);
+  window_layout::followEdges(this, edgesFollowed(*this));
   connectHandlers();
 
   move(mainWindow_->window()->pos());

@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "platform/controls.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "store/groups.h"
 
 GroupAdd::GroupAdd(Database& book, QWidget* editor) : QWidget(nullptr), book_(book), editor_(editor) {
@@ -17,6 +18,7 @@ GroupAdd::GroupAdd(Database& book, QWidget* editor) : QWidget(nullptr), book_(bo
   addButton = controls::button(this, QStringLiteral("Command1"), QStringLiteral("追加"), 2040, 480, 735, 375);
   controls::onClick(addButton, this, [this] { addGroup(); });
   controls::keyboard(this, {nameBox, addButton}, addButton);
+  window_layout::fitFont(this);
 }
 
 void GroupAdd::addGroup() {

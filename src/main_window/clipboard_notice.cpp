@@ -5,6 +5,7 @@
 
 #include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 
 ClipboardNotice::ClipboardNotice(QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
@@ -19,6 +20,7 @@ ClipboardNotice::ClipboardNotice(QWidget* mainWindow)
   look::place(message_, QStringLiteral("Label1"), 120, 240, 3495, 975);
   message_->setFont(look::font(24, true));
   message_->setWordWrap(true);
+  window_layout::fitFont(this);
 
   closeTimer_.setInterval(1000);
   closeTimer_.setSingleShot(true);

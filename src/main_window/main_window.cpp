@@ -19,6 +19,7 @@
 #include "platform/look.h"
 #include "platform/row_list.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "startup/password_prompt.h"
 
 namespace {
@@ -76,12 +77,37 @@ QLabel* heading(QWidget* parent, const QString& name, const QString& caption, in
   return label;
 }
 
+// The address list and the selection list share the extra room, the controls between and beside
+// them keep to them, and the copy controls keep to the bottom-right corner.
+QList<window_layout::Follow> edgesFollowed(MainWindow& w) {
+  using namespace window_layout;
+  constexpr Share kLeftHalf{0, 0.5}, kMiddle{0.5, 0.5}, kRightHalf{0.5, 1};
+  QList<Follow> follows = {
+      {w.searchBox, kLeftHalf, kStays},    {w.searchButton, kMiddle, kStays},
+      {w.newButton, kMiddle, kStays},      {w.editButton, kMiddle, kStays},
+      {w.rowCount, kMiddle, kStays},       {w.addressList, kLeftHalf, kStretches},
+      {w.headings[1], kMiddle, kStays},    {w.selectionList, kRightHalf, kStretches},
+      {w.newMessageField, kMoves, kStays}, {w.modeIndicator, kMoves, kStays},
+      {w.headings[4], kMoves, kStays},     {w.separatorChoice, kMoves, kStays},
+      {w.headings[5], kMoves, kMoves},     {w.withNamesBox, kMoves, kMoves},
+      {w.handOffMode, kMoves, kMoves},     {w.settingsButton, kMoves, kMoves},
+      {w.handOffButton, kMoves, kMoves},   {w.localBookButton, kMoves, kMoves},
+  };
+  for (QPushButton* arrow : {w.addAllButton, w.addSelectedButton, w.removeSelectedButton, w.removeAllButton})
+    follows.append({arrow, kMiddle, kMiddle});
+  return follows;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   controls::nameWindow(this, QStringLiteral("Form1"), QStringLiteral("Nubrelo Ver2.00"));
   setFixedSize(look::px(7710), look::px(5085));
   createControls();
+  window_layout::fitFont(this);
+  // In the room the font has made, so that the caption gives up only what the indicator takes.
+  controls::fitCaption(withNamesBox);
+  window_layout::followEdges(this, edgesFollowed(*this));
   connectHandlers();
   applyDesign();
 }
@@ -142,7 +168,6 @@ void MainWindow::createControls() {
   headings[5] = heading(this, QStringLiteral("Label5_5"), QStringLiteral("コピー先"), 5040, 4080, 11.25, true);
   withNamesBox = new QCheckBox(QStringLiteral("名前付コピー"), this);
   look::place(withNamesBox, QStringLiteral("Check1"), 6360, 3990, 1335, 255);
-  controls::fitCaption(withNamesBox);
   handOffMode = new QComboBox(this);
   look::place(handOffMode, QStringLiteral("Combo3"), 5040, 4350, 1695, 300);
   handOffMode->setAccessibleName(QStringLiteral("コピー先"));
@@ -259,7 +284,7 @@ void MainWindow::applyDesign() {
 // Local mode: the switch button hidden, new entries and settings allowed.
 void MainWindow::showLocalMode() {
   modeIndicator->setText(QStringLiteral("ローカルモード"));
-  handOffButton->resize(look::px(2655), handOffButton->height());
+  handOffButton->resize(window_layout::px(this, 2655), handOffButton->height());
   localBookButton->hide();
   newButton->setEnabled(true);
   settingsButton->setEnabled(true);

@@ -36,6 +36,21 @@ void storeWhenChanged(Database& book, const QString& code, const QString& value,
 
 const QString kToField = QStringLiteral("宛先");
 
+// A stored size below the window's least is not used; one beyond its screen is cut to fit.
+std::optional<QSize> storedSize(Database& book, const QWidget& window) {
+  bool widthOk = false, heightOk = false;
+  const int width = settings::read(book, settings::kSizeX).value_or(QString()).toInt(&widthOk);
+  const int height = settings::read(book, settings::kSizeY).value_or(QString()).toInt(&heightOk);
+  const QSize size(look::px(width), look::px(height));
+  if (!widthOk || !heightOk || size.width() < window.minimumWidth() || size.height() < window.minimumHeight())
+    return std::nullopt;
+  const QScreen* screen = QGuiApplication::screenAt(window.pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? size.boundedTo(screen->availableGeometry().size()) : size;
+}
+
+QString twipsText(int pixels) { return QString::number(look::twips(pixels)); }
+
 }  // namespace
 
 bool MainWindow::load() {
@@ -90,6 +105,7 @@ void MainWindow::restoreSettings() {
   const int top = settings::read(book_, settings::kTopY).value_or(QString()).toInt(&topOk);
   const QPoint position(look::px(left), look::px(top));
   if (leftOk && topOk && onSomeScreen(position)) move(position);
+  if (const std::optional<QSize> size = storedSize(book_, *this)) resize(*size);
 
   const auto readOrAdd = [this](const QString& code, const QString& initial) {
     std::optional<QString> value = settings::read(book_, code);
@@ -138,6 +154,8 @@ void MainWindow::saveWindowSettings() {
                    withNamesBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   settings::update(book_, settings::kHandOffMode, handOffMode->currentText());
   storeWhenChanged(book_, settings::kNewMessageField, newMessageField->currentText(), kToField);
+  storeWhenChanged(book_, settings::kSizeX, twipsText(width()), twipsText(minimumWidth()));
+  storeWhenChanged(book_, settings::kSizeY, twipsText(height()), twipsText(minimumHeight()));
 }
 
 void MainWindow::restart() {

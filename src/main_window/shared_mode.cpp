@@ -4,8 +4,8 @@
 
 #include "main_window/main_window.h"
 #include "platform/database.h"
-#include "platform/look.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "startup/shared_book.h"
 #include "store/presented_passwords.h"
 #include "store/read_only_guard.h"
@@ -41,7 +41,7 @@ void MainWindow::trySharedBook() {
   }
   checkWritable();
   modeIndicator->setText(QStringLiteral("共有モード"));
-  handOffButton->resize(look::px(1950), handOffButton->height());
+  handOffButton->resize(window_layout::px(this, 1950), handOffButton->height());
   localBookButton->show();
   if (status == shared_book::kReadOnly) {
     newButton->setEnabled(false);

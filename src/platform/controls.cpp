@@ -138,9 +138,10 @@ void maskTyping(QLineEdit* box) {
 }
 
 void fitCaption(QAbstractButton* control) {
-  constexpr double kSmallest = 6;
+  // Beyond a fifth, a caption needs a wider control, not a smaller font (see window_layout::fitFont).
   QFont font = control->font();
-  while (control->sizeHint().width() > control->width() && font.pointSizeF() - 0.25 >= kSmallest) {
+  const double smallest = font.pointSizeF() * 0.8;
+  while (control->sizeHint().width() > control->width() && font.pointSizeF() - 0.25 >= smallest) {
     font.setPointSizeF(font.pointSizeF() - 0.25);
     control->setFont(font);
   }

@@ -30,7 +30,7 @@ void setBackground(QWidget* control, const QColor& background, QPalette::ColorRo
 void setUp(QApplication& app) {
   // IPAPGothic has the metrics the windows were laid out with; Noto is the fallback.
   QFont::insertSubstitutions(kWindowFont, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-  app.setFont(font(9));
+  app.setFont(font(kWindowPoints));
   auto* translator = new QTranslator(&app);
   if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

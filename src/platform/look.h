@@ -13,6 +13,8 @@ namespace look {
 
 // The font the windows are designed in; mapped to an installed Japanese font.
 inline const QString kWindowFont = QStringLiteral("ＭＳ Ｐゴシック");
+// The application font's size in the design.
+constexpr double kWindowPoints = 9;
 
 // 15 twips are one pixel at 96 dpi; Qt scales pixels for HiDPI.
 constexpr int px(int twips) { return (twips + 7) / 15; }

@@ -20,6 +20,7 @@
 #include "platform/look.h"
 #include "platform/pg_connection.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "store/groups.h"
 #include "store/server_book.h"
 #include "store/settings.h"
@@ -68,6 +69,7 @@ SettingsWindow::SettingsWindow(MainWindowLink* mainWindow)
     : QWidget(nullptr), mainWindow_(mainWindow), book_(mainWindow->book()) {
   controls::setUpWindow(this, QStringLiteral("Form6"), QStringLiteral("設定"), 5415, 4575);
   createControls();
+  window_layout::fitFont(this);
   connectHandlers();
   load();
 }

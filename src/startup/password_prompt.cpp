@@ -10,6 +10,7 @@
 #include "platform/look.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
+#include "platform/window_layout.h"
 #include "store/settings.h"
 
 PasswordPrompt::PasswordPrompt(Database& book, QWidget* mainWindow)
@@ -38,6 +39,7 @@ PasswordPrompt::PasswordPrompt(Database& book, QWidget* mainWindow)
 
   controls::onClick(okButton, this, [this] { checkPassword(); });
   controls::keyboard(this, {passwordBox, okButton, cancelButton}, okButton);
+  window_layout::fitFont(this);
   controls::onClick(cancelButton, this, [this] { close(); });
 }
 

@@ -9,7 +9,7 @@ namespace {
 const char* const kRefusal = "SELECT RAISE(ABORT, '読み取り専用の共有アドレス帳です。'); END";
 
 // Settings the main window writes at every close, also on a read-only shared book.
-const char* const kWindowSettings = "('ＴＯＰx','ＴＯＰy','char','chk','cmod','cfld')";
+const char* const kWindowSettings = "('ＴＯＰx','ＴＯＰy','ＳＩＺＥx','ＳＩＺＥy','char','chk','cmod','cfld')";
 
 }  // namespace
 

@@ -10,6 +10,9 @@ namespace settings {
 // Codes, character for character (several are full-width).
 inline const QString kTopX = QStringLiteral("ＴＯＰx");
 inline const QString kTopY = QStringLiteral("ＴＯＰy");
+// The main window's size in twips; no row while it keeps its least size.
+inline const QString kSizeX = QStringLiteral("ＳＩＺＥx");
+inline const QString kSizeY = QStringLiteral("ＳＩＺＥy");
 inline const QString kSeparator = QStringLiteral("char");
 inline const QString kCopyWithNames = QStringLiteral("chk");
 inline const QString kHandOffMode = QStringLiteral("cmod");

@@ -7,8 +7,10 @@
 #include <QtTest>
 #include <map>
 
+#include "csv_import/import_preview.h"
 #include "editor/editor_fixture.h"
 #include "main_window/clipboard_notice.h"
+#include "platform/look.h"
 #include "settings_window/settings_window.h"
 #include "startup/password_prompt.h"
 #include "tab_walk.h"
@@ -48,6 +50,7 @@ class TestWindows : public QObject {
 
   EditorFixture f;
   QPalette desktop;
+  QFont desktopFont;
 
   // Opens a window as the user does and returns it.
   QWidget* open(const QString& name) {
@@ -69,6 +72,14 @@ class TestWindows : public QObject {
       prompt->show();
       return prompt;
     }
+    if (name == "Form4") {
+      QFile csv(f.home->file(QStringLiteral("a.csv")));
+      if (!csv.open(QIODevice::WriteOnly) || csv.write("a,b\r\n") < 0) return nullptr;
+      csv.close();
+      auto* preview = new ImportPreview(f.book(), f.main.get(), f.main.get(), csv.fileName());
+      preview->show();
+      return preview;
+    }
     EntryEditor* editor = f.openNew();
     if (name == "Form9") editor->addGroupButton->click();
     if (name == "Form7") editor->detailSearchButton->click();
@@ -82,14 +93,19 @@ class TestWindows : public QObject {
   }
 
  private slots:
-  void initTestCase() { desktop = QApplication::palette(); }
+  void initTestCase() {
+    desktop = QApplication::palette();
+    desktopFont = QApplication::font();
+  }
   void init() { f.setUp(); }
   void cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<SettingsWindow*>(w) || qobject_cast<PasswordPrompt*>(w))
+      if (qobject_cast<ClipboardNotice*>(w) || qobject_cast<SettingsWindow*>(w) || qobject_cast<PasswordPrompt*>(w) ||
+          qobject_cast<ImportPreview*>(w))
         delete w;
     f.tearDown();
     QApplication::setPalette(desktop);
+    QApplication::setFont(desktopFont);
   }
 
   void dialogsOfferNoMinimiseOrMaximise_data() {
@@ -322,6 +338,39 @@ class TestWindows : public QObject {
     QTest::keyClick(editor->addGroupButton, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(f.shown<GroupAdd>());
     QCOMPARE(f.count("メール"), 0);
+  }
+
+  // With the desktop's font larger than the design's, every caption in it shows whole.
+  void largeFontCaptionsFit_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"Form1", "Form2", "Form4", "Form5", "Form6", "Form7", "Form8", "Form9"})
+      QTest::newRow(window) << window;
+  }
+  void largeFontCaptionsFit() {
+    QFETCH(QString, window);
+    f.tearDown();
+    QApplication::setFont(look::font(16));
+    f.setUp();
+    QWidget* w = open(window);
+    QVERIFY(w);
+    for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      // A control with a font of its own keeps it; the desktop's font is the application's.
+      if (c->testAttribute(Qt::WA_SetFont)) continue;
+      const QFontMetrics metrics = c->fontMetrics();
+      int needed = 0;
+      if (auto* label = qobject_cast<QLabel*>(c); label && !label->text().isEmpty())
+        needed = label->wordWrap() ? 0 : metrics.horizontalAdvance(label->text());
+      else if (auto* box = qobject_cast<QCheckBox*>(c))
+        needed = box->sizeHint().width();
+      else if (auto* button = qobject_cast<QPushButton*>(c))
+        needed = button->text().isEmpty() ? 0 : metrics.horizontalAdvance(button->text()) + 4;
+      else
+        continue;
+      QVERIFY2(needed <= c->width(), qPrintable(c->objectName()));
+      QVERIFY2(metrics.height() <= c->height(), qPrintable(c->objectName()));
+      if (auto* label = qobject_cast<QLabel*>(c); label && label->wordWrap())
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(c->objectName()));
+    }
   }
 };
 

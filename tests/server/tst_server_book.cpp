@@ -275,6 +275,10 @@ class TestServerBook : public QObject {
                  {settings::kTopX, settings::kTopY, settings::kSeparator, settings::kCopyWithNames,
                   settings::kHandOffMode})),
              (QStringList{"7", "7", "7", "7", "クリップボード"}));
+    // The window's size, which has a row only once a user changes it.
+    for (const QString& code : {settings::kSizeX, settings::kSizeY})
+      connection->execute(QStringLiteral("INSERT INTO パラメータ (コード,値) VALUES ($1,$2)"),
+                          {code, QStringLiteral("9000")});
   }
 
   // The writers' lock is one the reading role has no right to take, and the lock writers took

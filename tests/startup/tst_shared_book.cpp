@@ -143,6 +143,7 @@ class TestSharedBook : public QObject {
     QVERIFY_THROWS_EXCEPTION(DbError, form.book().execute(QStringLiteral("INSERT INTO 名簿 (姓) VALUES ('x')")));
     QVERIFY_THROWS_EXCEPTION(DbError, settings::replace(form.book(), settings::kAccessPassword, QString()));
     settings::update(form.book(), settings::kSeparator, QStringLiteral(";"));  // the window's own settings still work
+    settings::insert(form.book(), settings::kSizeX, QStringLiteral("9000"));
     form.book().execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES (0,1,' ',' ')"));
 
     form.localBookButton->click();
