@@ -1,5 +1,7 @@
 #include "store/read_only_guard.h"
 
+#include "store/settings.h"
+
 #include "platform/database.h"
 
 namespace read_only_guard {
@@ -8,8 +10,13 @@ namespace {
 
 const char* const kRefusal = "SELECT RAISE(ABORT, '読み取り専用の共有アドレス帳です。'); END";
 
-// Settings the main window writes at every close, also on a read-only shared book.
-const char* const kWindowSettings = "('ＴＯＰx','ＴＯＰy','ＳＩＺＥx','ＳＩＺＥy','char','chk','cmod','cfld')";
+// The window's settings as a list of SQL literals: ('ＴＯＰx', …).
+QString windowSettingsList() {
+  QStringList literals;
+  for (QString code : settings::kWindowSettings)
+    literals << QLatin1Char('\'') + code.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+  return QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 }  // namespace
 
@@ -21,7 +28,7 @@ void install(Database& db) {
                      .arg(QString::fromUtf8(table), QString::fromLatin1(change), QString::fromUtf8(kRefusal)));
     }
   }
-  const QString settings = QString::fromUtf8(kWindowSettings);
+  const QString settings = windowSettingsList();
   db.execute(
       QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS read_only_settings_insert BEFORE INSERT ON main.パラメータ "
                      "WHEN NEW.コード NOT IN %1 BEGIN %2")

@@ -161,10 +161,7 @@ void recordVersion(pg::Connection& admin, const Roles& roles, int version) {
 // so that a book made before a window setting existed takes it from its readers too.
 void allowReaderWindowSettings(pg::Connection& admin, const QString& reader) {
   QStringList windowCodes;
-  for (const QString& code :
-       {settings::kTopX, settings::kTopY, settings::kSizeX, settings::kSizeY, settings::kSeparator,
-        settings::kCopyWithNames, settings::kHandOffMode, settings::kNewMessageField})
-    windowCodes << admin.literal(code);
+  for (const QString& code : settings::kWindowSettings) windowCodes << admin.literal(code);
   const QString windowSetting = QStringLiteral("コード IN (%1)").arg(windowCodes.join(QStringLiteral(", ")));
   admin.execute(QStringLiteral("DROP POLICY IF EXISTS reader_adds_window_setting ON パラメータ"));
   admin.execute(QStringLiteral("DROP POLICY IF EXISTS reader_changes_window_setting ON パラメータ"));

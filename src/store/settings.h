@@ -1,6 +1,7 @@
 #pragma once
 // The settings rows of パラメータ: one row per code, value as text.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Database;
@@ -18,6 +19,9 @@ inline const QString kCopyWithNames = QStringLiteral("chk");
 inline const QString kHandOffMode = QStringLiteral("cmod");
 // 宛先, CC or BCC: where a new message puts the addresses.
 inline const QString kNewMessageField = QStringLiteral("cfld");
+// The settings the main window writes at every close, also on a read-only shared book.
+inline const QStringList kWindowSettings = {kTopX,      kTopY,          kSizeX,       kSizeY,
+                                            kSeparator, kCopyWithNames, kHandOffMode, kNewMessageField};
 inline const QString kStartPassword = QStringLiteral("パスワード");
 inline const QString kSharedPath = QStringLiteral("ｓｈｒｐａｔｈ");
 // The user's own login on a server book, kept as typed (a name is no secret); without it the
