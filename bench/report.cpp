@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,16 +19,16 @@ double ratioOf(const Measurement& m) { return m.floorMs > 0 ? m.ms / m.floorMs :
 bool passes(const Measurement& m) { return (!m.goal || ratioOf(m) <= *m.goal) && (!m.limitMs || m.ms <= *m.limitMs); }
 
 QString goalText(const Measurement& m) {
-  if (!m.goal) return QStringLiteral("-");
-  QString text = QStringLiteral("≤ %1×").arg(*m.goal);
-  if (m.limitMs) text += QStringLiteral(", < %1 ms").arg(*m.limitMs);
-  return text;
+  QStringList parts;
+  if (m.goal) parts << QStringLiteral("≤ %1×").arg(*m.goal);
+  if (m.limitMs) parts << QStringLiteral("< %1 ms").arg(*m.limitMs);
+  return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
 
 double nLogN(double n) { return n * std::log(n); }
 
 QString resultText(const Measurement& m) {
-  if (!m.goal) return QStringLiteral("info");
+  if (!m.goal && !m.limitMs) return QStringLiteral("info");
   return passes(m) ? QStringLiteral("PASS") : QStringLiteral("OVER");
 }
 
