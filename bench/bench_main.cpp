@@ -2,6 +2,7 @@
 // operations against the same statements run bare through SQLite.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include "platform/ui_seams.h"
 #include "report.h"
 #include "settings_window/settings_window.h"
+#include "startup/closing_backup.h"
 #include "store/book.h"
 
 namespace bench {
@@ -44,6 +46,8 @@ constexpr double kClickLimitMs = 100;
 constexpr double kKeystrokeLimitMs = 50;
 // The time limit holds for books up to this size; a larger one is judged by its floors and growth.
 constexpr int kClickLimitEntries = 100000;
+// The close: the window goes at once, whatever the size of the book; its backup comes after.
+constexpr double kCloseLimitMs = 200;
 
 const QString kInsertSelected = QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ')");
 
@@ -85,6 +89,7 @@ class Benchmark {
     measureGroupRename();
     const CsvPeaks csvPeaks =
         measureCsv(form_->book(), bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
+    measureClose();
     report_.print();
     std::printf("\nan empty click (the list drawn again): %.2f ms, allowed beside each click's floor (+e)\n",
                 emptyClickMs_);
@@ -352,6 +357,29 @@ class Benchmark {
     addClick(QStringLiteral("9 hand-off"), count, click, floorMs,
              handedOff ? QStringLiteral("page written, browser called; floor: read, page, DELETE, both lists")
                        : QStringLiteral("HAND-OFF DID NOT HAPPEN"));
+  }
+
+  // Once, as it ends the window: from the close request to the window hidden (when the backup
+  // starts), and on to the backup done (the window's destruction waits for it).
+  void measureClose() {
+    const QString backup = program_folder::backupFile();
+    QFile::remove(backup);
+    QElapsedTimer sinceRequest;
+    double hiddenMs = -1;
+    startup::ClosingBackup::onStart([&] {
+      if (!form_->isVisible()) hiddenMs = double(sinceRequest.nsecsElapsed()) / 1e6;
+    });
+    sinceRequest.start();
+    form_->close();
+    form_.reset();
+    const double doneMs = double(sinceRequest.nsecsElapsed()) / 1e6;
+    startup::ClosingBackup::onStart(nullptr);
+    if (hiddenMs < 0) throw std::runtime_error("no backup started after the window was hidden");
+    report_.add({"13 close to the window hidden", entries_, hiddenMs, 0, std::nullopt, kCloseLimitMs,
+                 QStringLiteral("settings written, book closed, window hidden; one run")});
+    report_.add({"14 close to the backup done", entries_, doneMs, 0, std::nullopt, std::nullopt,
+                 QFileInfo::exists(backup) ? QStringLiteral("backup made and checked; one run")
+                                           : QStringLiteral("NO BACKUP MADE")});
   }
 
   // A message box during the run means a handler failed and its time means little.

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,18 +25,17 @@ bool passes(const Measurement& m) {
 }
 
 QString goalText(const Measurement& m) {
-  if (!m.goal) return QStringLiteral("-");
-  QString text = QStringLiteral("≤ %1×").arg(*m.goal);
-  if (m.allowanceMs > 0) text += QStringLiteral("+e");
-  if (m.limitMs) text += QStringLiteral(", < %1 ms").arg(*m.limitMs);
-  return text;
+  QStringList parts;
+  if (m.goal) parts << QStringLiteral("≤ %1×%2").arg(*m.goal).arg(m.allowanceMs > 0 ? QStringLiteral("+e") : QString());
+  if (m.limitMs) parts << QStringLiteral("< %1 ms").arg(*m.limitMs);
+  return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
 
 double nLogN(double n) { return n * std::log(n); }
 
 QString resultText(const Measurement& m) {
   if (!m.floorAgrees) return QStringLiteral("FLOOR DIFFERS");
-  if (!m.goal) return QStringLiteral("info");
+  if (!m.goal && !m.limitMs) return QStringLiteral("info");
   return passes(m) ? QStringLiteral("PASS") : QStringLiteral("OVER");
 }
 

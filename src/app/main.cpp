@@ -18,8 +18,11 @@ int main(int argc, char* argv[]) {
   startup::SingleInstance instance(program_folder::path());
   if (const std::optional<int> exitCode = instance.claim()) return *exitCode;
   if (!startup::prepareLocalBook(nullptr)) return 1;
+  // Goes before the instance: its destruction waits for the close's backup, and only then is the
+  // folder free for another start.
   MainWindow mainWindow;
   instance.onRaise([&mainWindow] { startup::bringToFront(&mainWindow); });
+  QObject::connect(&mainWindow, &MainWindow::closing, &instance, &startup::SingleInstance::closing);
   if (!mainWindow.load()) return 1;
   return app.exec();
 }

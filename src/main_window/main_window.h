@@ -7,6 +7,7 @@
 
 #include "window_link/main_window_link.h"
 #include "platform/database.h"
+#include "startup/closing_backup.h"
 #include "store/entry_list.h"
 
 class AddressListModel;
@@ -41,8 +42,9 @@ class MainWindow : public QWidget, public MainWindowLink {
   // where one is stored, fills the lists. Shows the window unless the prompt is up. False when
   // the book could not be opened (the user has been told and the program ends).
   bool load();
-  // Unload sequence: writes the six settings, closes the book, makes the backup copy.
-  void unload();
+  // Unload sequence: writes the six settings and closes the book. False when nothing was loaded
+  // or the settings failed (the user has been told): then no backup is due.
+  bool unload();
   // Unload and load again, as after the settings window switches to a shared book.
   void restart() override;
 
@@ -96,6 +98,10 @@ class MainWindow : public QWidget, public MainWindowLink {
   BookAccess access_ = BookAccess::Full;      // read-only while a shared book is open with its access password
   qint64 nextSelectionPosition_ = 0;          // position the next selected address gets
 
+ signals:
+  // The window has closed for good: only the backup (see startBackup) is left before the end.
+  void closing();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -109,6 +115,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   void checkWritable();
   void restoreSettings();
   void saveWindowSettings();
+  void startBackup();
   void trySharedBook();
   void showLocalMode();
   void handOffModeChosen();
@@ -126,4 +133,5 @@ class MainWindow : public QWidget, public MainWindowLink {
   entries::EntryList entryList_;
   AddressListModel* addressRows_ = nullptr;
   SelectionListModel* selectionRows_ = nullptr;
+  startup::ClosingBackup backup_;  // waited for when the window is destroyed
 };

@@ -130,18 +130,22 @@ void MainWindow::restoreSettings() {
   }
 }
 
-void MainWindow::unload() {
-  if (!loaded_) return;
+bool MainWindow::unload() {
+  if (!loaded_) return false;
   loaded_ = false;
   const bool saved = seams::guarded(this, [this] {
     if (!unwritable_) saveWindowSettings();
     book_.close();
-    // The backup is always of this installation's own book, also after work on a shared one.
-    const backup::Outcome outcome = backup::atClose(program_folder::dataFile(), program_folder::backupFile(),
-                                                    bookFilePassword(), QDate::currentDate());
-    if (!outcome.failure.isEmpty()) seams::messages().tell(this, outcome.failure);
   });
   if (!saved) book_.close();
+  return saved;
+}
+
+void MainWindow::startBackup() {
+  // The backup is always of this installation's own book, also after work on a shared one.
+  seams::guarded(this, [this] {
+    backup_.start(program_folder::dataFile(), program_folder::backupFile(), bookFilePassword(), QDate::currentDate());
+  });
 }
 
 void MainWindow::saveWindowSettings() {
@@ -159,8 +163,13 @@ void MainWindow::saveWindowSettings() {
 }
 
 void MainWindow::restart() {
-  unload();
+  const bool backUp = unload();
   hide();
+  // The user asked for the switch and waits for it: the book is not loaded while it is backed up.
+  if (backUp) {
+    startBackup();
+    backup_.finish();
+  }
   load();
 }
 
@@ -170,6 +179,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  unload();
+  const bool backUp = unload();
+  // Gone before the backup starts: the user never waits for it.
+  hide();
+  emit closing();
+  if (backUp) startBackup();
   event->accept();
 }

@@ -4,12 +4,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProgressDialog>
 #include <QThread>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,10 +27,14 @@ namespace {
 
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
 const QByteArray kDone = QByteArrayLiteral("ok\n");
+// What a closing program writes into its lock file.
+const QByteArray kClosing = QByteArrayLiteral("closing\n");
 
 // How long a second start keeps trying: the first may have taken the lock a moment before it
 // listens, or be busy for a while in a query.
 constexpr int kAskForMs = 5000;
+// A wait for a closing program shorter than this goes unexplained.
+constexpr int kNoticeAfterMs = 500;
 
 // Derived from the folder as the file system resolves it, so two names of one folder meet.
 QString nameFor(const QString& folder) {
@@ -79,6 +86,18 @@ void showInFront(QWidget* window) {
   window->activateWindow();
 }
 
+// Says why the start waits; no button: it ends when the other program does.
+std::unique_ptr<QProgressDialog> showClosingNotice() {
+  auto notice = std::make_unique<QProgressDialog>(
+      QStringLiteral("前回の終了処理（バックアップ）が終わるのを待っています…"), QString(), 0, 0);
+  notice->setObjectName(QStringLiteral("closingNotice"));
+  notice->setWindowTitle(QStringLiteral("処理中"));
+  notice->setCancelButton(nullptr);
+  notice->setMinimumDuration(0);
+  notice->show();
+  return notice;
+}
+
 }  // namespace
 
 // The lock is a file of ours in the private folder, not one in the book folder: there another
@@ -98,38 +117,90 @@ SingleInstance::~SingleInstance() {
 }
 
 std::optional<int> SingleInstance::claim() {
-  const int error = lock();
-  if (error == 0) {
-    listen();
-    return std::nullopt;
-  }
-  if (error == EWOULDBLOCK) {
+  for (;;) {
+    const int error = lock();
+    if (error == 0) {
+      // A mark left by a program killed while closing.
+      if (::ftruncate(lockFd_, 0) != 0) std::perror("nubrelo: lock file");
+      listen();
+      return std::nullopt;
+    }
+    if (error != EWOULDBLOCK) {
+      seams::messages().tell(nullptr, QStringLiteral("ロックファイル（%1）を作成できませんでした。\n%2")
+                                          .arg(lockPath_, safe_file::describeErrno(error)));
+      return 1;
+    }
+    if (holderIsClosing()) {
+      waitWhileHolderCloses();
+      continue;
+    }
     if (askHolderToRaise()) return 0;
+    // A holder that began to close while it was asked is waited for like any other.
+    if (holderIsClosing()) continue;
     seams::messages().tell(nullptr, QStringLiteral("この住所録は既に別のNubreloで開かれています。"));
     return 1;
   }
-  seams::messages().tell(nullptr, QStringLiteral("ロックファイル（%1）を作成できませんでした。\n%2")
-                                      .arg(lockPath_, safe_file::describeErrno(error)));
-  return 1;
+}
+
+void SingleInstance::closing() {
+  // Marked before the name goes, so that a start that finds no one to ask knows why.
+  if (::ftruncate(lockFd_, 0) != 0 || ::pwrite(lockFd_, kClosing.constData(), kClosing.size(), 0) != kClosing.size())
+    std::perror("nubrelo: lock file");
+  server_.close();
+  // A request already taken in is not answered either: the window it would raise is gone.
+  for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>()) socket->abort();
 }
 
 int SingleInstance::lock() {
+  if (lockFd_ < 0)
+    if (const int error = openLockFile(); error != 0) return error;
+  return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+int SingleInstance::openLockFile() {
   if (!isPrivateFolderOfOurs(QFileInfo(lockPath_).path())) return EACCES;
   // flock is released by the kernel when the program ends in any way, so a killed program's lock
   // never blocks a start; close-on-exec keeps it out of the mail program the hand-off starts.
   // O_NONBLOCK: a pipe under the name must not hang the start.
-  lockFd_ =
+  const int fd =
       ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (lockFd_ < 0) return errno;
+  if (fd < 0) return errno;
   struct stat info {};
-  if (::fstat(lockFd_, &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return EINVAL;
-  return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  int error = 0;
+  if (::fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+    error = EINVAL;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  lockFd_ = fd;
+  return 0;
+}
+
+bool SingleInstance::holderIsClosing() const {
+  QByteArray mark(kClosing.size(), '\0');
+  return ::pread(lockFd_, mark.data(), mark.size(), 0) == mark.size() && mark == kClosing;
+}
+
+// Polls rather than blocks on the lock: the notice is drawn meanwhile, and a holder that is no
+// longer closing (a new program took the folder) is asked to come to the front instead.
+void SingleInstance::waitWhileHolderCloses() {
+  std::fprintf(stderr, "nubrelo: waiting for the program closing on this book folder to end\n");
+  QElapsedTimer waited;
+  waited.start();
+  std::unique_ptr<QProgressDialog> notice;
+  while (holderIsClosing() && lock() == EWOULDBLOCK) {
+    if (!notice && waited.elapsed() >= kNoticeAfterMs) notice = showClosingNotice();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(100);
+  }
 }
 
 bool SingleInstance::askHolderToRaise() {
   const QDeadlineTimer deadline(kAskForMs);
-  while (!deadline.hasExpired()) {
+  while (!deadline.hasExpired() && !holderIsClosing()) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (socket.waitForConnected(int(deadline.remainingTime()))) {

@@ -1,7 +1,8 @@
 #pragma once
 // One program per book folder: a second start on the same folder brings the first program's window
 // to the front and ends, so that two programs never load one local book and write its settings
-// and backup over each other. The lock is kept per book folder: programs of other installations
+// and backup over each other; while the first is closing (its backup still being made), the second
+// waits for its end and starts. The lock is kept per book folder: programs of other installations
 // that open this book as their shared book are not concerned.
 #include <QLocalServer>
 #include <QString>
@@ -20,8 +21,13 @@ class SingleInstance : public QObject {
 
   // Takes the folder for this program. Nothing when it may go on; else the exit code: 0 when the
   // program that holds the folder took the request to come to the front, 1 when it could not be
-  // reached or the lock could not be taken (the user has been told).
+  // reached or the lock could not be taken (the user has been told). Waits while the holder is
+  // closing.
   std::optional<int> claim();
+
+  // The program is closing: later starts no longer reach it and wait for its end instead. The
+  // lock is kept until the program ends.
+  void closing();
 
   // What a later start's request does; until it is set, the window that takes input is raised.
   void onRaise(std::function<void()> raise) { raise_ = std::move(raise); }
@@ -32,6 +38,9 @@ class SingleInstance : public QObject {
  private:
   // 0 when the folder's lock is ours, else the errno of the failure.
   int lock();
+  int openLockFile();
+  bool holderIsClosing() const;
+  void waitWhileHolderCloses();
   bool askHolderToRaise();
   void listen();
   void answer();

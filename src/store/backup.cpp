@@ -145,10 +145,12 @@ QString checkRequestFile(const QString& bookPath) {
 void tidy(const QString& bookPath, const QString& backupPath) {
   const QFileInfo info(backupPath);
   QDir folder = info.absoluteDir();
-  const QStringList leftovers = {QStringLiteral(".") + info.fileName() + QStringLiteral(".??????"),
-                                 QStringLiteral(".") + QFileInfo(bookPath).fileName() + QStringLiteral(".??????"),
-                                 QStringLiteral(".") + generationPattern(backupPath) + QStringLiteral(".??????"),
-                                 generationPattern(backupPath) + QStringLiteral(".link")};
+  const QStringList leftovers = {
+      QStringLiteral(".") + info.fileName() + QStringLiteral(".??????"),
+      QStringLiteral(".") + QFileInfo(bookPath).fileName() + QStringLiteral(".??????"),
+      QStringLiteral(".") + generationPattern(backupPath) + QStringLiteral(".??????"),
+      QStringLiteral(".") + QFileInfo(checkRequestFile(bookPath)).fileName() + QStringLiteral(".??????"),
+      generationPattern(backupPath) + QStringLiteral(".link")};
   for (const QString& name : folder.entryList(leftovers, QDir::Files | QDir::Hidden | QDir::System))
     if (ownNames(folder.filePath(name)) > 0) folder.remove(name);
   for (const QString& name : folder.entryList({generationPattern(backupPath)}, QDir::Files))

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -523,12 +524,14 @@ QString checkBook(const QString& folder, const std::function<QString(Database&)>
 std::map<QString, Operation> operations() {
   const auto run = [](void (*work)(MainWindow&)) {
     return [work] {
-      MainWindow main;
-      if (!main.load()) std::exit(3);
+      auto main = std::make_unique<MainWindow>();
+      if (!main->load()) std::exit(3);
       std::printf("go\n");
       std::fflush(stdout);
       file_points::arm(stopPointFromHarness());
-      work(main);
+      work(*main);
+      // A close's backup runs on after it; the window's destruction waits for it.
+      main.reset();
       // What the program does after the operation is not under test: it ends here.
       std::printf("done %d\n", file_points::passed.load());
       std::fflush(stdout);

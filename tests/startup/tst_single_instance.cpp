@@ -92,9 +92,17 @@ class TestSingleInstance : public QObject {
     QCOMPARE(ui->told, QStringList{kAlreadyOpen});
   }
 
+  // A program killed while running or while closing: the next start takes the folder, and the
+  // start after that asks it to come to the front.
+  void aKilledProgramLeavesTheFolderFree_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("running") << "--hold";
+    QTest::newRow("closing") << "--close";
+  }
   void aKilledProgramLeavesTheFolderFree() {
+    QFETCH(QString, mode);
     QProcess holder;
-    holder.start(self(), {QStringLiteral("--hold"), folder()});
+    holder.start(self(), {mode, folder()});
     QVERIFY(holder.waitForReadyRead(30000));
     QCOMPARE(holder.readAll(), QByteArray("held\n"));
     holder.kill();
@@ -103,6 +111,35 @@ class TestSingleInstance : public QObject {
     startup::SingleInstance next(folder());
     QVERIFY(QFileInfo::exists(next.lockFile()));
     QVERIFY(!next.claim());
+    int raised = 0;
+    next.onRaise([&raised] { ++raised; });
+    QProcess after;
+    after.start(self(), {QStringLiteral("--start"), folder()});
+    QTRY_VERIFY_WITH_TIMEOUT(after.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(after.exitCode(), 0);
+    QCOMPARE(raised, 1);
+    QVERIFY(ui->told.isEmpty());
+  }
+
+  // A start while the first is closing (its backup still being made) neither raises its gone
+  // window nor fails: it waits for the first to end and takes the folder.
+  void aSecondStartWaitsWhileTheFirstCloses() {
+    auto first = std::make_unique<startup::SingleInstance>(folder());
+    QVERIFY(!first->claim());
+    int raised = 0;
+    first->onRaise([&raised] { ++raised; });
+    first->closing();
+
+    QProcess second;
+    second.start(self(), {QStringLiteral("--start"), folder()});
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("waiting"), 30000);
+    QCOMPARE(second.state(), QProcess::Running);
+    first.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), kTookTheFolder);
+    QCOMPARE(raised, 0);
     QVERIFY(ui->told.isEmpty());
   }
 
@@ -220,11 +257,13 @@ class TestSingleInstance : public QObject {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc == 3 && (QByteArray(argv[1]) == "--start" || QByteArray(argv[1]) == "--hold")) {
+  const QByteArray mode = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+  if (mode == "--start" || mode == "--hold" || mode == "--close") {
     seams::TestSeams ui;
     startup::SingleInstance instance(QString::fromLocal8Bit(argv[2]));
     if (const std::optional<int> exitCode = instance.claim()) return *exitCode;
-    if (QByteArray(argv[1]) == "--start") return kTookTheFolder;
+    if (mode == "--start") return kTookTheFolder;
+    if (mode == "--close") instance.closing();
     std::puts("held");
     std::fflush(stdout);
     return app.exec();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "platform/program_folder.h"
 #include "platform/secrets.h"
 #include "platform/ui_seams.h"
+#include "startup/closing_backup.h"
 #include "startup/password_prompt.h"
 #include "startup/program_folder_setup.h"
 #include "store/book.h"
@@ -179,6 +181,45 @@ class TestStartup : public QObject {
       form.close();
     }
     QCOMPARE(bookRows(backup), bookRows(program_folder::dataFile()));
+  }
+
+  // The window is gone before the backup starts; the backup is made and checked all the same,
+  // done once the window is destroyed (the program's end waits for it), and a failure is told.
+  void closeHidesTheWindowBeforeTheBackup_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("made") << false;
+    QTest::newRow("failed") << true;
+  }
+  void closeHidesTheWindowBeforeTheBackup() {
+    QFETCH(bool, fails);
+    const QString backup = program_folder::backupFile();
+    addEntries(program_folder::dataFile(), 3);
+    // A folder under the backup's name cannot be replaced by a file.
+    if (fails) QVERIFY(QDir().mkdir(backup));
+    bool shownAtStart = true;
+    int closingAtStart = 0;
+    const auto forget = qScopeGuard([] { startup::ClosingBackup::onStart(nullptr); });
+    {
+      MainWindow form;
+      QVERIFY(form.load());
+      QVERIFY(form.isVisible());
+      QSignalSpy closing(&form, &MainWindow::closing);
+      startup::ClosingBackup::onStart([&] {
+        shownAtStart = form.isVisible();
+        closingAtStart = int(closing.count());
+      });
+      QVERIFY(form.close());
+      QVERIFY(!shownAtStart);
+      QCOMPARE(closingAtStart, 1);
+    }
+    if (fails) {
+      toldOnce(QStringLiteral("バックアップを作成できませんでした。\n"));
+      return;
+    }
+    QVERIFY2(ui->told.isEmpty(), qPrintable(ui->told.join('\n')));
+    QCOMPARE(backup::problem(backup, bookFilePassword()), QString());
+    QCOMPARE(bookRows(backup), bookRows(program_folder::dataFile()));
+    QVERIFY(QFileInfo::exists(backup::generationFile(backup, QDate::currentDate())));
   }
 
   void promptGuardsTheStart() {

@@ -234,7 +234,8 @@ class TestBackup : public QObject {
     const QString linked = backup::generationFile(bkup, QDate(2026, 12, 10));
     QVERIFY(::link(QFile::encodeName(bkup).constData(), QFile::encodeName(linked).constData()) == 0);
     const QStringList ours = {QStringLiteral(".bkup.mdb.Ab12Cd"), QStringLiteral(".bkup-2026-12-11.mdb.x9Y8z7"),
-                              QStringLiteral("bkup-2026-12-12.mdb.link"), QStringLiteral(".data.mdb.Qw3Er4")};
+                              QStringLiteral("bkup-2026-12-12.mdb.link"), QStringLiteral(".data.mdb.Qw3Er4"),
+                              QStringLiteral("..data.mdb.check.Ty5Ui6")};
     for (const QString& name : ours) writeFile(home->file(name), "half a copy");
     const QString foreign = home->file(QStringLiteral(".bkup.mdb.Zz99Zz"));
     writeFile(foreign, "someone else's");
