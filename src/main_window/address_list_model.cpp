@@ -1,5 +1,7 @@
 #include "main_window/address_list_model.h"
 
+#include <algorithm>
+
 #include "platform/jet_like.h"
 #include "store/apostrophe.h"
 
@@ -57,6 +59,14 @@ void AddressListModel::clear() { show({}); }
 
 QString AddressListModel::entryId(int row) const {
   return row >= 0 && row < rowCount() ? QString::number(rows_[size_t(row)]->id) : QString();
+}
+
+std::vector<int> AddressListModel::rowsOf(std::vector<qint64> entryIds) const {
+  std::ranges::sort(entryIds);
+  std::vector<int> rows;
+  for (int row = 0; row < rowCount(); ++row)
+    if (std::ranges::binary_search(entryIds, rows_[size_t(row)]->id)) rows.push_back(row);
+  return rows;
 }
 
 // The name and address with their apostrophes put back.

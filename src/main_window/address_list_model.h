@@ -28,6 +28,8 @@ class AddressListModel : public QAbstractTableModel {
   void clear();
   // The entry ID of a row, or an empty text when there is no such row.
   QString entryId(int row) const;
+  // The rows, ascending, of the entries with these IDs that are shown.
+  std::vector<int> rowsOf(std::vector<qint64> entryIds) const;
 
  private:
   QString text(const entries::ListedEntry& entry, int col) const;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "window_link/main_window_link.h"
 #include "platform/database.h"
@@ -110,7 +111,7 @@ class MainWindow : public QWidget, public MainWindowLink {
   void handOffModeChosen();
   void connectHandlers();
   void connectKeys();
-  void addToSelection(int fromRow, int toRow);
+  void addToSelection(const std::vector<int>& rows);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& link);
 

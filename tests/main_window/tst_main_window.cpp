@@ -391,6 +391,38 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(names(), QStringList({"阿部", "山田"}));
   }
 
+  // Ctrl+click picks rows apart; ▶ moves exactly those, and they stay highlighted where they went.
+  void ctrlClickedRowsMoveAcross() {
+    showActive();
+    clickRow(0, {});
+    clickRow(2, Qt::ControlModifier);
+    form->addSelectedButton->click();
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
+    QCOMPARE(names(), QStringList({"阿部二", "ヤマシタ", "山田"}));
+    QCOMPARE(form->selectionList->selectedRows(), std::vector<int>({0, 1}));
+    QCOMPARE(form->addressList->selectedRows(), std::vector<int>{0});
+
+    // Ctrl+click takes a row out again; Ctrl+A picks the whole selection, ◀ sends it back.
+    clickRow(0, {});
+    clickRow(2, Qt::ControlModifier);
+    clickRow(0, Qt::ControlModifier);
+    form->addSelectedButton->click();
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien", "山田"}));
+    form->selectionList->setFocus();
+    QTest::keyClick(form->selectionList, Qt::Key_A, Qt::ControlModifier);
+    form->removeSelectedButton->click();
+    QCOMPARE(selected(), QStringList());
+    QCOMPARE(form->addressList->selectedRows(), std::vector<int>({0, 2, 4}));
+  }
+
+  void shiftArrowPicksRows() {
+    showActive();
+    clickRow(1, {});
+    QTest::keyClick(form->addressList, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(form->addressList, Qt::Key_Return);
+    QCOMPARE(selected(), QStringList({"阿部二", "o'brien"}));
+  }
+
   void doubleClickedRowSendsItsAddress() {
     showActive();
     // As a user's double-click reaches the list: a click, then a press reported as a double-click.
