@@ -111,6 +111,10 @@ void MainWindow::createControls() {
   addressList->setModel(addressRows_);
   look::place(addressList, QStringLiteral("MSFlexGrid1"), 30, 1080, 4935, 3975);
   addressList->setAccessibleName(QStringLiteral("アドレス一覧"));
+  // In reading order until a heading is clicked.
+  addressList->horizontalHeader()->setSectionsClickable(true);
+  addressList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  addressList->setSortingEnabled(true);
 
   createArrowButtons();
 

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,11 @@ class TestMainWindow : public QObject, WindowFixture {
   void choose(const QString& group) {
     form->groupFilter->setCurrentIndex(form->groupFilter->findText(group));
     form->groupChosen();
+  }
+  void clickHeading(int col) {
+    QHeaderView* header = form->addressList->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
 
  private slots:
@@ -421,6 +427,42 @@ class TestMainWindow : public QObject, WindowFixture {
     QTest::keyClick(form->addressList, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(form->addressList, Qt::Key_Return);
     QCOMPARE(selected(), QStringList({"阿部二", "o'brien"}));
+  }
+
+  // A click on a heading sorts by it, a second reverses; alike keys stay in reading order, and
+  // the order outlives a search.
+  void headingSortsTheList_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("名前") << int(AddressListModel::kName) << 1
+                          << QStringList{"阿部", "阿部二", "o'brien", "ヤマシタ", "山田"};
+    QTest::newRow("名前 reversed") << int(AddressListModel::kName) << 2
+                                   << QStringList{"山田", "ヤマシタ", "o'brien", "阿部二", "阿部"};
+    QTest::newRow("アドレス, letter case folded")
+        << int(AddressListModel::kAddress) << 1 << QStringList{"阿部", "阿部二", "o'brien", "山田", "ヤマシタ"};
+    QTest::newRow("アドレス reversed") << int(AddressListModel::kAddress) << 2
+                                       << QStringList{"ヤマシタ", "山田", "o'brien", "阿部", "阿部二"};
+    QTest::newRow("ID as a number") << int(AddressListModel::kId) << 1
+                                    << QStringList{"ヤマシタ", "o'brien", "阿部", "阿部二", "山田"};
+    QTest::newRow("ID reversed") << int(AddressListModel::kId) << 2
+                                 << QStringList{"山田", "阿部二", "阿部", "o'brien", "ヤマシタ"};
+  }
+  void headingSortsTheList() {
+    QFETCH(int, col);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, expected);
+    // ID 10 sorts after 2 to 5 as a number, before them as a text.
+    form->book().execute(QStringLiteral("UPDATE メール SET ID = 10 WHERE 名前 = '山田'"));
+    form->showAddresses();
+    showActive();
+    for (int click = 0; click < clicks; ++click) clickHeading(col);
+    QCOMPARE(names(), expected);
+    form->searchBox->setText(QStringLiteral("やま"));
+    QTest::keyClick(form->searchBox, Qt::Key_Return);
+    expected.removeIf([](const QString& name) { return name != "山田" && name != "ヤマシタ"; });
+    QCOMPARE(names(), expected);
+    QCOMPARE(form->addressList->horizontalHeader()->sortIndicatorSection(), col);
   }
 
   void doubleClickedRowSendsItsAddress() {
