@@ -213,6 +213,7 @@ void MainWindow::connectHandlers() {
   connect(addressList, &RowList::doubleClicked, this,
           [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
   connectKeys();
+  connectListMenus();
   // The left half of the window, then the right.
   controls::keyboard(this,
                      {groupFilter, searchBox, searchButton, newButton, editButton, addressList, addAllButton,

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "main_window/hand_off.h"
 #include "window_link/main_window_link.h"
 #include "platform/database.h"
 #include "store/entry_list.h"
@@ -18,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 class MainWindow : public QWidget, public MainWindowLink {
@@ -66,6 +68,11 @@ class MainWindow : public QWidget, public MainWindowLink {
   void removeSelectedClicked();
   void removeAllClicked();
   void addressDoubleClicked();
+  void deleteSelectedClicked();  // the picked entries deleted, once the user agrees
+
+  // The lists' context menus, as they apply now; the caller owns them.
+  QMenu* addressMenu();
+  QMenu* selectionMenu();
 
   std::array<QLabel*, 6> headings{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
   QComboBox* groupFilter;             // group filter
@@ -114,6 +121,13 @@ class MainWindow : public QWidget, public MainWindowLink {
   void addToSelection(const std::vector<int>& rows);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& link);
+  void connectListMenus();
+  bool separatorReady(size_t addresses);
+  hand_off::Field newMessageFieldChosen() const;
+  std::vector<hand_off::Recipient> addressRecipients() const;
+  std::vector<hand_off::Recipient> selectionRecipients();
+  void copyAddresses(const std::vector<hand_off::Recipient>& recipients);
+  void mailTo(const std::vector<hand_off::Recipient>& recipients);
 
   Database book_;
   QPointer<PasswordPrompt> prompt_;

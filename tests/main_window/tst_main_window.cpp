@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -66,6 +67,11 @@ class TestMainWindow : public QObject, WindowFixture {
     QHeaderView* header = form->addressList->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+  static QAction* item(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+      if (action->text() == text) return action;
+    return nullptr;
   }
 
  private slots:
@@ -463,6 +469,70 @@ class TestMainWindow : public QObject, WindowFixture {
     expected.removeIf([](const QString& name) { return name != "山田" && name != "ヤマシタ"; });
     QCOMPARE(names(), expected);
     QCOMPARE(form->addressList->horizontalHeader()->sortIndicatorSection(), col);
+  }
+
+  void menuCopiesAndMailsThePicked() {
+    form->separatorChoice->setEditText(QStringLiteral(";"));
+    list_cells::select(form->addressList, 1, 2);
+    std::unique_ptr<QMenu> menu(form->addressMenu());
+    item(menu.get(), QStringLiteral("アドレスをコピー"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ABE@x.jp;ob@x.jp"));
+    item(menu.get(), QStringLiteral("この人にメール"))->trigger();
+    QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:ABE@x.jp;ob@x.jp")});
+    item(menu.get(), QStringLiteral("選択アドレスに追加"))->trigger();
+    QCOMPARE(selected(), QStringList({"阿部二", "o'brien"}));
+
+    list_cells::select(form->selectionList, 1);
+    menu.reset(form->selectionMenu());
+    item(menu.get(), QStringLiteral("アドレスをコピー"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ob@x.jp"));
+    item(menu.get(), QStringLiteral("選択から外す"))->trigger();
+    QCOMPARE(selected(), QStringList({"阿部二"}));
+  }
+
+  void menuDeleteAsksFirst() {
+    list_cells::select(form->addressList, 2);
+    std::unique_ptr<QMenu> menu(form->addressMenu());
+    ui->answers = {false};
+    item(menu.get(), QStringLiteral("削除"))->trigger();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("o'brien <ob@x.jp>\nデータを１件削除します。よろしいですか。"));
+    QCOMPARE(names().size(), 5);
+
+    list_cells::select(form->addressList, 0, 2);
+    menu.reset(form->addressMenu());
+    ui->answers = {true};
+    item(menu.get(), QStringLiteral("削除"))->trigger();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("データを３件削除します。よろしいですか。"));
+    QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
+    QCOMPARE(query(form->book(), QStringLiteral("SELECT count(*) FROM メール")), QStringList{"2"});
+  }
+
+  // Items that cannot apply are off: nothing picked in an empty list, no change to a read-only book.
+  void menuItemsThatCannotApplyAreOff_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("writable") << false << false
+                              << QStringList{"新規",          "編集", "削除", "選択アドレスに追加", "アドレスをコピー",
+                                             "この人にメール"};
+    QTest::newRow("read-only") << true << false
+                               << QStringList{"編集", "選択アドレスに追加", "アドレスをコピー", "この人にメール"};
+    QTest::newRow("empty list") << false << true << QStringList{"新規"};
+  }
+  void menuItemsThatCannotApplyAreOff() {
+    QFETCH(bool, readOnly);
+    QFETCH(bool, empty);
+    QFETCH(QStringList, enabled);
+    if (readOnly) {
+      form->access_ = BookAccess::ReadOnly;
+      form->newButton->setEnabled(false);
+    }
+    if (empty) form->addAllButton->click();
+    std::unique_ptr<QMenu> menu(form->addressMenu());
+    QStringList on;
+    for (const QAction* action : menu->actions())
+      if (action->isEnabled()) on << action->text();
+    QCOMPARE(on, enabled);
   }
 
   void doubleClickedRowSendsItsAddress() {
