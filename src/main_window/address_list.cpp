@@ -5,9 +5,12 @@
 #include <QTimer>
 
 #include "platform/database.h"
+#include "platform/row_list.h"
+#include "platform/ui_seams.h"
 #include "store/address_query.h"
 #include "main_window/main_window.h"
 #include "main_window/address_list_model.h"
+#include "store/entries.h"
 #include "store/entry_list.h"
 #include "store/groups.h"
 #include "store/selection.h"
@@ -46,4 +49,39 @@ void MainWindow::searchClicked() {
   groupFilter->setCurrentIndex(0);
   showAddresses();
   selectAddressRow(0);
+}
+
+namespace {
+
+QString fullWidth(QString digits) {
+  for (QChar& digit : digits) digit = QChar(digit.unicode() - u'0' + u'０');
+  return digits;
+}
+
+}  // namespace
+
+void MainWindow::deleteSelectedClicked() {
+  const std::vector<int> rows = addressList->selectedRows();
+  if (rows.empty()) return;
+  QString question = QStringLiteral("データを") + fullWidth(QString::number(rows.size())) +
+                     QStringLiteral("件削除します。よろしいですか。");
+  if (rows.size() == 1)
+    question.prepend(addressRows_->index(rows[0], AddressListModel::kName).data().toString() + QStringLiteral(" <") +
+                     addressRows_->index(rows[0], AddressListModel::kAddress).data().toString() +
+                     QStringLiteral(">\n"));
+  if (!seams::messages().ask(this, question)) return;
+  {
+    // As the editor deletes one; the roster rows stay, as there. An entry the duplicate check
+    // showed may be selected too: it leaves the selection with the book.
+    Database::Transaction change(book_);
+    for (const int row : rows) {
+      const QString id = addressRows_->entryId(row);
+      entries::remove(book_, id);
+      selection::remove(book_, id.toLongLong());
+    }
+    change.commit();
+  }
+  showSelection();
+  showAddresses();
+  selectAddressRow(rows.front());
 }

@@ -21,6 +21,9 @@ class AddressListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Sorts the rows by a column, and every later show() alike; column -1 shows them as the list
+  // gives them.
+  void sort(int column, Qt::SortOrder order) override;
 
   // The rows to show; they stay valid until the list is asked for entries again, so the view
   // lets them go (clear) before that.
@@ -28,10 +31,15 @@ class AddressListModel : public QAbstractTableModel {
   void clear();
   // The entry ID of a row, or an empty text when there is no such row.
   QString entryId(int row) const;
+  // The rows, ascending, of the entries with these IDs that are shown.
+  std::vector<int> rowsOf(std::vector<qint64> entryIds) const;
 
  private:
   QString text(const entries::ListedEntry& entry, int col) const;
+  void arrange(std::vector<const entries::ListedEntry*>& rows) const;
 
   const entries::EntryList& list_;
   std::vector<const entries::ListedEntry*> rows_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

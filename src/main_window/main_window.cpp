@@ -138,6 +138,10 @@ void MainWindow::createControls() {
   addressList->setModel(addressRows_);
   look::place(addressList, QStringLiteral("MSFlexGrid1"), 30, 1080, 4935, 3975);
   addressList->setAccessibleName(QStringLiteral("アドレス一覧"));
+  // In reading order until a heading is clicked.
+  addressList->horizontalHeader()->setSectionsClickable(true);
+  addressList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  addressList->setSortingEnabled(true);
 
   createArrowButtons();
 
@@ -241,6 +245,7 @@ void MainWindow::connectHandlers() {
   connect(addressList, &RowList::doubleClicked, this,
           [this] { seams::guarded(this, [this] { addressDoubleClicked(); }); });
   connectKeys();
+  connectListMenus();
   // The left half of the window, then the right.
   controls::keyboard(this,
                      {groupFilter, searchBox, searchButton, newButton, editButton, addressList, addAllButton,

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <vector>
 
+#include "main_window/hand_off.h"
 #include "window_link/main_window_link.h"
 #include "platform/database.h"
 #include "startup/closing_backup.h"
@@ -18,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -68,6 +71,11 @@ class MainWindow : public QWidget, public MainWindowLink {
   void removeSelectedClicked();
   void removeAllClicked();
   void addressDoubleClicked();
+  void deleteSelectedClicked();  // the picked entries deleted, once the user agrees
+
+  // The lists' context menus, as they apply now; the caller owns them.
+  QMenu* addressMenu();
+  QMenu* selectionMenu();
 
   std::array<QLabel*, 6> headings{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
   QComboBox* groupFilter;             // group filter
@@ -121,9 +129,16 @@ class MainWindow : public QWidget, public MainWindowLink {
   void handOffModeChosen();
   void connectHandlers();
   void connectKeys();
-  void addToSelection(int fromRow, int toRow);
+  void addToSelection(const std::vector<int>& rows);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& link);
+  void connectListMenus();
+  bool separatorReady(size_t addresses);
+  hand_off::Field newMessageFieldChosen() const;
+  std::vector<hand_off::Recipient> addressRecipients() const;
+  std::vector<hand_off::Recipient> selectionRecipients();
+  void copyAddresses(const std::vector<hand_off::Recipient>& recipients);
+  void mailTo(const std::vector<hand_off::Recipient>& recipients);
 
   Database book_;
   QPointer<PasswordPrompt> prompt_;

@@ -1,5 +1,5 @@
 // The selection list: entries picked from the address list, kept in クローン in the order added.
-#include <algorithm>
+#include <numeric>
 
 #include "main_window/main_window.h"
 #include "platform/database.h"
@@ -8,11 +8,11 @@
 #include "platform/row_list.h"
 #include "store/selection.h"
 
-// Adds the address-list rows top..bottom, top to bottom. One transaction: the same result as a
+// Adds the address-list rows in the order given. One transaction: the same result as a
 // statement at a time, without a disk sync per row.
-void MainWindow::addToSelection(int top, int bottom) {
+void MainWindow::addToSelection(const std::vector<int>& rows) {
   Database::Transaction transaction(book_);
-  for (int row = std::max(top, 0); row <= bottom; ++row) {
+  for (const int row : rows) {
     selection::add(book_, nextSelectionPosition_, addressRows_->entryId(row).toLongLong());
     ++nextSelectionPosition_;
   }
@@ -20,16 +20,23 @@ void MainWindow::addToSelection(int top, int bottom) {
 }
 
 void MainWindow::addSelectedClicked() {
-  const auto [top, bottom] = addressList->selectedRows();
-  addToSelection(top, bottom);
+  const std::vector<int> rows = addressList->selectedRows();
+  addToSelection(rows);
   showSelection();
   showAddresses();
-  // The entry after the ones taken comes to their place.
-  selectAddressRow(top);
+  if (rows.empty()) return;
+  // The entry after the first one taken comes to its place; the ones taken show where they went.
+  selectAddressRow(rows.front());
+  const int added = int(rows.size());
+  std::vector<int> lastRows(rows.size());
+  std::iota(lastRows.begin(), lastRows.end(), selectionRows_->rowCount() - added);
+  selectionList->selectRows(lastRows, lastRows.back());
 }
 
 void MainWindow::addAllClicked() {
-  addToSelection(0, addressRows_->rowCount() - 1);
+  std::vector<int> rows(size_t(addressRows_->rowCount()));
+  std::iota(rows.begin(), rows.end(), 0);
+  addToSelection(rows);
   showSelection();
   showAddresses();
   selectAddressRow(0);
@@ -37,18 +44,27 @@ void MainWindow::addAllClicked() {
 }
 
 void MainWindow::removeSelectedClicked() {
-  const auto [top, bottom] = selectionList->selectedRows();
+  const std::vector<int> rows = selectionList->selectedRows();
+  if (rows.empty()) return;
+  std::vector<qint64> entryIds;
   {
     Database::Transaction transaction(book_);
-    for (int row = std::max(top, 0); row <= bottom; ++row)
-      selection::remove(book_, selectionRows_->entryId(row).toLongLong());
+    for (const int row : rows) {
+      entryIds.push_back(selectionRows_->entryId(row).toLongLong());
+      selection::remove(book_, entryIds.back());
+    }
     transaction.commit();
   }
   const int addressRow = addressList->currentRow();
   showSelection();
   showAddresses();
-  selectAddressRow(addressRow);
-  selectSelectionRow(top);
+  // The entries that went back show where they are, as far as the list's choice shows them.
+  const std::vector<int> returned = addressRows_->rowsOf(std::move(entryIds));
+  if (returned.empty())
+    selectAddressRow(addressRow);
+  else
+    addressList->selectRows(returned, returned.front());
+  selectSelectionRow(rows.front());
 }
 
 void MainWindow::removeAllClicked() {

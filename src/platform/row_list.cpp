@@ -10,7 +10,7 @@
 RowList::RowList(QWidget* parent) : QTableView(parent) {
   table_look::setUp(this);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void RowList::setColumnTwips(int col, int twips) {
@@ -35,18 +35,36 @@ void RowList::keepSelectionColors() {
 
 int RowList::currentRow() const { return selectionModel() ? selectionModel()->currentIndex().row() : -1; }
 
-std::pair<int, int> RowList::selectedRows() const {
-  const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
-  if (rows.isEmpty()) return {currentRow(), currentRow()};
-  const auto [top, bottom] = std::minmax_element(
-      rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  return {top->row(), bottom->row()};
+std::vector<int> RowList::selectedRows() const {
+  std::vector<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  std::ranges::sort(rows);
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty() && currentRow() >= 0) rows.push_back(currentRow());
+  return rows;
 }
 
 void RowList::selectOnly(int row) {
   if (!model() || model()->rowCount() == 0) return;
   const QModelIndex index = model()->index(std::clamp(row, 0, model()->rowCount() - 1), 0);
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+}
+
+void RowList::selectRows(const std::vector<int>& rows, int current) {
+  if (!model()) return;
+  // Runs of rows as one range each: a large selection stays a few ranges.
+  QItemSelection selection;
+  const int last = model()->columnCount() - 1;
+  for (size_t first = 0, end; first < rows.size(); first = end) {
+    for (end = first + 1; end < rows.size() && rows[end] == rows[end - 1] + 1;) ++end;
+    selection.select(model()->index(rows[first], 0), model()->index(rows[end - 1], last));
+  }
+  const QModelIndex index = model()->index(current, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   scrollTo(index);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A read-only list over a table model, as the windows' lists are designed: whole rows selected
-// (one block, by dragging or with Shift), a one-line heading, grid lines, columns sized in twips,
+// (by dragging, with Shift or Ctrl, Ctrl+A for all), a one-line heading, grid lines, columns sized in twips,
 // and one column taking the width the others leave so the list never scrolls sideways.
 #include <QTableView>
-#include <utility>
+#include <vector>
 
 class RowList : public QTableView {
   Q_OBJECT
@@ -17,10 +17,12 @@ class RowList : public QTableView {
   void keepSelectionColors();
 
   int currentRow() const;  // -1 when none
-  // The first and last selected rows, the current row when none is selected; {-1, -1} when empty.
-  std::pair<int, int> selectedRows() const;
+  // The selected rows, ascending; the current row when none is selected; none when empty.
+  std::vector<int> selectedRows() const;
   // Makes row current and the only one selected, clamped to the rows there are.
   void selectOnly(int row);
+  // Selects exactly these rows (ascending) and makes current one of them.
+  void selectRows(const std::vector<int>& rows, int current);
 
  protected:
   void updateGeometries() override;

@@ -1,6 +1,7 @@
 #include "store/entry_list.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,12 +96,12 @@ void appendUnit(std::string& key, char32_t value) {
   }
 }
 
-// The sort fields as bytes that compare as inReadingOrder compares them, short of the ID: a Null
-// is 0; a text is 1, each folded unit u written as UTF-8 of u + 1 (which keeps their order and
-// has no 0 byte), then 0.
-void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::string& key) {
+// The fields as bytes that compare as their folded texts do (for kSortFields, as inReadingOrder
+// compares them, short of the ID): a Null is 0; a text is 1, each folded unit u written as UTF-8
+// of u + 1 (which keeps their order and has no 0 byte), then 0.
+void sortKey(const Blocks<char16_t>& texts, const ListedEntry& entry, std::span<const Field> fields, std::string& key) {
   key.clear();
-  for (const Field field : kSortFields) {
+  for (const Field field : fields) {
     if (isNull(entry, field)) {
       key += '\0';
       continue;
@@ -165,7 +166,9 @@ void EntryList::reload(Database& db) {
   matched_.reset();
   Kept fresh;
   if (!db.keepsRowVersions() || !readChanged(db, fresh)) readAll(db, fresh);
-  if (!followChanges(fresh)) sortAll(fresh);
+  if (!followChanges(fresh)) fresh.order = sortedRows(fresh, kSortFields);
+  fresh.readingRanks.resize(fresh.order.size());
+  for (quint32 place = 0; place < fresh.order.size(); ++place) fresh.readingRanks[fresh.order[place]] = place;
   kept_ = std::move(fresh);
 }
 
@@ -268,7 +271,8 @@ void EntryList::copyRow(Kept& to, const Kept& from, size_t row) {
   to.versions.push_back(from.versions[row]);
 }
 
-void EntryList::sortAll(Kept& kept) {
+std::vector<quint32> EntryList::sortedRows(const Kept& kept, std::span<const Field> fields,
+                                           std::vector<quint32>* ranks) {
   // Sorted first by the keys' heads, held side by side, so that a large book's sort seldom
   // reaches into its texts; rows whose heads are alike are then sorted by their whole keys.
   struct Headed {
@@ -279,12 +283,13 @@ void EntryList::sortAll(Kept& kept) {
   headed.reserve(kept.rows.size());
   std::string key;
   for (quint32 row = 0; row < kept.rows.size(); ++row) {
-    sortKey(kept.texts, kept.rows[row], key);
+    sortKey(kept.texts, kept.rows[row], fields, key);
     headed.push_back({headOf(key), row});
   }
   std::sort(headed.begin(), headed.end(), [](const Headed& a, const Headed& b) { return a.head < b.head; });
-  kept.order.resize(kept.rows.size());
-  std::ranges::transform(headed, kept.order.begin(), &Headed::row);
+  std::vector<quint32> order(kept.rows.size());
+  std::ranges::transform(headed, order.begin(), &Headed::row);
+  std::vector<bool> likePrevious(ranks ? order.size() : 0, false);  // by place: same key as the one before
   struct Keyed {
     size_t offset;
     size_t size;
@@ -317,7 +322,7 @@ void EntryList::sortAll(Kept& kept) {
     keys.clear();
     keyed.resize(byRow.size());
     for (const auto& [row, place] : byRow) {
-      sortKey(kept.texts, kept.rows[row], key);
+      sortKey(kept.texts, kept.rows[row], fields, key);
       keyed[place] = {keys.size(), key.size(), row};
       keys += key;
     }
@@ -329,10 +334,21 @@ void EntryList::sortAll(Kept& kept) {
         const int order = keyOf(a).compare(keyOf(b));
         return order ? order < 0 : a.row < b.row;
       });
-      std::transform(group, groupEnd, kept.order.begin() + qsizetype(from), [](const Keyed& k) { return k.row; });
+      std::transform(group, groupEnd, order.begin() + qsizetype(from), [](const Keyed& k) { return k.row; });
+      if (ranks)
+        for (auto k = group + 1; k < groupEnd; ++k) likePrevious[from + size_t(k - group)] = keyOf(k[-1]) == keyOf(*k);
       group = groupEnd;
     }
   }
+  if (ranks) {
+    ranks->resize(order.size());
+    quint32 rank = 0;
+    for (size_t place = 0; place < order.size(); ++place) {
+      if (place > 0 && !likePrevious[place]) ++rank;
+      (*ranks)[order[place]] = rank;
+    }
+  }
+  return order;
 }
 
 // Keeps the order of the entries whose reading, name and address stayed, and puts the few new
@@ -369,6 +385,38 @@ bool EntryList::followChanges(Kept& fresh) const {
   for (const quint32 row : moved)
     fresh.order.insert(std::upper_bound(fresh.order.begin(), fresh.order.end(), row, earlier), row);
   return true;
+}
+
+const std::vector<quint32>& EntryList::addressRanks() const {
+  std::vector<quint32>& ranks = kept_.addressRanks;
+  if (ranks.size() == kept_.rows.size()) return ranks;
+  static constexpr Field kAddress[] = {Field::Address};
+  sortedRows(kept_, kAddress, &ranks);
+  return ranks;
+}
+
+void EntryList::sort(std::vector<const ListedEntry*>& entries, SortKey key, bool descending) const {
+  const std::vector<quint32>* addresses = key == SortKey::Address ? &addressRanks() : nullptr;
+  // One number per entry that orders as the key with reading order after it, so the sort
+  // compares numbers only.
+  const auto sortNumber = [&](const ListedEntry* entry) -> quint64 {
+    const size_t row = size_t(entry - kept_.rows.data());
+    const quint32 reading = kept_.readingRanks[row];
+    switch (key) {
+      case SortKey::Reading:
+        return descending ? ~quint64(reading) : reading;
+      case SortKey::Address:
+        return quint64(descending ? ~(*addresses)[row] : (*addresses)[row]) << 32 | reading;
+      case SortKey::Id:
+        return descending ? ~quint64(entry->id) : quint64(entry->id);
+    }
+    return reading;
+  };
+  std::vector<std::pair<quint64, const ListedEntry*>> numbered;
+  numbered.reserve(entries.size());
+  for (const ListedEntry* entry : entries) numbered.emplace_back(sortNumber(entry), entry);
+  std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::ranges::transform(numbered, entries.begin(), [](const auto& pair) { return pair.second; });
 }
 
 const ListedEntry* EntryList::byId(qint64 id) const {

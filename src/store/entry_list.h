@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/database.h"
@@ -47,6 +48,9 @@ class Blocks {
   qsizetype size_ = 0;  // of the last block
 };
 
+// What a list of kept entries is sorted by.
+enum class SortKey { Reading, Address, Id };
+
 class EntryList {
  public:
   // The entries of the search text when there is one (name, address or reading holding it,
@@ -60,6 +64,12 @@ class EntryList {
   // The field as stored: a null QVariant for a Null.
   QVariant value(const ListedEntry& entry, Field field) const;
 
+  // Puts entries that listed gave in the key's order, reversed when descending: readings as the
+  // list is ordered, addresses folded as the list compares texts, IDs as numbers. Entries whose
+  // keys are alike stay in reading order either way. By ranks the list keeps, so that a large
+  // list sorts by numbers without reading a text.
+  void sort(std::vector<const ListedEntry*>& entries, SortKey key, bool descending) const;
+
  private:
   struct Filter {
     QString group;
@@ -68,9 +78,13 @@ class EntryList {
   };
   struct Kept {
     Blocks<char16_t> texts;
-    std::vector<ListedEntry> rows;  // by ID
-    std::vector<quint32> order;     // reading order, as indices into rows
-    std::vector<quint32> versions;  // on a server book: each row's version, as rows
+    std::vector<ListedEntry> rows;      // by ID
+    std::vector<quint32> order;         // reading order, as indices into rows
+    std::vector<quint32> versions;      // on a server book: each row's version, as rows
+    std::vector<quint32> readingRanks;  // by row: its place in order
+    // By row: the place of its folded address among the distinct ones, a Null first; made when
+    // the list is first sorted by address after a reload.
+    mutable std::vector<quint32> addressRanks;
   };
 
   void reload(Database& db);
@@ -81,7 +95,11 @@ class EntryList {
   static void appendRead(Kept& kept, const Row& row, bool versions);
   static void copyRow(Kept& to, const Kept& from, size_t row);
   bool followChanges(Kept& fresh) const;
-  static void sortAll(Kept& kept);
+  // The rows in the order of the fields' folded texts, alike ones by ID; with ranks, also each
+  // row's place among the distinct texts, by row.
+  static std::vector<quint32> sortedRows(const Kept& kept, std::span<const Field> fields,
+                                         std::vector<quint32>* ranks = nullptr);
+  const std::vector<quint32>& addressRanks() const;
   const ListedEntry* byId(qint64 id) const;
   std::vector<const ListedEntry*> duplicates() const;
   std::vector<const ListedEntry*> searched(const QString& search) const;

@@ -2,8 +2,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -60,6 +62,16 @@ class TestMainWindow : public QObject, WindowFixture {
   void choose(const QString& group) {
     form->groupFilter->setCurrentIndex(form->groupFilter->findText(group));
     form->groupChosen();
+  }
+  void clickHeading(int col) {
+    QHeaderView* header = form->addressList->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+  static QAction* item(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+      if (action->text() == text) return action;
+    return nullptr;
   }
 
  private slots:
@@ -405,6 +417,138 @@ class TestMainWindow : public QObject, WindowFixture {
     form->addSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部二", "o'brien", "ヤマシタ"}));
     QCOMPARE(names(), QStringList({"阿部", "山田"}));
+  }
+
+  // Ctrl+click picks rows apart; ▶ moves exactly those, and they stay highlighted where they went.
+  void ctrlClickedRowsMoveAcross() {
+    showActive();
+    clickRow(0, {});
+    clickRow(2, Qt::ControlModifier);
+    form->addSelectedButton->click();
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien"}));
+    QCOMPARE(names(), QStringList({"阿部二", "ヤマシタ", "山田"}));
+    QCOMPARE(form->selectionList->selectedRows(), std::vector<int>({0, 1}));
+    QCOMPARE(form->addressList->selectedRows(), std::vector<int>{0});
+
+    // Ctrl+click takes a row out again; Ctrl+A picks the whole selection, ◀ sends it back.
+    clickRow(0, {});
+    clickRow(2, Qt::ControlModifier);
+    clickRow(0, Qt::ControlModifier);
+    form->addSelectedButton->click();
+    QCOMPARE(selected(), QStringList({"阿部", "o'brien", "山田"}));
+    form->selectionList->setFocus();
+    QTest::keyClick(form->selectionList, Qt::Key_A, Qt::ControlModifier);
+    form->removeSelectedButton->click();
+    QCOMPARE(selected(), QStringList());
+    QCOMPARE(form->addressList->selectedRows(), std::vector<int>({0, 2, 4}));
+  }
+
+  void shiftArrowPicksRows() {
+    showActive();
+    clickRow(1, {});
+    QTest::keyClick(form->addressList, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(form->addressList, Qt::Key_Return);
+    QCOMPARE(selected(), QStringList({"阿部二", "o'brien"}));
+  }
+
+  // A click on a heading sorts by it, a second reverses; alike keys stay in reading order, and
+  // the order outlives a search.
+  void headingSortsTheList_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("名前") << int(AddressListModel::kName) << 1
+                          << QStringList{"阿部", "阿部二", "o'brien", "ヤマシタ", "山田"};
+    QTest::newRow("名前 reversed") << int(AddressListModel::kName) << 2
+                                   << QStringList{"山田", "ヤマシタ", "o'brien", "阿部二", "阿部"};
+    QTest::newRow("アドレス, letter case folded")
+        << int(AddressListModel::kAddress) << 1 << QStringList{"阿部", "阿部二", "o'brien", "山田", "ヤマシタ"};
+    QTest::newRow("アドレス reversed") << int(AddressListModel::kAddress) << 2
+                                       << QStringList{"ヤマシタ", "山田", "o'brien", "阿部", "阿部二"};
+    QTest::newRow("ID as a number") << int(AddressListModel::kId) << 1
+                                    << QStringList{"ヤマシタ", "o'brien", "阿部", "阿部二", "山田"};
+    QTest::newRow("ID reversed") << int(AddressListModel::kId) << 2
+                                 << QStringList{"山田", "阿部二", "阿部", "o'brien", "ヤマシタ"};
+  }
+  void headingSortsTheList() {
+    QFETCH(int, col);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, expected);
+    // ID 10 sorts after 2 to 5 as a number, before them as a text.
+    form->book().execute(QStringLiteral("UPDATE メール SET ID = 10 WHERE 名前 = '山田'"));
+    form->showAddresses();
+    showActive();
+    for (int click = 0; click < clicks; ++click) clickHeading(col);
+    QCOMPARE(names(), expected);
+    form->searchBox->setText(QStringLiteral("やま"));
+    QTest::keyClick(form->searchBox, Qt::Key_Return);
+    expected.removeIf([](const QString& name) { return name != "山田" && name != "ヤマシタ"; });
+    QCOMPARE(names(), expected);
+    QCOMPARE(form->addressList->horizontalHeader()->sortIndicatorSection(), col);
+  }
+
+  void menuCopiesAndMailsThePicked() {
+    form->separatorChoice->setEditText(QStringLiteral(";"));
+    list_cells::select(form->addressList, 1, 2);
+    std::unique_ptr<QMenu> menu(form->addressMenu());
+    item(menu.get(), QStringLiteral("アドレスをコピー"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ABE@x.jp;ob@x.jp"));
+    item(menu.get(), QStringLiteral("この人にメール"))->trigger();
+    QCOMPARE(ui->links, QStringList{QStringLiteral("MAILTO:ABE@x.jp;ob@x.jp")});
+    item(menu.get(), QStringLiteral("選択アドレスに追加"))->trigger();
+    QCOMPARE(selected(), QStringList({"阿部二", "o'brien"}));
+
+    list_cells::select(form->selectionList, 1);
+    menu.reset(form->selectionMenu());
+    item(menu.get(), QStringLiteral("アドレスをコピー"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ob@x.jp"));
+    item(menu.get(), QStringLiteral("選択から外す"))->trigger();
+    QCOMPARE(selected(), QStringList({"阿部二"}));
+  }
+
+  void menuDeleteAsksFirst() {
+    list_cells::select(form->addressList, 2);
+    std::unique_ptr<QMenu> menu(form->addressMenu());
+    ui->answers = {false};
+    item(menu.get(), QStringLiteral("削除"))->trigger();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("o'brien <ob@x.jp>\nデータを１件削除します。よろしいですか。"));
+    QCOMPARE(names().size(), 5);
+
+    list_cells::select(form->addressList, 0, 2);
+    menu.reset(form->addressMenu());
+    ui->answers = {true};
+    item(menu.get(), QStringLiteral("削除"))->trigger();
+    QCOMPARE(ui->told.takeLast(), QStringLiteral("データを３件削除します。よろしいですか。"));
+    QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
+    QCOMPARE(query(form->book(), QStringLiteral("SELECT count(*) FROM メール")), QStringList{"2"});
+  }
+
+  // Items that cannot apply are off: nothing picked in an empty list, no change to a read-only book.
+  void menuItemsThatCannotApplyAreOff_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("writable") << false << false
+                              << QStringList{"新規",          "編集", "削除", "選択アドレスに追加", "アドレスをコピー",
+                                             "この人にメール"};
+    QTest::newRow("read-only") << true << false
+                               << QStringList{"編集", "選択アドレスに追加", "アドレスをコピー", "この人にメール"};
+    QTest::newRow("empty list") << false << true << QStringList{"新規"};
+  }
+  void menuItemsThatCannotApplyAreOff() {
+    QFETCH(bool, readOnly);
+    QFETCH(bool, empty);
+    QFETCH(QStringList, enabled);
+    if (readOnly) {
+      form->access_ = BookAccess::ReadOnly;
+      form->newButton->setEnabled(false);
+    }
+    if (empty) form->addAllButton->click();
+    std::unique_ptr<QMenu> menu(form->addressMenu());
+    QStringList on;
+    for (const QAction* action : menu->actions())
+      if (action->isEnabled()) on << action->text();
+    QCOMPARE(on, enabled);
   }
 
   void doubleClickedRowSendsItsAddress() {
