@@ -57,8 +57,12 @@ void AddressListModel::sort(int column, Qt::SortOrder order) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // The selection and the current row follow their entries to their new rows.
   const QModelIndexList before = persistentIndexList();
+  std::vector<const entries::ListedEntry*> entryOf;                  // by persistent index
   std::vector<std::pair<const entries::ListedEntry*, int>> newRows;  // by entry
-  for (const QModelIndex& index : before) newRows.emplace_back(rows_[size_t(index.row())], -1);
+  for (const QModelIndex& index : before) {
+    entryOf.push_back(rows_[size_t(index.row())]);
+    newRows.emplace_back(entryOf.back(), -1);
+  }
   std::ranges::sort(newRows);
   arrange(rows_);
   for (int row = 0; row < rowCount() && !newRows.empty(); ++row) {
@@ -66,9 +70,9 @@ void AddressListModel::sort(int column, Qt::SortOrder order) {
     for (; found != newRows.end() && found->first == rows_[size_t(row)]; ++found) found->second = row;
   }
   QModelIndexList after;
-  for (const QModelIndex& index : before) {
-    const auto found = std::ranges::lower_bound(newRows, std::pair(rows_[size_t(index.row())], -1));
-    after << index.sibling(found->second, index.column());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    const auto found = std::ranges::lower_bound(newRows, std::pair(entryOf[size_t(i)], -1));
+    after << before[i].sibling(found->second, before[i].column());
   }
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

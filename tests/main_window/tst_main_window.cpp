@@ -451,8 +451,8 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(selected(), QStringList({"阿部二", "o'brien"}));
   }
 
-  // A click on a heading sorts by it, a second reverses; alike keys stay in reading order, and
-  // the order outlives a search.
+  // A click on a heading sorts by it, a second reverses; alike keys stay in reading order, the
+  // picked rows stay picked, and the order outlives a search.
   void headingSortsTheList_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("clicks");
@@ -478,8 +478,19 @@ class TestMainWindow : public QObject, WindowFixture {
     form->book().execute(QStringLiteral("UPDATE メール SET ID = 10 WHERE 名前 = '山田'"));
     form->showAddresses();
     showActive();
+    // The picked rows follow their entries.
+    for (const char* name : {"阿部", "山田"})
+      form->addressList->selectionModel()->select(
+          form->addressList->model()->index(int(names().indexOf(QString::fromUtf8(name))), 0),
+          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     for (int click = 0; click < clicks; ++click) clickHeading(col);
     QCOMPARE(names(), expected);
+    QStringList picked;
+    for (const QModelIndex& index : form->addressList->selectionModel()->selectedRows(0))
+      picked << index.data().toString();
+    picked.sort();
+    QCOMPARE(picked, (QStringList{"山田", "阿部"}));
+    form->searchBox->setFocus();
     form->searchBox->setText(QStringLiteral("やま"));
     QTest::keyClick(form->searchBox, Qt::Key_Return);
     expected.removeIf([](const QString& name) { return name != "山田" && name != "ヤマシタ"; });
