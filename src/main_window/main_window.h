@@ -65,6 +65,10 @@ class MainWindow : public QWidget, public MainWindowLink {
   void removeSelectedClicked();
   void removeAllClicked();
   void addressDoubleClicked();
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: this installation's last change to the book taken back,
+  // or the change last taken back made again.
+  void undoClicked();
+  void redoClicked();
 
   std::array<QLabel*, 6> headings{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
   QComboBox* groupFilter;             // group filter
@@ -110,6 +114,9 @@ class MainWindow : public QWidget, public MainWindowLink {
   void handOffModeChosen();
   void connectHandlers();
   void connectKeys();
+  void connectUndoKeys();
+  void markOwnSteps();
+  void stepInJournal(bool redoing);
   void addToSelection(int fromRow, int toRow);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& link);
