@@ -1,7 +1,5 @@
 #include "store/undo_journal.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QUuid>
 #include <algorithm>
 
@@ -30,18 +28,37 @@ QStringList columnsOf(const QString& table) {
   throw DbError(QStringLiteral("the undo journal names no table ") + table);
 }
 
-// A row as one text: its columns in the table's order, each as text or Null. Both engines give a
-// column the same text, so an image read again compares equal while the row is unchanged.
+// A row as one text: its columns in the table's order, each as its length, a colon and its text,
+// or "-" for Null. Both engines give a column the same text, so an image read again compares
+// equal while the row is unchanged. Cheaper to make than JSON, which an import of many entries
+// would feel.
 QString image(const QVariantList& cells) {
-  QJsonArray texts;
-  for (const QVariant& cell : cells) texts.append(cell.isNull() ? QJsonValue() : QJsonValue(cell.toString()));
-  return QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact));
+  QString text;
+  for (const QVariant& cell : cells) {
+    if (cell.isNull()) {
+      text += u'-';
+      continue;
+    }
+    const QString value = cell.toString();
+    text += QString::number(value.size()) + u':' + value;
+  }
+  return text;
 }
 
 QVariantList cellsOf(const QString& image) {
   QVariantList cells;
-  for (const QJsonValue& text : QJsonDocument::fromJson(image.toUtf8()).array())
-    cells << (text.isNull() ? QVariant() : QVariant(text.toString()));
+  for (qsizetype at = 0; at < image.size();) {
+    if (image[at] == u'-') {
+      cells << QVariant();
+      ++at;
+      continue;
+    }
+    const qsizetype colon = image.indexOf(u':', at);
+    if (colon < 0) break;  // not an image of ours: the statement that takes it refuses it
+    const qsizetype length = QStringView(image).sliced(at, colon - at).toLongLong();
+    cells << QVariant(image.mid(colon + 1, length));
+    at = colon + 1 + length;
+  }
   return cells;
 }
 
