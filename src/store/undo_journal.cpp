@@ -2,6 +2,7 @@
 
 #include <QUuid>
 #include <algorithm>
+#include <functional>
 
 #include "platform/database.h"
 #include "store/book.h"
@@ -74,28 +75,37 @@ quint64 digestOf(const QString& image) {
 
 using Images = std::map<qint64, QString>;  // by ID
 
-void readImages(Database& db, const QString& table, const QString& condition, const QVariantList& values,
-                Images& into) {
+// The images of the rows of table that condition picks, and of those only the wanted ones.
+void readImages(Database& db, const QString& table, const QString& condition, const QVariantList& values, Images& into,
+                const std::function<bool(qint64 id)>& wanted = {}) {
   const QStringList columns = columnsOf(table);
   db.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ;").arg(columns.join(u','), table, condition), values,
                 [&](const Row& row) {
+                  const qint64 id = row.value(0).toLongLong();
+                  if (wanted && !wanted(id)) return true;
                   QVariantList cells;
                   for (int i = 0; i < columns.size(); ++i) cells << row.value(i);
-                  into[row.value(0).toLongLong()] = image(cells);
+                  into[id] = image(cells);
                   return true;
                 });
 }
 
-// The rows of table with those IDs, a few hundred to a statement.
-Images imagesOf(Database& db, const QString& table, const std::vector<qint64>& ids) {
+// The rows of table with those IDs: a few to a statement, or for many (the keys of a large group)
+// one pass from the first to the last, far quicker than thousands of lookups.
+Images imagesOf(Database& db, const QString& table, std::vector<qint64> ids) {
   constexpr size_t kPerStatement = 500;
   Images images;
-  for (size_t from = 0; from < ids.size(); from += kPerStatement) {
-    QVariantList values;
-    for (size_t i = from; i < std::min(ids.size(), from + kPerStatement); ++i) values << ids[i];
-    readImages(db, table, QStringLiteral("ID IN (%1)").arg(QStringList(values.size(), QStringLiteral("?")).join(u',')),
-               values, images);
+  if (ids.empty()) return images;
+  if (ids.size() > kPerStatement) {
+    std::ranges::sort(ids);
+    readImages(db, table, QStringLiteral("ID BETWEEN ? AND ?"), {ids.front(), ids.back()}, images,
+               [&ids](qint64 id) { return std::ranges::binary_search(ids, id); });
+    return images;
   }
+  QVariantList values;
+  for (const qint64 id : ids) values << id;
+  readImages(db, table, QStringLiteral("ID IN (%1)").arg(QStringList(values.size(), QStringLiteral("?")).join(u',')),
+             values, images);
   return images;
 }
 
@@ -189,7 +199,8 @@ bool expandRanges(Database& db, qint64 step, std::vector<Line>& lines) {
   return true;
 }
 
-// Whether every row of the lines is as expected gives it: the step's after image for an undo.
+// Whether every row of the lines is as its image expected has it: the step's after image for an
+// undo, its before image for a redo.
 bool stillAsLeft(Database& db, const std::vector<Line>& lines, std::optional<QString> Line::*expected) {
   std::map<QString, std::vector<qint64>> ids;
   for (const Line& line : lines) ids[line.table].push_back(line.row);

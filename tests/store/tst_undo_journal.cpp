@@ -49,6 +49,20 @@ class TestUndoJournal : public QObject {
     undo_changes::undoAndRedoRestore(db, change, what);
   }
 
+  // A rename over more entries than one statement looks up, members and others interleaved.
+  void largeGroupRenameRoundTrips() {
+    {
+      Database::Transaction transaction(db);
+      for (int i = 0; i < 1200; ++i)
+        entries::insert(db,
+                        entries::edited(QStringLiteral("名前%1").arg(i), QStringLiteral("a%1@example.jp").arg(i),
+                                        QStringLiteral(" "), i % 2 ? QStringLiteral("友人/") : QStringLiteral("仕事/"),
+                                        QStringLiteral(" ")));
+      transaction.commit();
+    }
+    undo_changes::undoAndRedoRestore(db, undo_changes::renameGroup, QStringLiteral("グループの変更"));
+  }
+
   // The journal is in the book: a later run takes the change back.
   void undoAfterReopening_data() { undo_changes::addKinds(); }
   void undoAfterReopening() {
