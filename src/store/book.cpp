@@ -98,9 +98,10 @@ int versionOf(Database& db) { return db.schemaVersion().value_or(kFirstServerVer
 
 void stampVersion(Database& db) { db.setSchemaVersion(kVersion); }
 
+// A book marked older than its tables (its version set back by hand) keeps those it has.
 void createJournal(Database& db) {
   for (const Table& table : tables())
-    if (!table.essential) db.execute(createStatement(table));
+    if (!table.essential && db.columns(QString::fromUtf8(table.name)).isEmpty()) db.execute(createStatement(table));
   createIndexes(db);
 }
 
