@@ -18,15 +18,20 @@ QString& author() {
   return installation;
 }
 
-// A step changes rows of the tables whose first column is the ID: entries, roster and groups.
-QStringList columnsOf(const QString& table) {
+// A step changes rows of the tables whose first column is the ID: entries, roster and groups. A
+// part of the journal is such a table, or "table.column" for that column alone (the keys a group
+// rename rewrites: images of two columns, quicker for a large group than whole rows).
+QString tableOf(const QString& part) { return part.section(u'.', 0, 0); }
+
+QStringList columnsOf(const QString& part) {
   for (const book::Table& described : book::tables()) {
-    if (QString::fromUtf8(described.name) != table) continue;
+    if (QString::fromUtf8(described.name) != tableOf(part)) continue;
     QStringList names;
     for (const char* column : described.columns) names << book::columnName(column);
+    if (part.contains(u'.')) return {names.front(), part.section(u'.', 1)};
     return names;
   }
-  throw DbError(QStringLiteral("the undo journal names no table ") + table);
+  throw DbError(QStringLiteral("the undo journal names no table ") + part);
 }
 
 // A row as one text: its columns in the table's order, each as its length, a colon and its text,
@@ -79,8 +84,8 @@ using Images = std::map<qint64, QString>;  // by ID
 void readImages(Database& db, const QString& table, const QString& condition, const QVariantList& values, Images& into,
                 const std::function<bool(qint64 id)>& wanted = {}) {
   const QStringList columns = columnsOf(table);
-  db.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ;").arg(columns.join(u','), table, condition), values,
-                [&](const Row& row) {
+  db.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ;").arg(columns.join(u','), tableOf(table), condition),
+                values, [&](const Row& row) {
                   const qint64 id = row.value(0).toLongLong();
                   if (wanted && !wanted(id)) return true;
                   QVariantList cells;
@@ -214,7 +219,7 @@ bool stillAsLeft(Database& db, const std::vector<Line>& lines, std::optional<QSt
 void putBack(Database& db, const Line& line, const std::optional<QString>& current,
              const std::optional<QString>& target) {
   if (!target) {
-    db.execute(QStringLiteral("DELETE FROM %1 WHERE ID = ? ;").arg(line.table), {line.row});
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE ID = ? ;").arg(tableOf(line.table)), {line.row});
     return;
   }
   const QStringList columns = columnsOf(line.table);
@@ -223,11 +228,12 @@ void putBack(Database& db, const Line& line, const std::optional<QString>& curre
     QStringList sets;
     for (const QString& column : columns.mid(1)) sets << column + QStringLiteral(" = ?");
     cells.removeFirst();
-    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ? ;").arg(line.table, sets.join(u',')), cells << line.row);
+    db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ? ;").arg(tableOf(line.table), sets.join(u',')),
+               cells << line.row);
     return;
   }
   db.execute(QStringLiteral("INSERT INTO %1 (%2) %3 VALUES (%4) ;")
-                 .arg(line.table, columns.join(u','), db.givenCounterWords(),
+                 .arg(tableOf(line.table), columns.join(u','), db.givenCounterWords(),
                       QStringList(columns.size(), QStringLiteral("?")).join(u',')),
              cells);
 }
@@ -293,7 +299,8 @@ void Recording::watchGroups() {
 
 void Recording::watchKeysHolding(const QString& text) {
   if (!kept_) return;
-  const QString table = QString::fromUtf8(book::kEntries);
+  const QString table =
+      QString::fromUtf8(book::kEntries) + u'.' + book::columnName(book::kEntries, entries::Entry::kKey);
   Images holding;
   readImages(db_, table, QStringLiteral("instr(キー, ?) > 0"), {text}, holding);
   for (const auto& [id, image] : holding) before_.try_emplace({table, id}, image);
