@@ -37,17 +37,24 @@ QStringList columnsOf(const QString& part) {
 // A row as one text: its columns in the table's order, each as its length, a colon and its text,
 // or "-" for Null. Both engines give a column the same text, so an image read again compares
 // equal while the row is unchanged. Cheaper to make than JSON, which an import of many entries
-// would feel.
-QString image(const QVariantList& cells) {
-  QString text;
+// would feel. add takes its pieces in turn.
+template <typename Add>
+void imagePieces(const QVariantList& cells, const Add& add) {
   for (const QVariant& cell : cells) {
     if (cell.isNull()) {
-      text += u'-';
+      add(u"-");
       continue;
     }
     const QString value = cell.toString();
-    text += QString::number(value.size()) + u':' + value;
+    add(QString::number(value.size()));
+    add(u":");
+    add(value);
   }
+}
+
+QString image(const QVariantList& cells) {
+  QString text;
+  imagePieces(cells, [&text](QStringView piece) { text += piece; });
   return text;
 }
 
@@ -68,14 +75,32 @@ QVariantList cellsOf(const QString& image) {
   return cells;
 }
 
-// FNV-1a of the image: a range's digest is the sum over its rows, whatever order they came in.
-quint64 digestOf(const QString& image) {
-  quint64 hash = 14695981039346656037ULL;
-  for (const QChar unit : image) {
-    hash ^= unit.unicode();
-    hash *= 1099511628211ULL;
+// FNV-1a of an image: a range's digest is the sum over its rows, whatever order they came in.
+class Digest {
+ public:
+  void add(QStringView units) {
+    for (const QChar unit : units) {
+      hash_ ^= unit.unicode();
+      hash_ *= 1099511628211ULL;
+    }
   }
-  return hash;
+  quint64 value() const { return hash_; }
+
+ private:
+  quint64 hash_ = 14695981039346656037ULL;
+};
+
+quint64 digestOf(QStringView image) {
+  Digest digest;
+  digest.add(image);
+  return digest.value();
+}
+
+// The same as of the cells' image, without making it: an import gives one per entry.
+quint64 digestOf(const QVariantList& cells) {
+  Digest digest;
+  imagePieces(cells, [&digest](QStringView piece) { digest.add(piece); });
+  return digest.value();
 }
 
 using Images = std::map<qint64, QString>;  // by ID
@@ -313,7 +338,7 @@ void Recording::watchNewRows(const char* table) {
 }
 
 void Recording::imported(const entries::Entry& entry) {
-  if (kept_) imported_.emplace_back(entry.id, digestOf(image(entries::values(entry))));
+  if (kept_) imported_.emplace_back(entry.id, digestOf(entries::values(entry)));
 }
 
 std::optional<qint64> Recording::save(std::optional<qint64> continuing) {
