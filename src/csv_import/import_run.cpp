@@ -11,6 +11,7 @@
 #include "store/groups.h"
 #include "store/membership_key.h"
 #include "store/roster.h"
+#include "store/undo_journal.h"
 
 namespace import_run {
 
@@ -44,9 +45,15 @@ class Storer {
     qsizetype current = from;
     try {
       Database::Transaction transaction(db_);
-      for (; current < to; current += step) storeRows(current, std::min(to, current + step));
+      // The whole import is one undo step, which each batch's rows join.
+      undo_journal::Recording journal(db_, QStringLiteral("インポート"));
+      journal.watchNewRows(book::kGroups);
+      journal.watchNewRows(book::kRoster);
+      for (; current < to; current += step) storeRows(current, std::min(to, current + step), journal);
+      const std::optional<qint64> undoStep = journal.save(undoStep_);
       current = from;  // a failed commit stores none of the range
       transaction.commit();
+      undoStep_ = undoStep;
       return std::nullopt;
     } catch (const DbError& error) {
       known_ = knownBefore;
@@ -56,7 +63,7 @@ class Storer {
   }
 
  private:
-  void storeRows(qsizetype from, qsizetype to) {
+  void storeRows(qsizetype from, qsizetype to, undo_journal::Recording& journal) {
     std::vector<std::optional<QString>> links;
     links.reserve(size_t(to - from));
     for (qsizetype i = from; i < to; ++i) {
@@ -68,7 +75,8 @@ class Storer {
       }
       links.push_back(rosterLink(entry));
     }
-    entries::insertImported(db_, to - from, [&](qsizetype i) {
+    const auto stored = [&journal](const entries::Entry& entry) { journal.imported(entry); };
+    entries::insertImported(db_, to - from, stored, [&](qsizetype i) {
       const NewEntry& entry = entries_[size_t(from + i)];
       entries::Entry imported;
       imported.name = entry.name;
@@ -98,6 +106,7 @@ class Storer {
   const std::vector<NewEntry>& entries_;
   QSet<QString> known_;
   QHash<qsizetype, QString> rosters_;  // by line
+  std::optional<qint64> undoStep_;     // once the first batch is stored
 };
 
 }  // namespace

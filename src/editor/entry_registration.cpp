@@ -9,8 +9,10 @@
 #include "platform/flex_grid.h"
 #include "platform/ui_seams.h"
 #include "store/apostrophe.h"
+#include "store/book.h"
 #include "store/membership_key.h"
 #include "store/roster.h"
+#include "store/undo_journal.h"
 
 namespace {
 
@@ -46,9 +48,16 @@ void EntryEditor::registerClicked() {
   }
   const bool inserting = mainWindow_->editorMode() == EditorMode::Insert;
   {
-    // The entry and its details are stored together or not at all.
+    // The entry and its details are stored together or not at all, and so is their undo step.
     Database::Transaction change(book_);
+    undo_journal::Recording journal(book_, inserting ? QStringLiteral("登録") : QStringLiteral("編集"));
+    if (!inserting) journal.watchRow(book::kEntries, entryId_);
+    journal.watchRow(book::kRoster, linkedRosterId_);
+    journal.watchRow(book::kRoster, rosterIdLinkingHere_);
+    journal.watchNewRows(book::kEntries);
+    journal.watchNewRows(book::kRoster);
     saveDetails(inserting ? insertEntry() : updateEntry());
+    journal.save();
     change.commit();
   }
   // Closed first: should the refresh fail, the stored entry cannot be registered a second time.
@@ -83,8 +92,15 @@ void EntryEditor::deleteClicked() {
                            QStringLiteral(">\nデータを１件削除します。よろしいですか。");
   if (!seams::messages().ask(this, question)) return;
   MainWindowLink* main = mainWindow_;
-  // The roster row stays: it may hold a person's details for other entries too.
-  entries::remove(book_, entryId_);
+  {
+    // The roster row stays: it may hold a person's details for other entries too.
+    Database::Transaction change(book_);
+    undo_journal::Recording journal(book_, QStringLiteral("削除"));
+    journal.watchRow(book::kEntries, entryId_);
+    entries::remove(book_, entryId_);
+    journal.save();
+    change.commit();
+  }
   close();
   main->refreshAll();
 }

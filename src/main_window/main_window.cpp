@@ -269,6 +269,7 @@ void MainWindow::connectKeys() {
     searchBox->setFocus(Qt::ShortcutFocusReason);
     searchBox->selectAll();
   });
+  connectUndoKeys();
 }
 
 // The state every load starts from, as the window is designed.

@@ -76,6 +76,10 @@ class MainWindow : public QWidget, public MainWindowLink {
   // The lists' context menus, as they apply now; the caller owns them.
   QMenu* addressMenu();
   QMenu* selectionMenu();
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: this installation's last change to the book taken back,
+  // or the change last taken back made again.
+  void undoClicked();
+  void redoClicked();
 
   std::array<QLabel*, 6> headings{};  // headings: 0 list, 1 selection, 2 group, 3 search, 4 separator, 5 destination
   QComboBox* groupFilter;             // group filter
@@ -129,6 +133,9 @@ class MainWindow : public QWidget, public MainWindowLink {
   void handOffModeChosen();
   void connectHandlers();
   void connectKeys();
+  void connectUndoKeys();
+  void markOwnSteps();
+  void stepInJournal(bool redoing);
   void addToSelection(const std::vector<int>& rows);
   void handOff(const QString& text, int mode);
   void openNewMessage(const QString& link);

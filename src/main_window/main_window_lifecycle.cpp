@@ -79,7 +79,10 @@ bool MainWindow::load() {
 bool MainWindow::openLocalBook() {
   const QString path = program_folder::dataFile();
   const Database::OpenError error = book_.open(path, bookFilePassword());
-  if (error == Database::OpenError::None) return true;
+  if (error == Database::OpenError::None) {
+    markOwnSteps();
+    return true;
+  }
   seams::messages().tell(this, describe(error) + QLatin1Char('\n') + path);
   seams::programExit().endNow();
   return false;

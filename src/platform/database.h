@@ -70,6 +70,7 @@ class Database {
   bool guardsReadOnlyItself() const { return can(&Engine::guardsReadOnlyItself); }
   bool logsInWithRoles() const { return can(&Engine::logsInWithRoles); }
   bool prefersManyRowsPerStatement() const { return can(&Engine::prefersManyRowsPerStatement); }
+  QString givenCounterWords() const { return engine_ ? engine_->givenCounterWords() : QString(); }
 
   // Why this book file cannot take a change now (a full disk, a read-only folder or file), in
   // Japanese; empty when it can, when another program's write is in the way (that passes), and

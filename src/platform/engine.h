@@ -72,6 +72,9 @@ class Engine {
   virtual bool logsInWithRoles() const = 0;
   // Each statement costs a round trip, so many rows to a statement pay.
   virtual bool prefersManyRowsPerStatement() const = 0;
+  // The words an INSERT puts before VALUES so that a counter column takes the number given, as
+  // for a row put back with its old ID; empty where it takes it anyway.
+  virtual QString givenCounterWords() const = 0;
 
   // Why the book cannot take a change now, in Japanese; empty when it can or when the engine
   // tells it at each change.

@@ -46,6 +46,7 @@ class PgEngine final : public Engine {
   bool guardsReadOnlyItself() const override { return true; }
   bool logsInWithRoles() const override { return true; }
   bool prefersManyRowsPerStatement() const override { return true; }
+  QString givenCounterWords() const override { return QStringLiteral("OVERRIDING SYSTEM VALUE"); }
   // The server tells its rights at each change.
   QString writeProblem() override { return QString(); }
   void snapshotInto(const QString& target) override;

@@ -49,6 +49,7 @@ class SqliteEngine final : public Engine {
   bool guardsReadOnlyItself() const override { return false; }
   bool logsInWithRoles() const override { return false; }
   bool prefersManyRowsPerStatement() const override { return false; }
+  QString givenCounterWords() const override { return QString(); }
   QString writeProblem() override;
   void snapshotInto(const QString& target) override;
   void defineTextFunction(const char* name, int arguments, const TextFunction& fn) override;

@@ -15,6 +15,7 @@
 #include "store/presented_passwords.h"
 #include "store/server_book.h"
 #include "store/settings.h"
+#include "store/undo_journal.h"
 
 namespace {
 
@@ -110,8 +111,12 @@ void SettingsWindow::okClicked() {
       else
         settings::replace(book_, change.code, change.stored);
     }
+    undo_journal::Recording journal(book_, QStringLiteral("グループの変更"));
+    journal.watchGroups();
+    for (const pending_renames::Rename& rename : *renames) journal.watchKeysHolding(rename.oldName);
     applyRenames(*renames);
     storeGroupList();
+    journal.save();
     transaction.commit();
   }
   MainWindowLink* mainWindow = mainWindow_;

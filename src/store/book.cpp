@@ -24,6 +24,11 @@ const std::vector<Table>& tables() {
        {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "姓 TEXT", "名 TEXT", "携帯電話 TEXT", "サークルネーム TEXT",
         "郵便番号 TEXT", "ＴＥＬ TEXT", "ＦＡＸ TEXT", "住所１ TEXT", "住所２ TEXT", "配偶者フラグ BOOLEAN DEFAULT 0",
         "メール TEXT", "携帯メール TEXT", "ふりがな TEXT"}},
+      // Who made each step (an installation's ID), what it was, and whether it is undone now.
+      {kUndoSteps, {"ID INTEGER PRIMARY KEY AUTOINCREMENT", "作成者 TEXT", "内容 TEXT", "取消済 INTEGER"}, false},
+      // A row of 表 as it was before the step and after it (row images, Null where it was not), or
+      // the entries 行 to 終 an import added, known by their digest.
+      {kUndoRows, {"手順 INTEGER", "表 TEXT", "行 INTEGER", "終 INTEGER", "前 TEXT", "後 TEXT"}, false},
   };
   return kTables;
 }
@@ -53,6 +58,7 @@ const std::vector<const char*>& indexes() {
       "CREATE INDEX IF NOT EXISTS メール_アドレス ON メール (アドレス)",
       "CREATE INDEX IF NOT EXISTS メール_小文字アドレス ON メール (lower(アドレス))",
       "CREATE INDEX IF NOT EXISTS コード_区分 ON コード (区分)",
+      "CREATE INDEX IF NOT EXISTS 取消行_手順 ON 取消行 (手順)",
   };
   return kIndexes;
 }
@@ -65,6 +71,9 @@ QString indexedTable(const QString& statement) { return statement.section(u' ', 
 
 bool indexExists(Database& db, const QString& statement) { return db.hasIndex(indexName(statement)); }
 
+// A book of an earlier version may lack the table of an index: an upgrade step makes it later.
+bool tableExists(Database& db, const QString& statement) { return !db.columns(indexedTable(statement)).isEmpty(); }
+
 // The statements of the indexes on the entries.
 std::vector<QString> addressIndexes() {
   std::vector<QString> statements;
@@ -75,7 +84,8 @@ std::vector<QString> addressIndexes() {
 }
 
 void createIndexes(Database& db) {
-  for (const char* sql : indexes()) db.execute(QString::fromUtf8(sql));
+  for (const char* sql : indexes())
+    if (const QString statement = QString::fromUtf8(sql); tableExists(db, statement)) db.execute(statement);
 }
 
 QString createStatement(const Table& table) {
@@ -88,12 +98,20 @@ int versionOf(Database& db) { return db.schemaVersion().value_or(kFirstServerVer
 
 void stampVersion(Database& db) { db.setSchemaVersion(kVersion); }
 
+// A book marked older than its tables (its version set back by hand) keeps those it has.
+void createJournal(Database& db) {
+  for (const Table& table : tables())
+    if (!table.essential && db.columns(QString::fromUtf8(table.name)).isEmpty()) db.execute(createStatement(table));
+  createIndexes(db);
+}
+
 // Step n brings a book of version n to version n + 1.
 using Step = void (*)(Database& db);
 const std::array<Step, kVersion>& steps() {
   static const std::array<Step, kVersion> kSteps = {
       // The first release made no index of the addresses in lower case.
       createIndexes,
+      createJournal,
   };
   return kSteps;
 }
@@ -164,7 +182,8 @@ QString addMissingIndexes(Database& db) {
   // waits for another program writing to it.
   std::vector<QString> missing;
   for (const char* sql : indexes()) {
-    if (const QString statement = QString::fromUtf8(sql); !indexExists(db, statement)) missing.push_back(statement);
+    if (const QString statement = QString::fromUtf8(sql); !indexExists(db, statement) && tableExists(db, statement))
+      missing.push_back(statement);
   }
   if (missing.empty()) return QString();
   try {
@@ -189,6 +208,7 @@ bool hasAddressIndexes(Database& db) {
 
 QString missingPart(Database& db) {
   for (const Table& table : tables()) {
+    if (!table.essential) continue;
     const QString name = QString::fromUtf8(table.name);
     const QStringList present = db.columns(name);
     if (present.isEmpty()) return QStringLiteral("表「%1」がありません。").arg(name);

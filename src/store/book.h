@@ -15,12 +15,19 @@ inline constexpr int kFirstTop = 900;
 
 inline constexpr char kEntries[] = "メール";
 inline constexpr char kRoster[] = "名簿";
+inline constexpr char kGroups[] = "コード";
+// The undo journal: a step per change, and the rows each step changed (undo_journal).
+inline constexpr char kUndoSteps[] = "取消手順";
+inline constexpr char kUndoRows[] = "取消行";
 
-// The five tables, each column as its name and its definition in the engine's words. The columns
-// of kEntries and kRoster stand in the order of entries::Entry::Column and DetailRecord::Column.
+// The tables, each column as its name and its definition in the engine's words. The columns of
+// kEntries and kRoster stand in the order of entries::Entry::Column and DetailRecord::Column.
+// A book shared from an installation of an earlier version lacks the tables that are not
+// essential (the undo journal); it is used without them.
 struct Table {
   const char* name;
   std::vector<const char*> columns;
+  bool essential = true;
 };
 const std::vector<Table>& tables();
 // The name part of a column's definition.
@@ -36,7 +43,8 @@ const std::vector<const char*>& indexes();
 // file's PRAGMA user_version, a server book's nubrelo_schema). A change of the tables raises it
 // and adds a step to upgrade, with a fixture book of the version before it (tests/store/fixtures).
 // 0: the first release's book file, without the index of addresses in lower case.
-inline constexpr int kVersion = 1;
+// 1: without the undo journal.
+inline constexpr int kVersion = 2;
 // Server books began with the tables of version 1; one made before the server kept its version
 // has that shape.
 inline constexpr int kFirstServerVersion = 1;
@@ -73,7 +81,7 @@ void dropAddressIndexes(Database& db);
 bool hasAddressIndexes(Database& db);
 
 // The first table or column the program needs that the open book lacks, in Japanese; empty when
-// it has them all.
+// it has them all. Tables that are not essential are not asked for.
 QString missingPart(Database& db);
 
 using Check = IntegrityCheck;

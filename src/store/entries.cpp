@@ -83,6 +83,7 @@ QString insertStatement(const Columns& columns, qsizetype rows) {
 }
 
 using ImportedEntry = std::function<Entry(qsizetype)>;
+using StoredEntry = std::function<void(const Entry&)>;
 // A server book takes many rows to a statement: one round trip instead of one per row.
 constexpr qsizetype kServerRowsPerStatement = 100;
 
@@ -101,7 +102,7 @@ qint64 nextId(Database& db) {
 // the IDs the engine would give them in turn. While the book has its address indexes they go in
 // in address order, so that the indexes grow page by page instead of all over (at a million
 // entries a fifth to a third quicker); without them, in line order, each row after the last.
-void insertOneByOne(Database& db, qsizetype count, const ImportedEntry& entry) {
+void insertOneByOne(Database& db, qsizetype count, const StoredEntry& stored, const ImportedEntry& entry) {
   const qint64 firstId = nextId(db);
   std::vector<qsizetype> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
@@ -118,6 +119,7 @@ void insertOneByOne(Database& db, qsizetype count, const ImportedEntry& entry) {
     Entry numberedEntry = entry(i);
     numberedEntry.id = firstId + i;
     db.execute(sql, valuesOf(numberedEntry, numbered));
+    stored(numberedEntry);
   }
 }
 
@@ -160,6 +162,8 @@ void setKeys(Database& db, const std::vector<NewKey>& keys) {
 }
 
 }  // namespace
+
+QVariantList values(const Entry& entry) { return valuesOf(entry, allColumns()); }
 
 qint64 insert(Database& db, const Entry& entry) {
   db.execute(insertStatement(kEdited, 1), valuesOf(entry, kEdited));
@@ -221,16 +225,21 @@ void renameInKeys(Database& db, const QString& oldName, const QString& newName) 
              {oldName, newName});
 }
 
-void insertImported(Database& db, qsizetype count, const ImportedEntry& entry) {
+void insertImported(Database& db, qsizetype count, const StoredEntry& stored, const ImportedEntry& entry) {
   if (!db.prefersManyRowsPerStatement()) {
-    insertOneByOne(db, count, entry);
+    insertOneByOne(db, count, stored, entry);
     return;
   }
+  // The server numbers the rows: they come back with their IDs.
+  const QString returning = QStringLiteral(" RETURNING %1 ;").arg(names(allColumns()));
   for (qsizetype from = 0; from < count; from += kServerRowsPerStatement) {
     const qsizetype to = std::min(count, from + kServerRowsPerStatement);
     QVariantList values;
     for (qsizetype i = from; i < to; ++i) values += valuesOf(entry(i), kImported);
-    db.execute(insertStatement(kImported, to - from), values);
+    db.forEachRow(insertStatement(kImported, to - from).chopped(2) + returning, values, [&](const Row& row) {
+      stored(entryFrom(row, allColumns()));
+      return true;
+    });
   }
 }
 

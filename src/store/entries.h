@@ -27,6 +27,9 @@ inline Entry edited(const QString& name, const QString& address, const QString& 
   return entry;
 }
 
+// Every column of the entry, in the table's order, as bound to a statement.
+QVariantList values(const Entry& entry);
+
 // A new entry from the editor: the fields edited() fills. Its ID, numbered by the engine.
 qint64 insert(Database& db, const Entry& entry);
 // Writes the same fields of the entry with that ID.
@@ -46,8 +49,10 @@ QStringList keys(Database& db);
 void renameInKeys(Database& db, const QString& oldName, const QString& newName);
 
 // count imported entries, numbered in their order: entry(i) gives entry i's name, address,
-// reading, key and roster link. Asked for when needed, so no batch is held twice.
-void insertImported(Database& db, qsizetype count, const std::function<Entry(qsizetype)>& entry);
+// reading, key and roster link. Asked for when needed, so no batch is held twice. stored is told
+// each entry as stored, with its ID.
+void insertImported(Database& db, qsizetype count, const std::function<void(const Entry&)>& stored,
+                    const std::function<Entry(qsizetype)>& entry);
 
 // What makes an entry the same as another for the import: its address in any letter case and its
 // name as stored.

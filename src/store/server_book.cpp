@@ -53,21 +53,34 @@ QStringList columnNames(const book::Table& table) {
 
 // Names are written unquoted, as every statement of the program writes them, so that ID and
 // ID2 fold to the same lower-case names here and there.
-void createTables(pg::Connection& admin) {
-  for (const book::Table& table : book::tables()) {
-    QStringList columns;
-    for (const char* column : table.columns) {
-      const QString definition = QString::fromUtf8(column);
-      columns << book::columnName(column) + QLatin1Char(' ') + serverType(definition.section(QLatin1Char(' '), 1));
-    }
-    admin.execute(
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", "))));
+void createTable(pg::Connection& admin, const book::Table& table) {
+  QStringList columns;
+  for (const char* column : table.columns) {
+    const QString definition = QString::fromUtf8(column);
+    columns << book::columnName(column) + QLatin1Char(' ') + serverType(definition.section(QLatin1Char(' '), 1));
   }
+  admin.execute(
+      QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", "))));
+}
+
+void createIndexes(pg::Connection& admin) {
   for (const char* sql : book::indexes()) admin.execute(QString::fromUtf8(sql));
+}
+
+void createTables(pg::Connection& admin) {
+  for (const book::Table& table : book::tables()) createTable(admin, table);
+  createIndexes(admin);
   // The statements ask where a text occurs in a key, as the local engine's instr answers.
   admin.execute(
       QStringLiteral("CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
                      "PARALLEL SAFE RETURN strpos($1, $2)"));
+}
+
+void countChangesOf(pg::Connection& admin, const QString& table) {
+  admin.execute(QStringLiteral("INSERT INTO nubrelo_changes (name) VALUES ($1)"), {table});
+  admin.execute(QStringLiteral("CREATE TRIGGER nubrelo_count_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                               "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION nubrelo_count_change()")
+                    .arg(table));
 }
 
 // Every statement that changes a table counts one in nubrelo_changes, so that a program can tell
@@ -83,13 +96,7 @@ void countChanges(pg::Connection& admin) {
                      "UPDATE public.nubrelo_changes SET changes = changes + 1 WHERE name = TG_TABLE_NAME; "
                      "RETURN NULL; END $$"));
   admin.execute(QStringLiteral("REVOKE ALL ON FUNCTION nubrelo_count_change() FROM PUBLIC"));
-  for (const book::Table& table : book::tables()) {
-    const QString name = QString::fromUtf8(table.name);
-    admin.execute(QStringLiteral("INSERT INTO nubrelo_changes (name) VALUES ($1)"), {name});
-    admin.execute(QStringLiteral("CREATE TRIGGER nubrelo_count_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
-                                 "ON %1 FOR EACH STATEMENT EXECUTE FUNCTION nubrelo_count_change()")
-                      .arg(name));
-  }
+  for (const book::Table& table : book::tables()) countChangesOf(admin, QString::fromUtf8(table.name));
 }
 
 void createRole(pg::Connection& admin, const QString& role, const QString& password) {
@@ -155,6 +162,15 @@ void recordVersion(pg::Connection& admin, const Roles& roles, int version) {
           .arg(QString::fromLatin1(pg::kVersionTable), admin.identifier(roles.reader), admin.identifier(roles.writer)));
 }
 
+// The writer changes the table, the reader reads it; the writer asks for the number its last row
+// was given.
+void grantTable(pg::Connection& admin, const Roles& roles, const QString& table) {
+  const QString writer = admin.identifier(roles.writer);
+  admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(table, admin.identifier(roles.reader)));
+  admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(table, writer));
+  admin.execute(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(writer));
+}
+
 // The reading role changes what the read-only mode may change and nothing else: the selection
 // and, through row policies, the window's own five settings.
 // The reader may add and change the window's own settings and no other. Made again by an upgrade,
@@ -190,14 +206,8 @@ void grantRights(pg::Connection& admin, const Roles& roles) {
   const QString writer = admin.identifier(roles.writer);
   closeDatabase(admin, roles);
   createWriteLock(admin, roles);
-  for (const book::Table& table : book::tables()) {
-    const QString name = QString::fromUtf8(table.name);
-    admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, reader));
-    admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(name, writer));
-  }
+  for (const book::Table& table : book::tables()) grantTable(admin, roles, QString::fromUtf8(table.name));
   admin.execute(QStringLiteral("GRANT SELECT ON nubrelo_changes TO %1, %2").arg(reader, writer));
-  // The writer asks for the number its last row was given.
-  admin.execute(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(writer));
   admin.execute(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON クローン TO %1").arg(reader));
   // Only the value may change, so a row's code stays what the policy checked.
   admin.execute(QStringLiteral("GRANT INSERT (コード, 値), UPDATE (値) ON パラメータ TO %1").arg(reader));
@@ -216,7 +226,7 @@ bool staysLocal(const QString& table, const QVariant& firstColumn) {
   const QString code = firstColumn.toString();
   return code == settings::kAccessPassword || code == settings::kUpdatePassword || code == settings::kStartPassword ||
          code == settings::kSharedPath || code == settings::kSharedUser || code == settings::kSharedAccessPassword ||
-         code == settings::kSharedUpdatePassword;
+         code == settings::kSharedUpdatePassword || code == settings::kInstallationId;
 }
 
 void insertRows(pg::Connection& admin, const QString& table, const QStringList& columns, const QVariantList& values) {
@@ -234,6 +244,8 @@ void insertRows(pg::Connection& admin, const QString& table, const QStringList& 
 
 void copyRows(pg::Connection& admin, Database& local) {
   for (const book::Table& table : book::tables()) {
+    // The undo journal's steps are the local book's own.
+    if (!table.essential) continue;
     const QString name = QString::fromUtf8(table.name);
     const QStringList columns = columnNames(table);
     Recordset rs = local.openRecordset(
@@ -345,11 +357,29 @@ QString setPasswordDefinition(pg::Connection& admin) {
       .toString();
 }
 
+// The tables a later version added (the undo journal), made as create makes them, and the
+// version raised; what it made, in Japanese.
+QStringList addLaterTables(pg::Connection& admin, const Roles& roles) {
+  QStringList made;
+  for (const book::Table& table : book::tables()) {
+    const QString name = QString::fromUtf8(table.name);
+    if (!lacks(admin, name)) continue;
+    createTable(admin, table);
+    countChangesOf(admin, name);
+    grantTable(admin, roles, name);
+    made << QStringLiteral("表「%1」を作りました。").arg(name);
+  }
+  createIndexes(admin);
+  if (versionOf(admin) < book::kVersion) pg::storeVersion(admin, book::kVersion);
+  return made;
+}
+
 }  // namespace
 
 QString missingTable(pg::Connection& connection) {
   QStringList names;
-  for (const book::Table& table : book::tables()) names << QString::fromUtf8(table.name);
+  for (const book::Table& table : book::tables())
+    if (table.essential) names << QString::fromUtf8(table.name);
   names << QStringLiteral("nubrelo_changes") << QStringLiteral("nubrelo_passwords");
   for (const QString& name : names) {
     if (lacks(connection, name)) return QStringLiteral("表「%1」がありません。").arg(name);
@@ -392,6 +422,7 @@ QStringList upgrade(pg::Connection& admin) {
   allowReaderWindowSettings(admin, admin.identifier(names.reader));
   if (readerWindowSettings(admin) != readerSettings)
     changes << QStringLiteral("閲覧用のロールが保存できる画面の設定に、この版で増えた設定を加えました。");
+  changes << addLaterTables(admin, names);
   const QString before = setPasswordDefinition(admin);
   defineSetPassword(admin, names);
   if (setPasswordDefinition(admin) != before)

@@ -29,6 +29,8 @@ inline const QString kSharedPath = QStringLiteral("ｓｈｒｐａｔｈ");
 inline const QString kSharedUser = QStringLiteral("ｓｈｒｕｓｅｒ");
 inline const QString kSharedAccessPassword = QStringLiteral("ｓｈｒｐａｓｓ１");
 inline const QString kSharedUpdatePassword = QStringLiteral("ｓｈｒｐａｓｓ２");
+// This installation's own ID, which marks its steps in a shared book's undo journal.
+inline const QString kInstallationId = QStringLiteral("ｉｎｓｔｉｄ");
 inline const QString kAccessPassword = QStringLiteral("ａｃｃｐａｓｓ１");
 inline const QString kUpdatePassword = QStringLiteral("ａｃｃｐａｓｓ２");
 

@@ -10,6 +10,7 @@
 #include "store/book.h"
 #include "store/server_book.h"
 #include "store/settings.h"
+#include "store/undo_journal.h"
 #include "test_home.h"
 #include "throwaway_cluster.h"
 
@@ -77,12 +78,19 @@ class TestServerBook : public QObject {
     return owner;
   }
 
+  // The undo journal, which books of the first server version lack.
+  static void dropUndoJournal(pg::Connection& owner) {
+    owner.execute(QStringLiteral("DROP TABLE 取消手順, 取消行"));
+    owner.execute(QStringLiteral("DELETE FROM nubrelo_changes WHERE name IN ('取消手順', '取消行')"));
+  }
+
   // A book as the version before the writers' lock table made it: no such table nor one of its
   // version, the database open to every role, a nubrelo_set_password that takes any text
   // starting as a stored form, and readers allowed only the window settings there were then.
   std::unique_ptr<pg::Connection> earlierBook(const QString& database) {
     auto owner = newBook(database);
     owner->execute(QStringLiteral("DROP TABLE nubrelo_write_lock, nubrelo_schema"));
+    dropUndoJournal(*owner);
     owner->execute(
         QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO PUBLIC").arg(owner->identifier(database)));
     owner->execute(QStringLiteral(
@@ -144,6 +152,11 @@ class TestServerBook : public QObject {
   void holdsTheLocalRows() {
     for (const book::Table& table : book::tables()) {
       const QString name = QString::fromUtf8(table.name);
+      if (!table.essential) {
+        // The undo journal's steps are the local book's own: the server's starts empty.
+        QCOMPARE(rows(admin->openRecordset(QStringLiteral("SELECT * FROM ") + name)), QStringList());
+        continue;
+      }
       const bool settingsTable = name == QStringLiteral("パラメータ");
       // The engines order codes differently; the settings have no order of their own.
       const QString order = settingsTable ? QStringLiteral("コード") : QStringLiteral("ID");
@@ -529,8 +542,8 @@ class TestServerBook : public QObject {
       });
     };
     QVERIFY(readerStoresField().contains(QStringLiteral("row-level security")));
-    QCOMPARE(server_book::upgrade(*owner).size(), 5);
-    QCOMPARE(pg::storedVersion(*owner), std::optional<int>(book::kFirstServerVersion));
+    QCOMPARE(server_book::upgrade(*owner).size(), 7);
+    QCOMPARE(pg::storedVersion(*owner), std::optional<int>(book::kVersion));
     for (int again = 1; again < upgrades; ++again) QCOMPARE(server_book::upgrade(*owner), QStringList());
 
     shared_book::ServerAttempt writing = attempt();
@@ -541,6 +554,18 @@ class TestServerBook : public QObject {
     book.execute(
         QStringLiteral("INSERT INTO メール (名前,アドレス,ふりがな,キー) VALUES ('新人','new@x.jp','しんじん',' ')"));
     transaction.commit();
+    QCOMPARE(owner->openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toInt(), 3);
+    // The writer keeps the undo journal the upgrade made, and takes a change back with it.
+    undo_journal::setAuthor(QStringLiteral("upgraded"));
+    {
+      Database::Transaction change(book);
+      undo_journal::Recording journal(book, QStringLiteral("削除"));
+      journal.watchRow(book::kEntries, 1);
+      book.execute(QStringLiteral("DELETE FROM メール WHERE ID = 1"));
+      journal.save();
+      change.commit();
+    }
+    QCOMPARE(undo_journal::undo(book).done, QStringLiteral("削除"));
     QCOMPARE(owner->openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toInt(), 3);
     const QString clearText = refusalOf(
         [&] { server_book::setRolePassword(book, settings::kAccessPassword, QStringLiteral("md5-Clear-Text-Pw")); });
@@ -565,6 +590,7 @@ class TestServerBook : public QObject {
     const QString database = QStringLiteral("unversioned");
     const auto owner = newBook(database);
     owner->execute(QStringLiteral("DROP TABLE nubrelo_schema"));
+    dropUndoJournal(*owner);
     shared_book::ServerAttempt writing =
         shared_book::tryServer(clusterUrl(database), QString(), QString(), kWriterPassword);
     QCOMPARE(writing.status, shared_book::kUpdates);
@@ -572,15 +598,17 @@ class TestServerBook : public QObject {
     book.openServer(std::move(writing.connection));
     QCOMPARE(book.schemaVersion(), std::nullopt);
     QCOMPARE(book::newerVersion(book), QString());
-    QVERIFY(!book::isOlder(book));
+    QCOMPARE(book::isOlder(book), book::kFirstServerVersion < book::kVersion);
+    QVERIFY(!undo_journal::kept(book));
 
     const QStringList changes = server_book::upgrade(*owner);
-    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.size(), 3);  // the version's table, and the undo journal's two
     QVERIFY2(changes.front().contains(QStringLiteral("nubrelo_schema")), qPrintable(changes.front()));
-    QCOMPARE(book.schemaVersion(), std::optional<int>(book::kFirstServerVersion));
+    QCOMPARE(book.schemaVersion(), std::optional<int>(book::kVersion));
+    QVERIFY(undo_journal::kept(book));
     const auto reading = std::make_unique<pg::Connection>(clusterAddress(database), server_book::roles(database).reader,
                                                           kReaderPassword);
-    QCOMPARE(pg::storedVersion(*reading), std::optional<int>(book::kFirstServerVersion));
+    QCOMPARE(pg::storedVersion(*reading), std::optional<int>(book::kVersion));
     const QString change = refusalOf([&] { book.setSchemaVersion(book::kVersion + 1); });
     QVERIFY2(change.contains(QStringLiteral("permission denied")), qPrintable(change));
   }

@@ -17,6 +17,7 @@
 #include "store/server_book.h"
 #include "test_home.h"
 #include "throwaway_cluster.h"
+#include "undo_changes.h"
 
 // The store's answers from a book file and from a server book made from it must be the same.
 // Runs under tests/server/with_server.sh, which starts a throwaway cluster.
@@ -136,6 +137,26 @@ class TestStoreEngines : public QObject {
     return db.openRecordset(QStringLiteral("SELECT count(*) FROM メール")).Fields(0).toLongLong();
   }
 
+  // A server book made from a small local one, for the undo steps, and its writer's connection.
+  Database undoLocal;
+  Database undoServer;
+  std::unique_ptr<pg::Connection> undoOwner;
+  void openUndoBook() {
+    if (undoServer.isOpen()) return;
+    const QString path = home.file(QStringLiteral("undo.mdb"));
+    book::create(path, bookFilePassword());
+    QCOMPARE(undoLocal.open(path, bookFilePassword()), Database::OpenError::None);
+    undo_changes::fill(undoLocal);
+    const QString database = QStringLiteral("undo");
+    pg::Connection(clusterAddress(QStringLiteral("postgres")), QString(), QString())
+        .execute(QStringLiteral("CREATE DATABASE ") + database);
+    undoOwner = std::make_unique<pg::Connection>(clusterAddress(database), QString(), QString());
+    server_book::create(*undoOwner, undoLocal, QStringLiteral("読む"), kWriterPassword);
+    undoServer.openServer(std::make_unique<pg::Connection>(clusterAddress(database),
+                                                           server_book::roles(database).writer, kWriterPassword));
+    undo_journal::setAuthor(QStringLiteral("this-installation"));
+  }
+
   void bothListAlike(const QString& group, const QString& search) {
     entries::EntryList fromFile, fromServer;
     const QStringList expected = ids(fromFile.listed(local, group, search));
@@ -156,6 +177,27 @@ class TestStoreEngines : public QObject {
     admin = std::make_unique<pg::Connection>(book, QString(), QString());
     server_book::create(*admin, local, QStringLiteral("読む"), kWriterPassword);
     server.openServer(std::make_unique<pg::Connection>(book, server_book::roles(kDatabase).writer, kWriterPassword));
+  }
+
+  // The writer keeps the server book's undo journal as a book file's: each change taken back and
+  // made again, row for row.
+  void undoOnTheServer_data() { undo_changes::addKinds(); }
+  void undoOnTheServer() {
+    QFETCH(undo_changes::Change, change);
+    QFETCH(QString, what);
+    openUndoBook();
+    undo_changes::undoAndRedoRestore(undoServer, change, what);
+  }
+
+  // Another user of the book changed the row meanwhile: nothing is taken back.
+  void undoOnTheServerRefusedAfterAnotherChange() {
+    openUndoBook();
+    undo_changes::editEntry(undoServer);
+    undoOwner->execute(QStringLiteral("UPDATE 名簿 SET 姓 = 'X'"));
+    const QStringList changed = undo_changes::bookRows(undoServer);
+    QCOMPARE(undo_journal::undo(undoServer).refusal,
+             QStringLiteral("ほかのプログラムがこの内容を変更したため、元に戻せません。"));
+    QCOMPARE(undo_changes::bookRows(undoServer), changed);
   }
 
   // The book's checks ask the catalog of either engine, whose unquoted names the server folds.

@@ -5,6 +5,7 @@
 #include "store/detail_record.h"
 #include "store/entry.h"
 #include "store/settings.h"
+#include "store/undo_journal.h"
 #include "test_home.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 QStringList bookRows(Database& db) {
   QStringList rows;
   for (const book::Table& table : book::tables()) {
+    if (db.columns(QString::fromUtf8(table.name)).isEmpty()) continue;  // a table a later version added
     QStringList columns;
     for (const char* column : table.columns) columns << book::columnName(column);
     for (Recordset rs = db.openRecordset(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
@@ -141,6 +143,7 @@ class TestBook : public QObject {
     QCOMPARE(db.open(path, bookFilePassword()), Database::OpenError::None);
     QCOMPARE(db.schemaVersion(), std::optional<int>(version));
     QCOMPARE(db.hasIndex(QStringLiteral("メール_小文字アドレス")), version >= 1);
+    QCOMPARE(undo_journal::kept(db), version >= 2);
     const QStringList rows = bookRows(db);
     QVERIFY(rows.size() > 8);
     QCOMPARE(book::newerVersion(db), QString());
@@ -150,6 +153,7 @@ class TestBook : public QObject {
     QVERIFY(!book::isOlder(db));
     for (const char* sql : book::indexes()) QVERIFY2(db.hasIndex(QString::fromUtf8(sql).section(u' ', 5, 5)), sql);
     QCOMPARE(book::problem(db, book::Check::Thorough), QString());
+    QVERIFY(undo_journal::kept(db));
     QCOMPARE(bookRows(db), rows);
   }
 
