@@ -12,6 +12,7 @@
 #include "store/book.h"
 #include "store/membership_key.h"
 #include "store/roster.h"
+#include "store/entry_removal.h"
 #include "store/undo_journal.h"
 
 namespace {
@@ -92,15 +93,7 @@ void EntryEditor::deleteClicked() {
                            QStringLiteral(">\nデータを１件削除します。よろしいですか。");
   if (!seams::messages().ask(this, question)) return;
   MainWindowLink* main = mainWindow_;
-  {
-    // The roster row stays: it may hold a person's details for other entries too.
-    Database::Transaction change(book_);
-    undo_journal::Recording journal(book_, QStringLiteral("削除"));
-    journal.watchRow(book::kEntries, entryId_);
-    entries::remove(book_, entryId_);
-    journal.save();
-    change.commit();
-  }
+  entries::removeAsOneStep(book_, {entryId_});
   close();
   main->refreshAll();
 }

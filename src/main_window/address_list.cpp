@@ -12,6 +12,7 @@
 #include "main_window/address_list_model.h"
 #include "store/entries.h"
 #include "store/entry_list.h"
+#include "store/entry_removal.h"
 #include "store/groups.h"
 #include "store/selection.h"
 
@@ -70,17 +71,10 @@ void MainWindow::deleteSelectedClicked() {
                      addressRows_->index(rows[0], AddressListModel::kAddress).data().toString() +
                      QStringLiteral(">\n"));
   if (!seams::messages().ask(this, question)) return;
-  {
-    // As the editor deletes one; the roster rows stay, as there. An entry the duplicate check
-    // showed may be selected too: it leaves the selection with the book.
-    Database::Transaction change(book_);
-    for (const int row : rows) {
-      const QString id = addressRows_->entryId(row);
-      entries::remove(book_, id);
-      selection::remove(book_, id.toLongLong());
-    }
-    change.commit();
-  }
+  // An entry the duplicate check showed may be selected too: it leaves the selection with the book.
+  QVariantList ids;
+  for (const int row : rows) ids << addressRows_->entryId(row);
+  entries::removeAsOneStep(book_, ids);
   showSelection();
   showAddresses();
   selectAddressRow(rows.front());

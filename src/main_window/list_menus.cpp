@@ -54,10 +54,12 @@ QMenu* MainWindow::addressMenu() {
           {QStringLiteral("新規"), newButton->isEnabled(), press(newButton)},
           // A read-only book opens the editor read-only, as 編集 does.
           {QStringLiteral("編集"), editButton->isEnabled() && !currentEntryId().isEmpty(), press(editButton)},
-          {QStringLiteral("削除"), picked && access_ != BookAccess::ReadOnly, [this] { deleteSelectedClicked(); }},
+          {QStringLiteral("削除"), picked && takesChanges(), [this] { deleteSelectedClicked(); }},
           {QStringLiteral("選択アドレスに追加"), addSelectedButton->isEnabled() && picked, press(addSelectedButton)},
           {QStringLiteral("アドレスをコピー"), picked, [this] { copyAddresses(addressRecipients()); }},
           {QStringLiteral("この人にメール"), picked, [this] { mailTo(addressRecipients()); }},
+          {QStringLiteral("元に戻す"), takesChanges(), [this] { undoClicked(); }},
+          {QStringLiteral("やり直す"), takesChanges(), [this] { redoClicked(); }},
       });
 }
 

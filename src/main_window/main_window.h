@@ -133,6 +133,8 @@ class MainWindow : public QWidget, public MainWindowLink {
   void handOffModeChosen();
   void connectHandlers();
   void connectKeys();
+  // Whether the open book takes the user's changes now: not read-only, not unwritable.
+  bool takesChanges() const { return access_ != BookAccess::ReadOnly && !unwritable_; }
   void connectUndoKeys();
   void markOwnSteps();
   void stepInJournal(bool redoing);

@@ -36,7 +36,7 @@ void MainWindow::redoClicked() { stepInJournal(true); }
 // A read-only book takes nothing back. The window has no status area to tell what was done in;
 // the lists show it.
 void MainWindow::stepInJournal(bool redoing) {
-  if (access_ == BookAccess::ReadOnly || unwritable_) return;
+  if (!takesChanges()) return;
   seams::guarded(this, [this, redoing] {
     const undo_journal::Outcome outcome = redoing ? undo_journal::redo(book_) : undo_journal::undo(book_);
     if (!outcome.refusal.isEmpty())

@@ -532,6 +532,9 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(ui->told.takeLast(), QStringLiteral("データを３件削除します。よろしいですか。"));
     QCOMPARE(names(), QStringList({"ヤマシタ", "山田"}));
     QCOMPARE(query(form->book(), QStringLiteral("SELECT count(*) FROM メール")), QStringList{"2"});
+    // The three go as one step, and come back as one.
+    item(menu.get(), QStringLiteral("元に戻す"))->trigger();
+    QCOMPARE(names(), QStringList({"阿部", "阿部二", "o'brien", "ヤマシタ", "山田"}));
   }
 
   // Items that cannot apply are off: nothing picked in an empty list, no change to a read-only book.
@@ -540,11 +543,12 @@ class TestMainWindow : public QObject, WindowFixture {
     QTest::addColumn<bool>("empty");
     QTest::addColumn<QStringList>("enabled");
     QTest::newRow("writable") << false << false
-                              << QStringList{"新規",          "編集", "削除", "選択アドレスに追加", "アドレスをコピー",
-                                             "この人にメール"};
+                              << QStringList{
+                                     "新規",           "編集",     "削除",    "選択アドレスに追加", "アドレスをコピー",
+                                     "この人にメール", "元に戻す", "やり直す"};
     QTest::newRow("read-only") << true << false
                                << QStringList{"編集", "選択アドレスに追加", "アドレスをコピー", "この人にメール"};
-    QTest::newRow("empty list") << false << true << QStringList{"新規"};
+    QTest::newRow("empty list") << false << true << QStringList{"新規", "元に戻す", "やり直す"};
   }
   void menuItemsThatCannotApplyAreOff() {
     QFETCH(bool, readOnly);
