@@ -86,6 +86,8 @@ class Benchmark {
     measureAddAll();
     measureRemoveAll();
     measureHandOff();
+    // The floors' book is let go, so that it weighs on no later operation's memory.
+    held_.reset();
     measureGroupRename();
     const CsvPeaks csvPeaks =
         measureCsv(form_->book(), bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
