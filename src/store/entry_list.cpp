@@ -496,12 +496,11 @@ std::vector<const ListedEntry*> EntryList::inGroup(const QString& group) const {
     if (noGroup) return std::ranges::all_of(key, [](QChar c) { return c == QLatin1Char(' '); });
     return key.startsWith(leading) || key.contains(inside);
   };
-  std::vector<const ListedEntry*> found;
-  for (const quint32 row : kept_.order) {
-    const ListedEntry& entry = kept_.rows[row];
-    if (belongs(textOf(kept_.texts, entry, Field::Key))) found.push_back(&entry);
-  }
-  return found;
+  // Walked by ID, the order the keys lie in memory, as the search walks.
+  std::vector<bool> picked(kept_.rows.size(), false);
+  for (size_t row = 0; row < kept_.rows.size(); ++row)
+    picked[row] = belongs(textOf(kept_.texts, kept_.rows[row], Field::Key));
+  return pickedInOrder(picked);
 }
 
 void EntryList::pick(const Filter& filter) {
