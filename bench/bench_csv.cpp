@@ -41,26 +41,60 @@ void giveRosterRows(BareConnection& bare) {
       "CAST(ID AS TEXT),' ' FROM メール WHERE ID % 3 = 0"));
 }
 
-// What the program writes, by the engine alone: the same rows, fields joined by commas.
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+void appendField(QString& line, QStringView field) {
+  const bool plain = !field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n');
+  if (plain) {
+    line += field;
+    return;
+  }
+  line += u'"';
+  line += field.toString().replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  line += u'"';
+}
+
+// What the program writes, by the engine and a loop: the entries in ID order with the details of
+// the roster row they link to (予備１), else of the first row naming them (メール or 携帯メール),
+// blank ones empty; the groups of the key as fields of their own; fields quoted where they must
+// be; CP932, CR LF.
 void exportBare(BareConnection& bare, const QString& path) {
   BareStatement select(
       bare.handle(),
       QStringLiteral(
           "SELECT m.名前, m.アドレス, m.ふりがな, r.姓, r.名, r.携帯電話, r.サークルネーム, r.郵便番号, r.ＴＥＬ, "
-          "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m LEFT JOIN 名簿 r ON r.メール = CAST(m.ID AS TEXT) "
-          "ORDER BY m.ID"));
+          "r.ＦＡＸ, r.住所１, r.住所２, m.キー FROM メール m "
+          "LEFT JOIN (SELECT entry, min(ID) AS ID FROM (SELECT メール AS entry, ID FROM 名簿 UNION ALL "
+          "SELECT 携帯メール, ID FROM 名簿) GROUP BY entry) first ON first.entry = CAST(m.ID AS TEXT) "
+          "LEFT JOIN 名簿 r ON r.ID = CASE WHEN m.予備１ IS NOT NULL AND m.予備１ <> ' ' "
+          "THEN CAST(m.予備１ AS INTEGER) ELSE first.ID END ORDER BY m.ID"));
   QFile out(path);
   out.open(QIODevice::WriteOnly);
   QStringEncoder cp932("CP932");
   while (select.step()) {
     QString line;
-    for (int column = 0; column < 13; ++column) line += select.text(column) + QLatin1Char(',');
+    for (int column = 0; column < 12; ++column) {
+      // A detail kept blank (" ") is written empty.
+      const QString text = select.text(column);
+      appendField(line, column >= 3 && text == QStringLiteral(" ") ? QString() : text);
+      line += u',';
+    }
+    const QString key = select.text(12);
+    const QStringView groups = QStringView(key).chopped(std::min<qsizetype>(1, key.size()));
+    for (const QStringView group : groups.split(u'/')) {
+      appendField(line, group);
+      line += u',';
+    }
     line.chop(1);
     out.write(cp932.encode(line + QStringLiteral("\r\n")));
   }
   // A file that must outlive a crash is on the disk before it counts as written.
   out.flush();
   ::fsync(out.handle());
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int linesIn(const QString& path) {
@@ -108,9 +142,16 @@ CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams:
       medianOfFive([&] { seams.paths.push_back(exported); }, [&] { exportAddresses(book, nullptr, QString(), true); });
   peaks.exportMb = peakMegabytes();
   const int lines = linesIn(exported);
-  report.add({"11 export with details", lines, exportMs,
-              medianOfFive([&] { exportBare(bare, folder + QStringLiteral("/floor.csv")); }), 2.0, std::nullopt,
-              QStringLiteral("floor: the engine's rows joined by commas, in CP932")});
+  const QString floorFile = folder + QStringLiteral("/floor.csv");
+  Measurement exportLine{"11 export with details",
+                         lines,
+                         exportMs,
+                         medianOfFive([&] { exportBare(bare, floorFile); }),
+                         2.0,
+                         std::nullopt,
+                         QStringLiteral("floor: the engine's rows, both roster links, quoted where needed, in CP932")};
+  exportLine.floorAgrees = contentOf(floorFile) == contentOf(exported);
+  report.add(exportLine);
 
   // Each run's own peak: memory a run freed is given back before the next one starts.
   std::optional<ImportRun> best;
@@ -131,10 +172,20 @@ CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams:
         floorBook = std::make_unique<BareConnection>(path);
       },
       [&] { floors::importLines(*floorBook, exported); });
-  report.add({"12 preview + import", lines, best->ms, floorMs, 2.0, std::nullopt,
-              QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction")
-                  .arg(previewHeldMb, 0, 'f', 0)
-                  .arg(best->previewMs, 0, 'f', 0)});
+  Measurement importLine{
+      "12 preview + import",
+      lines,
+      best->ms,
+      floorMs,
+      2.0,
+      std::nullopt,
+      QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction, "
+                     "the address indexes made after")
+          .arg(previewHeldMb, 0, 'f', 0)
+          .arg(best->previewMs, 0, 'f', 0)};
+  BareConnection imported(folder + QStringLiteral("/import1.mdb"));
+  importLine.floorAgrees = floors::entriesDigest(imported) == floors::entriesDigest(*floorBook);
+  report.add(importLine);
   return peaks;
 }
 

@@ -1,5 +1,6 @@
 #include "floors.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -32,6 +33,9 @@ int importLines(BareConnection& bare, const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return 0;
   const QString text = QStringDecoder("CP932").decode(file.readAll());
   bare.execute(QStringLiteral("BEGIN IMMEDIATE"));
+  // Many rows go in quicker without the address indexes, made again once after them.
+  bare.execute(QStringLiteral("DROP INDEX IF EXISTS メール_アドレス"));
+  bare.execute(QStringLiteral("DROP INDEX IF EXISTS メール_小文字アドレス"));
   int stored = 0;
   {
     BareStatement insert(bare.handle(),
@@ -39,12 +43,25 @@ int importLines(BareConnection& bare, const QString& path) {
     for (const QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
       const QList<QStringView> fields = line.split(u',');
       if (fields.size() < 13) continue;
-      insert.run({fields[0].toString(), fields[1].toString(), fields[2].toString(), fields[12].toString()});
+      // The first group column as a membership key, as the import maps it.
+      const QString group = fields[12].toString();
+      insert.run({fields[0].toString(), fields[1].toString(), fields[2].toString(),
+                  group.isEmpty() ? QStringLiteral(" ") : group + QLatin1Char('/')});
       ++stored;
     }
   }
+  bare.execute(QStringLiteral("CREATE INDEX メール_アドレス ON メール (アドレス)"));
+  bare.execute(QStringLiteral("CREATE INDEX メール_小文字アドレス ON メール (lower(アドレス))"));
   bare.execute(QStringLiteral("COMMIT"));
   return stored;
+}
+
+QByteArray entriesDigest(BareConnection& bare) {
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  BareStatement select(bare.handle(), QStringLiteral("SELECT 名前, アドレス, ふりがな, キー FROM メール ORDER BY ID"));
+  while (select.step())
+    for (int column = 0; column < 4; ++column) digest.addData((select.text(column) + QChar(0x1F)).toUtf8());
+  return digest.result();
 }
 
 }  // namespace bench::floors
