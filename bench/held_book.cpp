@@ -2,7 +2,6 @@
 
 #include <QStringView>
 #include <algorithm>
-#include <unordered_map>
 
 #include "bare_sqlite.h"
 #include "platform/jet_like.h"
@@ -49,10 +48,6 @@ int compareLowered(QStringView a, QStringView b) {
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return lowerAscii(a[i]) < lowerAscii(b[i]) ? -1 : 1;
   return int(a.size() > b.size()) - int(a.size() < b.size());
 }
-
-struct LoweredEqual {
-  bool operator()(QStringView a, QStringView b) const { return compareLowered(a, b) == 0; }
-};
 
 }  // namespace
 
@@ -118,17 +113,29 @@ Ids HeldBook::search(BareConnection& bare, const QString& text, const Ids* shown
 }
 
 Ids HeldBook::duplicates() const {
-  std::unordered_map<QStringView, int, LoweredHash, LoweredEqual> counts;
-  for (const Entry& entry : entries_) ++counts[entry.address];
-  std::vector<const Entry*> found;
-  for (const Entry& entry : entries_)
-    if (counts[entry.address] > 1) found.push_back(&entry);
-  std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) {
+  // Every address hashed without letter case, the hashes sorted: only addresses whose hash
+  // repeats are compared.
+  std::vector<std::pair<size_t, const Entry*>> hashed;
+  hashed.reserve(entries_.size());
+  for (const Entry& entry : entries_) hashed.emplace_back(LoweredHash{}(entry.address), &entry);
+  std::sort(hashed.begin(), hashed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const Entry*> alike;
+  for (size_t first = 0, end; first < hashed.size(); first = end) {
+    for (end = first + 1; end < hashed.size() && hashed[end].first == hashed[first].first;) ++end;
+    if (end - first > 1)
+      for (size_t k = first; k < end; ++k) alike.push_back(hashed[k].second);
+  }
+  const auto earlier = [](const Entry* a, const Entry* b) {
     const int order = compareLowered(a->address, b->address);
     return order ? order < 0 : a->id < b->id;
-  });
+  };
+  std::sort(alike.begin(), alike.end(), earlier);
   Ids ids;
-  for (const Entry* entry : found) ids.push_back(entry->id);
+  for (size_t first = 0, end; first < alike.size(); first = end) {
+    for (end = first + 1; end < alike.size() && compareLowered(alike[first]->address, alike[end]->address) == 0;) ++end;
+    if (end - first > 1)
+      for (size_t k = first; k < end; ++k) ids.push_back(alike[k]->id);
+  }
   return ids;
 }
 
