@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -93,8 +94,10 @@ class Benchmark {
         measureCsv(form_->book(), bare_, report_, seams_, QFileInfo(program_folder::dataFile()).path());
     measureClose();
     report_.print();
-    std::printf("\nan empty click (the list drawn again): %.2f ms, allowed beside each click's floor (+e)\n",
-                emptyClickMs_);
+    std::printf(
+        "\nan empty click, allowed beside each click's floor (+e): %.2f ms with the address list and its count "
+        "drawn again, %.2f ms with both lists (the clicks that change the selection)\n",
+        emptyClickMs_, emptyTwoListClickMs_);
     printMemory(csvPeaks);
     printGrowth(entries);
     printMessagesShown();
@@ -104,7 +107,7 @@ class Benchmark {
   // A click that changes the selection; the floor's last redraw is checked against the list shown.
   void addClick(const QString& label, int rows, double ms, double floorMs, const QString& note) {
     Measurement m{label, rows, ms, floorMs, kClickRatio, clickLimit(kClickLimitMs), note};
-    m.allowanceMs = emptyClickMs_;
+    m.allowanceMs = emptyTwoListClickMs_;
     m.floorAgrees = redrawnByFloor_ == listedIds(*form_);
     report_.add(m);
   }
@@ -147,12 +150,32 @@ class Benchmark {
         });
   }
 
-  // A click that changes nothing: the event loop and the list drawn again, as every click pays.
-  void measureEmptyClick() {
-    emptyClickMs_ = medianOfFive([this] {
-      form_->addressList->viewport()->update();
+  // A click that changes nothing: the event loop and the lists a click shows laid out and drawn
+  // again, the same rows, as every click pays.
+  double emptyClick(const std::vector<RowList*>& lists) {
+    return medianOfFive([&lists, this] {
+      for (RowList* list : lists) {
+        emit list->model()->layoutAboutToBeChanged();
+        emit list->model()->layoutChanged();
+      }
+      form_->rowCount->update();
       settle();
     });
+  }
+
+  // A list click shows the address list and its count.
+  void measureEmptyClick() { emptyClickMs_ = emptyClick({form_->addressList}); }
+
+  // A click that changes the selection shows both lists: measured with both holding rows, the
+  // whole book beside the selection.
+  void measureEmptyTwoListClick() {
+    chooseFilter(QString(), QString());
+    form_->showAddresses();
+    settle();
+    emptyTwoListClickMs_ = emptyClick({form_->addressList, form_->selectionList});
+    chooseFilter(QString(), BookGenerator::searchToken());
+    form_->showAddresses();
+    settle();
   }
 
   void addListClick(const QString& label, double ms, const std::function<floors::Ids()>& floor, const QString& note,
@@ -292,6 +315,7 @@ class Benchmark {
                                         form_->addAllClicked();
                                         settle();
                                       });
+    measureEmptyTwoListClick();
     addClick(QStringLiteral("7 add all"), int(ids.size()), click, floorMs,
              QStringLiteral("%1 selected after; floor: inserts in one transaction + both lists")
                  .arg(selectedEntries(*form_)));
@@ -299,11 +323,16 @@ class Benchmark {
 
   void measureRemoveAll() {
     const int count = selectedEntries(*form_);
-    const double floorMs = medianOfFive([this] { clearSelectionBare(); },
-                                        [this] {
-                                          bare_.execute(QStringLiteral("DELETE FROM クローン"));
-                                          redrawBare();
-                                        });
+    // The floor empties the selection add all made: the searched entries.
+    const double floorMs = medianOfFive(
+        [this] {
+          clearSelectionBare();
+          insertBare(searched_);
+        },
+        [this] {
+          bare_.execute(QStringLiteral("DELETE FROM クローン"));
+          redrawBare();
+        });
     const double click = medianOfFive([this] { fillSelection(); },
                                       [this] {
                                         form_->removeAllClicked();
@@ -432,6 +461,7 @@ class Benchmark {
   int listNumber_ = 1;
   std::optional<floors::HeldBook> held_;  // the floors' book, read at the start-up floor
   double emptyClickMs_ = 0;
+  double emptyTwoListClickMs_ = 0;
   floors::Ids searched_;        // the floor's search, which the selection clicks redraw
   floors::Ids redrawnByFloor_;  // the list the floor's last redraw gave
   double peakAfterStartUpMb_ = 0;
