@@ -7,46 +7,50 @@ namespace hand_off {
 
 namespace {
 
-bool mustEscape(const QString& character) {
+bool mustEscape(QStringView character) {
   // '?' and '#' would start a link's headers or fragment: an address from an imported file could
   // otherwise add recipients (?bcc=…) the user never saw.
   static const QString kUnsafe = QStringLiteral("\"\\<>%?#");
   const char16_t first = character[0].unicode();
   if (first < 0x20 || first == 0x7F) return true;
   if (first < 0x7F) return kUnsafe.contains(character[0]);
-  return !text_codec::fitsCp932(character);
+  return !text_codec::fitsCp932(character.toString());
 }
 
-QString percentEncoded(const QString& character) {
+QString percentEncoded(QStringView character) {
   QString result;
   for (const char byte : character.toUtf8())
     result += QLatin1Char('%') + QString::number(quint8(byte), 16).toUpper().rightJustified(2, QLatin1Char('0'));
   return result;
 }
 
-// Each character of text (a surrogate pair as one) as kept(c) keeps it or percent-encoded.
+// Each character of text (a surrogate pair as one) as kept(c) keeps it or percent-encoded. A
+// hand-off link holds every selected address, so no character is copied on its own.
 template <typename Keep>
-QString encodedWhereNeeded(const QString& text, Keep kept) {
+QString encodedWhereNeeded(QStringView text, Keep kept) {
   QString result;
   result.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  for (qsizetype i = 0; i < text.size();) {
     const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    const QString character = text.mid(i, width);
-    result += kept(character) ? character : percentEncoded(character);
-    i += width - 1;
+    const QStringView character = text.sliced(i, width);
+    if (kept(character))
+      result += character;
+    else
+      result += percentEncoded(character);
+    i += width;
   }
   return result;
 }
 
 QString mailtoSafe(const QString& text) {
-  return encodedWhereNeeded(text, [](const QString& character) { return !mustEscape(character); });
+  return encodedWhereNeeded(text, [](QStringView character) { return !mustEscape(character); });
 }
 
 // A mailto header value keeps only letters, digits and a few delimiters: '&', '=', '?', '#' or '%'
 // would end the value or change its meaning, and characters beyond ASCII go as UTF-8.
 QString headerValueSafe(const QString& text) {
   static const QString kKept = QStringLiteral("-._~!$'()*+,;:@");
-  return encodedWhereNeeded(text, [](const QString& character) {
+  return encodedWhereNeeded(text, [](QStringView character) {
     const char16_t c = character[0].unicode();
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
            kKept.contains(character[0]);
