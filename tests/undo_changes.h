@@ -98,8 +98,7 @@ inline void editGroups(Database& db, const QString& oldName, const QString& newN
   change(db, QStringLiteral("グループの変更"), [&](undo_journal::Recording& journal) {
     journal.watchGroups();
     if (!oldName.isEmpty()) {
-      journal.watchKeysHolding(oldName);
-      entries::renameInKeys(db, oldName, newName);
+      journal.keysRewritten(entries::renameInKeys(db, oldName, newName));
     }
     groups::replaceAll(db, list);
   });

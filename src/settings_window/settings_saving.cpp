@@ -77,8 +77,9 @@ std::vector<SettingChange> secretChanges(Database& book, const SettingsWindow& f
 
 }  // namespace
 
-void SettingsWindow::applyRenames(const std::vector<pending_renames::Rename>& renames) {
-  for (const auto& [oldName, newName] : renames) entries::renameInKeys(book_, oldName, newName);
+void SettingsWindow::applyRenames(const std::vector<pending_renames::Rename>& renames,
+                                  undo_journal::Recording& journal) {
+  for (const auto& [oldName, newName] : renames) journal.keysRewritten(entries::renameInKeys(book_, oldName, newName));
 }
 
 void SettingsWindow::storeGroupList() {
@@ -113,8 +114,7 @@ void SettingsWindow::okClicked() {
     }
     undo_journal::Recording journal(book_, QStringLiteral("グループの変更"));
     journal.watchGroups();
-    for (const pending_renames::Rename& rename : *renames) journal.watchKeysHolding(rename.oldName);
-    applyRenames(*renames);
+    applyRenames(*renames, journal);
     storeGroupList();
     journal.save();
     transaction.commit();

@@ -17,6 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+namespace undo_journal {
+class Recording;
+}
 
 class SettingsWindow : public QWidget {
   Q_OBJECT
@@ -89,7 +92,7 @@ class SettingsWindow : public QWidget {
   QStringList listedGroups() const;
   void recordRename(const QString& oldName, const QString& newName);
   void renewLease();
-  void applyRenames(const std::vector<pending_renames::Rename>& renames);
+  void applyRenames(const std::vector<pending_renames::Rename>& renames, undo_journal::Recording& journal);
   void storeGroupList();
 
   MainWindowLink* mainWindow_;

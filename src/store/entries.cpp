@@ -123,20 +123,16 @@ void insertOneByOne(Database& db, qsizetype count, const StoredEntry& stored, co
   }
 }
 
-struct NewKey {
-  QVariant id;
-  QString key;
-};
-
-// Entries whose key holds text anywhere (compared as text, not as a pattern), with their keys.
-std::vector<NewKey> keysHolding(Database& db, const QString& text) {
-  std::vector<NewKey> keys;
+// Entries whose key holds text anywhere (compared as text, not as a pattern), with their keys
+// (as before, not yet rewritten).
+std::vector<RewrittenKey> keysHolding(Database& db, const QString& text) {
+  std::vector<RewrittenKey> keys;
   const Columns columns{Entry::kId, Entry::kKey};
   db.forEachRow(QStringLiteral("SELECT %1 FROM メール WHERE instr(%2, ?) > 0 ;")
                     .arg(names(columns), book::columnName(book::kEntries, Entry::kKey)),
                 {text}, [&](const Row& row) {
-                  const Entry entry = entryFrom(row, columns);
-                  keys.push_back({entry.id, entry.key});
+                  Entry entry = entryFrom(row, columns);
+                  keys.push_back({entry.id, std::move(entry.key), QString()});
                   return true;
                 });
   return keys;
@@ -144,7 +140,7 @@ std::vector<NewKey> keysHolding(Database& db, const QString& text) {
 
 // Gives each entry its new key, many to a statement: a rename of a large group on a server book
 // waits for a few statements instead of one per entry.
-void setKeys(Database& db, const std::vector<NewKey>& keys) {
+void setKeys(Database& db, const std::vector<RewrittenKey>& keys) {
   constexpr size_t kRowsPerStatement = 100;
   for (size_t from = 0; from < keys.size(); from += kRowsPerStatement) {
     const size_t to = std::min(keys.size(), from + kRowsPerStatement);
@@ -152,7 +148,7 @@ void setKeys(Database& db, const std::vector<NewKey>& keys) {
     QVariantList values;
     for (size_t i = from; i < to; ++i) {
       rows << QStringLiteral("(CAST(? AS BIGINT),?)");
-      values << keys[i].id << keys[i].key;
+      values << keys[i].id << keys[i].after;
     }
     // Both engines name the columns of a VALUES list column1, column2, ….
     db.execute(QStringLiteral("UPDATE メール SET キー = v.column2 FROM (VALUES %1) AS v WHERE メール.ID = v.column1 ;")
@@ -205,24 +201,16 @@ QStringList keys(Database& db) {
   return keys;
 }
 
-void renameInKeys(Database& db, const QString& oldName, const QString& newName) {
-  if (!db.runsProgramFunctions()) {
-    std::vector<NewKey> keys = keysHolding(db, oldName);
-    std::erase_if(keys, [&](NewKey& held) {
-      const QString rewritten = membership_key::rewrite(held.key, oldName, newName);
-      if (rewritten == held.key) return true;
-      held.key = rewritten;
-      return false;
-    });
-    setKeys(db, keys);
-    return;
-  }
-  // The engine rewrites each key as it reads it, in one statement.
-  db.defineTextFunction("rewritten_key", 3,
-                        [](const QStringList& key) { return membership_key::rewrite(key[0], key[1], key[2]); });
-  db.execute(QStringLiteral("UPDATE メール SET キー = rewritten_key(キー, ?1, ?2) "
-                            "WHERE instr(キー, ?1) > 0 AND rewritten_key(キー, ?1, ?2) <> キー ;"),
-             {oldName, newName});
+std::vector<RewrittenKey> renameInKeys(Database& db, const QString& oldName, const QString& newName) {
+  // Read and rewritten here rather than by the engine, so that the caller learns each key as it
+  // was and became (the undo journal keeps both) without reading them again.
+  std::vector<RewrittenKey> keys = keysHolding(db, oldName);
+  std::erase_if(keys, [&](RewrittenKey& held) {
+    held.after = membership_key::rewrite(held.before, oldName, newName);
+    return held.after == held.before;
+  });
+  setKeys(db, keys);
+  return keys;
 }
 
 void insertImported(Database& db, qsizetype count, const StoredEntry& stored, const ImportedEntry& entry) {

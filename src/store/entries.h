@@ -45,8 +45,9 @@ qint64 count(Database& db);
 // Every entry's membership key.
 QStringList keys(Database& db);
 // Rewrites every key that names the group oldName (membership_key::rewrite; an empty newName
-// deletes it); other keys, those that only hold its text among them, stay as they are.
-void renameInKeys(Database& db, const QString& oldName, const QString& newName);
+// deletes it); other keys, those that only hold its text among them, stay as they are. Returns
+// the entries rewritten with their keys before and after.
+std::vector<RewrittenKey> renameInKeys(Database& db, const QString& oldName, const QString& newName);
 
 // count imported entries, numbered in their order: entry(i) gives entry i's name, address,
 // reading, key and roster link. Asked for when needed, so no batch is held twice. stored is told

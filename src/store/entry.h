@@ -21,4 +21,11 @@ struct Entry {
   std::optional<QString> record;
 };
 
+// An entry's membership key as a group rename found it and as it wrote it.
+struct RewrittenKey {
+  qint64 id = 0;
+  QString before;
+  QString after;
+};
+
 }  // namespace entries

@@ -23,6 +23,10 @@ QString& author() {
 // rename rewrites: images of two columns, quicker for a large group than whole rows).
 QString tableOf(const QString& part) { return part.section(u'.', 0, 0); }
 
+QString keysPart() {
+  return QString::fromUtf8(book::kEntries) + u'.' + book::columnName(book::kEntries, entries::Entry::kKey);
+}
+
 QStringList columnsOf(const QString& part) {
   for (const book::Table& described : book::tables()) {
     if (QString::fromUtf8(described.name) != tableOf(part)) continue;
@@ -39,17 +43,24 @@ QStringList columnsOf(const QString& part) {
 // equal while the row is unchanged. Cheaper to make than JSON, which an import of many entries
 // would feel. add takes its pieces in turn.
 template <typename Add>
-void imagePieces(const QVariantList& cells, const Add& add) {
-  for (const QVariant& cell : cells) {
-    if (cell.isNull()) {
-      add(u"-");
-      continue;
-    }
-    const QString value = cell.toString();
-    add(QString::number(value.size()));
-    add(u":");
-    add(value);
+void cellPieces(const QVariant& cell, const Add& add) {
+  if (cell.isNull()) {
+    add(u"-");
+    return;
   }
+  const QString value = cell.toString();
+  char16_t digits[20];
+  qsizetype first = std::size(digits);
+  for (qsizetype size = value.size(); first == std::ssize(digits) || size > 0; size /= 10)
+    digits[--first] = char16_t(u'0' + size % 10);
+  add(QStringView(digits + first, std::ssize(digits) - first));
+  add(u":");
+  add(value);
+}
+
+template <typename Add>
+void imagePieces(const QVariantList& cells, const Add& add) {
+  for (const QVariant& cell : cells) cellPieces(cell, add);
 }
 
 QString image(const QVariantList& cells) {
@@ -113,9 +124,10 @@ void readImages(Database& db, const QString& table, const QString& condition, co
                 values, [&](const Row& row) {
                   const qint64 id = row.value(0).toLongLong();
                   if (wanted && !wanted(id)) return true;
-                  QVariantList cells;
-                  for (int i = 0; i < columns.size(); ++i) cells << row.value(i);
-                  into[id] = image(cells);
+                  QString text;
+                  for (int i = 0; i < columns.size(); ++i)
+                    cellPieces(row.value(i), [&text](QStringView piece) { text += piece; });
+                  into.insert_or_assign(into.end(), id, std::move(text));
                   return true;
                 });
 }
@@ -153,7 +165,10 @@ std::optional<QString> textOrNone(const QVariant& value) {
   return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
 }
 
-// One row a step changed, or a range of entries an import added (last set, after their digest).
+// One row a step changed; or a range of entries an import added (last set, no before, after
+// their digest); or many rows of one part packed into one line (last set, before and after each
+// an image of the rows' IDs and images in turn), so that a large group rename writes a few lines
+// rather than one per entry.
 struct Line {
   QString table;
   qint64 row = 0;
@@ -161,6 +176,48 @@ struct Line {
   std::optional<QString> before;
   std::optional<QString> after;
 };
+
+bool isRange(const Line& line) { return line.last && !line.before; }
+bool isPacked(const Line& line) { return line.last && line.before; }
+
+// Rows of one part, in ID order, packed a slice at a time: each line stays a modest text.
+std::vector<Line> packed(const QString& table, const std::vector<Line>& rows) {
+  constexpr size_t kRowsPerLine = 10000;
+  std::vector<Line> lines;
+  for (size_t from = 0; from < rows.size(); from += kRowsPerLine) {
+    const size_t to = std::min(rows.size(), from + kRowsPerLine);
+    QString before, after;
+    const auto onto = [](QString& text) { return [&text](QStringView piece) { text += piece; }; };
+    for (size_t i = from; i < to; ++i) {
+      const QVariant id(rows[i].row);
+      cellPieces(id, onto(before));
+      cellPieces(orNull(rows[i].before), onto(before));
+      cellPieces(id, onto(after));
+      cellPieces(orNull(rows[i].after), onto(after));
+    }
+    lines.push_back({table, rows[from].row, rows[to - 1].row, before, after});
+  }
+  return lines;
+}
+
+// The packed lines as the rows they hold. False when a pack is not one of ours.
+bool unpack(std::vector<Line>& lines) {
+  std::vector<Line> rows;
+  for (const Line& line : lines) {
+    if (!isPacked(line)) continue;
+    const QVariantList before = cellsOf(*line.before);
+    const QVariantList after = line.after ? cellsOf(*line.after) : QVariantList();
+    if (before.size() % 2 != 0 || after.size() != before.size()) return false;
+    for (qsizetype i = 0; i < before.size(); i += 2) {
+      if (before[i] != after[i]) return false;
+      rows.push_back(
+          {line.table, before[i].toLongLong(), std::nullopt, textOrNone(before[i + 1]), textOrNone(after[i + 1])});
+    }
+  }
+  std::erase_if(lines, isPacked);
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  return true;
+}
 
 void writeLines(Database& db, qint64 step, const std::vector<Line>& lines) {
   constexpr size_t kPerStatement = 100;
@@ -213,7 +270,7 @@ qint64 newStep(Database& db, const QString& what) {
 bool expandRanges(Database& db, qint64 step, std::vector<Line>& lines) {
   std::vector<Line> rows;
   for (const Line& line : lines) {
-    if (!line.last) continue;
+    if (!isRange(line)) continue;
     Images stored;
     readImages(db, line.table, QStringLiteral("ID BETWEEN ? AND ?"), {line.row, *line.last}, stored);
     quint64 digest = 0;
@@ -222,9 +279,9 @@ bool expandRanges(Database& db, qint64 step, std::vector<Line>& lines) {
     for (const auto& [id, image] : stored) rows.push_back({line.table, id, std::nullopt, std::nullopt, image});
   }
   if (rows.empty()) return true;
-  db.execute(QStringLiteral("DELETE FROM 取消行 WHERE 手順 = ? AND 終 IS NOT NULL ;"), {step});
+  db.execute(QStringLiteral("DELETE FROM 取消行 WHERE 手順 = ? AND 終 IS NOT NULL AND 前 IS NULL ;"), {step});
   writeLines(db, step, rows);
-  std::erase_if(lines, [](const Line& line) { return line.last.has_value(); });
+  std::erase_if(lines, isRange);
   lines.insert(lines.end(), rows.begin(), rows.end());
   return true;
 }
@@ -279,7 +336,7 @@ Outcome move(Database& db, Way way) {
   std::vector<Line> lines = linesOf(db, id);
   const auto from = undoing ? &Line::after : &Line::before;
   const auto to = undoing ? &Line::before : &Line::after;
-  if ((undoing && !expandRanges(db, id, lines)) || !stillAsLeft(db, lines, from))
+  if ((undoing && !expandRanges(db, id, lines)) || !unpack(lines) || !stillAsLeft(db, lines, from))
     return {QString(), undoing ? QStringLiteral("ほかのプログラムがこの内容を変更したため、元に戻せません。")
                                : QStringLiteral("ほかのプログラムがこの内容を変更したため、やり直せません。")};
   for (const Line& line : lines) putBack(db, line, line.*from, line.*to);
@@ -310,7 +367,7 @@ void Recording::watchRow(const char* table, const QVariant& id) {
   const qint64 row = id.toString().toLongLong(&number);
   if (!kept_ || !number) return;
   const QString name = QString::fromUtf8(table);
-  before_.try_emplace({name, row}, found(imagesOf(db_, name, {row}), row));
+  before_[name].try_emplace(row, found(imagesOf(db_, name, {row}), row));
 }
 
 void Recording::watchGroups() {
@@ -318,17 +375,21 @@ void Recording::watchGroups() {
   const QString table = QString::fromUtf8(book::kGroups);
   Images groups;
   readImages(db_, table, QStringLiteral("区分 = 'メール'"), {}, groups);
-  for (const auto& [id, image] : groups) before_.try_emplace({table, id}, image);
+  RowImages& watched = before_[table];
+  for (const auto& [id, image] : groups) watched.try_emplace(id, image);
   watchNewRows(book::kGroups);
 }
 
-void Recording::watchKeysHolding(const QString& text) {
+void Recording::keysRewritten(const std::vector<entries::RewrittenKey>& keys) {
   if (!kept_) return;
-  const QString table =
-      QString::fromUtf8(book::kEntries) + u'.' + book::columnName(book::kEntries, entries::Entry::kKey);
-  Images holding;
-  readImages(db_, table, QStringLiteral("instr(キー, ?) > 0"), {text}, holding);
-  for (const auto& [id, image] : holding) before_.try_emplace({table, id}, image);
+  const QString table = keysPart();
+  RowImages& before = before_[table];
+  std::map<qint64, QString>& written = written_[table];
+  // A key two renames of one change rewrote keeps its first image before and its last after.
+  for (const entries::RewrittenKey& key : keys) {
+    before.try_emplace(key.id, image({key.id, key.before}));
+    written.insert_or_assign(key.id, image({key.id, key.after}));
+  }
 }
 
 void Recording::watchNewRows(const char* table) {
@@ -344,19 +405,28 @@ void Recording::imported(const entries::Entry& entry) {
 std::optional<qint64> Recording::save(std::optional<qint64> continuing) {
   if (!kept_) return std::nullopt;
   std::vector<Line> lines;
-  std::map<QString, std::vector<qint64>> watched;
-  for (const auto& [key, image] : before_) watched[key.first].push_back(key.second);
-  for (const auto& [table, ids] : watched) {
+  for (const auto& [table, rows] : before_) {
+    // Rows the change told it wrote are as it wrote them; only the others are read.
+    const std::map<qint64, QString>& written = written_[table];
+    std::vector<qint64> ids;
+    for (const auto& [id, image] : rows)
+      if (!written.contains(id)) ids.push_back(id);
     const Images now = imagesOf(db_, table, ids);
-    for (const qint64 id : ids)
-      if (const std::optional<QString>& before = before_.at({table, id}); found(now, id) != before)
-        lines.push_back({table, id, std::nullopt, before, found(now, id)});
+    std::vector<Line> changed;
+    for (const auto& [id, before] : rows) {
+      const auto told = written.find(id);
+      std::optional<QString> after = told != written.end() ? std::optional(told->second) : found(now, id);
+      if (after != before) changed.push_back({table, id, std::nullopt, before, std::move(after)});
+    }
+    if (changed.size() > 1) changed = packed(table, changed);
+    lines.insert(lines.end(), changed.begin(), changed.end());
   }
   for (const auto& [table, past] : newPast_) {
     Images added;
     readImages(db_, table, QStringLiteral("ID > ?"), {past}, added);
     for (const auto& [id, image] : added)
-      if (!before_.contains({table, id})) lines.push_back({table, id, std::nullopt, std::nullopt, image});
+      if (!before_.contains(table) || !before_.at(table).contains(id))
+        lines.push_back({table, id, std::nullopt, std::nullopt, image});
   }
   // Imported entries by runs of consecutive IDs.
   std::ranges::sort(imported_);

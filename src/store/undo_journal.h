@@ -38,8 +38,9 @@ class Recording {
   void watchRow(const char* table, const QVariant& id);
   // Every group of the list, and the groups added.
   void watchGroups();
-  // The entries whose membership key holds text.
-  void watchKeysHolding(const QString& text);
+  // The keys a group rename rewrote, as entries::renameInKeys returns them: known before and
+  // after, so that a large group's keys are not read again.
+  void keysRewritten(const std::vector<entries::RewrittenKey>& keys);
   // The rows the change adds to table: those numbered past its last row now.
   void watchNewRows(const char* table);
   // An imported entry as stored: an import keeps its entries by ranges of IDs with a digest of
@@ -53,14 +54,16 @@ class Recording {
   std::optional<qint64> save(std::optional<qint64> continuing = std::nullopt);
 
  private:
-  using RowKey = std::pair<QString, qint64>;  // table, ID
+  // Each row's image by ID, none for no row.
+  using RowImages = std::map<qint64, std::optional<QString>>;
 
   Database& db_;
   const bool kept_;
   const QString what_;
-  std::map<RowKey, std::optional<QString>> before_;   // image, none for no row
-  std::vector<std::pair<QString, qint64>> newPast_;   // table and its last ID before the change
-  std::vector<std::pair<qint64, quint64>> imported_;  // each imported entry's ID and digest
+  std::map<QString, RowImages> before_;                   // by table
+  std::map<QString, std::map<qint64, QString>> written_;  // images as the change told it wrote them, by table
+  std::vector<std::pair<QString, qint64>> newPast_;       // table and its last ID before the change
+  std::vector<std::pair<qint64, quint64>> imported_;      // each imported entry's ID and digest
 };
 
 struct Outcome {

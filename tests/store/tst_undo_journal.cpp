@@ -61,6 +61,8 @@ class TestUndoJournal : public QObject {
       transaction.commit();
     }
     undo_changes::undoAndRedoRestore(db, undo_changes::renameGroup, QStringLiteral("グループの変更"));
+    // The 600 keys it rewrote are kept many to a line, not a line each.
+    QVERIFY(db.openRecordset(QStringLiteral("SELECT count(*) FROM 取消行")).Fields(0).toLongLong() < 10);
   }
 
   // The journal is in the book: a later run takes the change back.
