@@ -263,12 +263,14 @@ class Benchmark {
         settle();
       }));
       floorTimes.push_back(millisecondsOf([&] { floors::renameGroup(bare_, renamed, group); }));
-      // The floor renames the entries' keys only; the group's own row goes back untimed.
+      // The floor renames the entries' keys only; the group's own row goes back untimed, and the
+      // floor's keys kept for an undo go.
       bare_.execute(
           QStringLiteral("UPDATE コード SET キー = '%1' WHERE 区分 = 'メール' AND キー = '%2'").arg(group, renamed));
+      bare_.execute(QStringLiteral("DELETE FROM 取消行 WHERE 手順 = 0"));
     }
     report_.add({"10 group rename + OK", carriers, median(times), median(floorTimes), 2.0, std::nullopt,
-                 QStringLiteral("「%1」→「%2」, floor: one UPDATE with replace()").arg(group, renamed)});
+                 QStringLiteral("「%1」→「%2」, floor: the keys kept for an undo, one UPDATE with replace()").arg(group, renamed)});
   }
 
   void insertBare(const floors::Ids& ids) {

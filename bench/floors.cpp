@@ -18,6 +18,10 @@ int selectionRows(BareConnection& bare) {
 
 int renameGroup(BareConnection& bare, const QString& from, const QString& to) {
   bare.execute(QStringLiteral("BEGIN IMMEDIATE"));
+  // The keys as they were, so that the rename can be undone.
+  BareStatement keep(bare.handle(), QStringLiteral("INSERT INTO 取消行 (手順, 表, 行, 前) SELECT 0, 'キー', ID, キー "
+                                                   "FROM メール WHERE instr('/' || キー, '/' || ?1 || '/') > 0"));
+  keep.run({from});
   BareStatement update(
       bare.handle(),
       QStringLiteral("UPDATE メール SET キー = substr(replace('/' || キー, '/' || ?1 || '/', '/' || ?2 || '/'), 2) "
