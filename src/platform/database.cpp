@@ -81,10 +81,6 @@ void Database::createFile(const QString& path, const QString& filePassword) {
   SqliteEngine::createFile(path, filePassword);
 }
 
-void Database::defineTextFunction(const char* name, int arguments, const TextFunction& fn) {
-  if (engine_) engine_->defineTextFunction(name, arguments, fn);
-}
-
 Database::LargeSorts::LargeSorts(Database& db) : engine_(db.engine_.get()) {
   if (engine_) engine_->setLargeSorts(true);
 }

@@ -65,7 +65,6 @@ class Database {
   // What the engine can do (see Engine); nothing while no book is open.
   QString rowVersion() const { return engine_ ? engine_->rowVersion() : QString(); }
   bool keepsRowVersions() const { return !rowVersion().isEmpty(); }
-  bool runsProgramFunctions() const { return can(&Engine::runsProgramFunctions); }
   bool canSetIndexesAside() const { return can(&Engine::canSetIndexesAside); }
   bool guardsReadOnlyItself() const { return can(&Engine::guardsReadOnlyItself); }
   bool logsInWithRoles() const { return can(&Engine::logsInWithRoles); }
@@ -86,11 +85,6 @@ class Database {
   // The caller adds the tables. Fails when the path exists.
   static void createFile(const QString& path, const QString& filePassword);
 
-  // Lets this book file's statements call name(…) with text arguments and a text result; a Null
-  // argument gives Null. The first definition of a name stays while the book is open. Nothing for
-  // a server book.
-  using TextFunction = Engine::TextFunction;
-  void defineTextFunction(const char* name, int arguments, const TextFunction& fn);
 
   // While it lives, the engine is set for sorts far larger than its cache: an index built anew
   // over a million entries takes half the time. Its temporary files are private (0600) and

@@ -62,8 +62,6 @@ class Engine {
   // An expression for the version of a row, which changes with each write of it; empty when the
   // engine keeps none.
   virtual QString rowVersion() const = 0;
-  // Statements may call functions of the program (defineTextFunction).
-  virtual bool runsProgramFunctions() const = 0;
   // The program may drop the book's indexes and make them again (it owns the book's tables).
   virtual bool canSetIndexesAside() const = 0;
   // The engine itself refuses the changes the reading login may not make.
@@ -82,10 +80,6 @@ class Engine {
   // Copies the whole book as one consistent state into the empty file at target. Throws DbError,
   // also where the engine keeps its copies itself.
   virtual void snapshotInto(const QString& target) = 0;
-  // Lets statements call name(…) with text arguments and a text result (runsProgramFunctions);
-  // nothing elsewhere.
-  using TextFunction = std::function<QString(const QStringList& arguments)>;
-  virtual void defineTextFunction(const char* name, int arguments, const TextFunction& fn) = 0;
   // Settings for sorts far larger than the engine's cache, on or back to the usual.
   virtual void setLargeSorts(bool on) = 0;
 };

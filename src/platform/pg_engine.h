@@ -41,7 +41,6 @@ class PgEngine final : public Engine {
   std::optional<int> schemaVersion() override { return pg::storedVersion(*connection_); }
   void setSchemaVersion(int version) override { pg::storeVersion(*connection_, version); }
   QString rowVersion() const override;
-  bool runsProgramFunctions() const override { return false; }
   bool canSetIndexesAside() const override { return false; }
   bool guardsReadOnlyItself() const override { return true; }
   bool logsInWithRoles() const override { return true; }
@@ -50,7 +49,6 @@ class PgEngine final : public Engine {
   // The server tells its rights at each change.
   QString writeProblem() override { return QString(); }
   void snapshotInto(const QString& target) override;
-  void defineTextFunction(const char*, int, const TextFunction&) override {}
   void setLargeSorts(bool) override {}
 
  private:

@@ -187,25 +187,6 @@ void applySettings(sqlite3* handle, bool forLargeSorts) {
     sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr);
 }
 
-void callTextFunction(sqlite3_context* context, int count, sqlite3_value** values) {
-  QStringList arguments;
-  arguments.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
-      sqlite3_result_null(context);
-      return;
-    }
-    const void* text = sqlite3_value_text16(values[i]);
-    arguments << QString(static_cast<const QChar*>(text), sqlite3_value_bytes16(values[i]) / qsizetype(sizeof(QChar)));
-  }
-  try {
-    const QString result = (*static_cast<const Engine::TextFunction*>(sqlite3_user_data(context)))(arguments);
-    sqlite3_result_text16(context, result.utf16(), int(result.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
-  } catch (const std::exception& error) {
-    sqlite3_result_error(context, error.what(), -1);
-  }
-}
-
 sqlite3* openHandle(const QString& path, int flags) {
   configureEngineOnce();
   sqlite3* handle = nullptr;
@@ -463,16 +444,6 @@ void SqliteEngine::createFile(const QString& path, const QString& filePassword) 
     throw;
   }
   sqlite3_close(handle);
-}
-
-void SqliteEngine::defineTextFunction(const char* name, int arguments, const TextFunction& fn) {
-  if (!functions_.insert(name).second) return;
-  const int rc = sqlite3_create_function_v2(
-      handle_, name, arguments, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, new TextFunction(fn),
-      callTextFunction, nullptr, nullptr, [](void* defined) { delete static_cast<TextFunction*>(defined); });
-  if (rc == SQLITE_OK) return;
-  functions_.erase(name);
-  throw DbError(QStringLiteral("cannot define %1: %2").arg(QString::fromUtf8(name), engineMessage(handle_)));
 }
 
 void SqliteEngine::setLargeSorts(bool on) { applySettings(handle_, on); }

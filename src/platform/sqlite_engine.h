@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/database.h"
 #include "platform/engine.h"
@@ -44,7 +43,6 @@ class SqliteEngine final : public Engine {
   std::optional<int> schemaVersion() override;
   void setSchemaVersion(int version) override;
   QString rowVersion() const override { return QString(); }
-  bool runsProgramFunctions() const override { return true; }
   bool canSetIndexesAside() const override { return true; }
   bool guardsReadOnlyItself() const override { return false; }
   bool logsInWithRoles() const override { return false; }
@@ -52,7 +50,6 @@ class SqliteEngine final : public Engine {
   QString givenCounterWords() const override { return QString(); }
   QString writeProblem() override;
   void snapshotInto(const QString& target) override;
-  void defineTextFunction(const char* name, int arguments, const TextFunction& fn) override;
   void setLargeSorts(bool on) override;
 
  private:
@@ -65,5 +62,4 @@ class SqliteEngine final : public Engine {
   QString path_;
   std::unordered_map<QString, sqlite3_stmt*> cache_;
   std::unordered_map<std::string, quint64> writes_;  // rows changed by this connection, by table
-  std::unordered_set<std::string> functions_;        // defined on this connection
 };

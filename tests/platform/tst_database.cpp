@@ -124,36 +124,6 @@ class TestDatabase : public QObject {
     QVERIFY(!db.openRecordset(QStringLiteral("SELECT v FROM t")).Eof());
   }
 
-  void textFunctionTakesAndGivesText_data() {
-    QTest::addColumn<QVariant>("first");
-    QTest::addColumn<QVariant>("second");
-    QTest::addColumn<QVariant>("result");
-    QTest::newRow("Japanese") << QVariant(QStringLiteral("仕事/友人/")) << QVariant(QStringLiteral("ｱｲｳ"))
-                              << QVariant(QStringLiteral("仕事/友人/|ｱｲｳ"));
-    QTest::newRow("empty texts") << QVariant(QString("")) << QVariant(QString("")) << QVariant(QStringLiteral("|"));
-    QTest::newRow("a Null gives Null") << QVariant(QStringLiteral("a")) << QVariant() << QVariant();
-  }
-  void textFunctionTakesAndGivesText() {
-    QFETCH(QVariant, first);
-    QFETCH(QVariant, second);
-    QFETCH(QVariant, result);
-    db.defineTextFunction("joined", 2, [](const QStringList& texts) { return texts.join(u'|'); });
-    db.defineTextFunction("joined", 2, [](const QStringList&) { return QStringLiteral("redefined"); });
-    const QVariant joined = db.openRecordset(QStringLiteral("SELECT joined(?, ?)"), {first, second}).Fields(0);
-    QCOMPARE(joined.isNull(), result.isNull());
-    QCOMPARE(joined.toString(), result.toString());
-  }
-
-  // A book opened again has none of the functions defined on the one before.
-  void textFunctionIsDefinedAgainAfterAnOpen() {
-    db.defineTextFunction("marked", 1, [](const QStringList& texts) { return texts[0] + u'1'; });
-    QCOMPARE(db.openRecordset(QStringLiteral("SELECT marked('a')")).text(0), QStringLiteral("a1"));
-    QCOMPARE(db.open(path, QStringLiteral("secret1234")), Database::OpenError::None);
-    QVERIFY_THROWS_EXCEPTION(DbError, db.openRecordset(QStringLiteral("SELECT marked('a')")));
-    db.defineTextFunction("marked", 1, [](const QStringList& texts) { return texts[0] + u'2'; });
-    QCOMPARE(db.openRecordset(QStringLiteral("SELECT marked('a')")).text(0), QStringLiteral("a2"));
-  }
-
   void counterNeverReusesANumber() {
     db.execute(QStringLiteral("INSERT INTO t (v) VALUES ('a')"));
     const qint64 first = db.lastInsertRowId();
