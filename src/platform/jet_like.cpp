@@ -57,7 +57,7 @@ char16_t kanaWithMark(char16_t kana, char16_t mark) {
 char16_t asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c; }
 
 // Folds one code unit; half-width kana have already been widened.
-char16_t foldUnit(char16_t c) {
+char16_t computeFoldedUnit(char16_t c) {
   if (c < 0x80) return asciiLower(c);
   if (c >= 0xFF01 && c <= 0xFF5E)  // full-width ASCII forms
     return asciiLower(char16_t(c - 0xFEE0));
@@ -67,6 +67,17 @@ char16_t foldUnit(char16_t c) {
     return char16_t(c - 0x60);
   // Simple lower-case mappings of BMP characters stay in the BMP; surrogates map to themselves.
   return char16_t(QChar::toLower(char32_t(c)));
+}
+
+// Every unit folded once: a search or a sort folds each unit of a large book, and a look-up is
+// far quicker than the case mapping.
+char16_t foldUnit(char16_t c) {
+  static const std::unique_ptr<char16_t[]> folded = [] {
+    auto table = std::make_unique<char16_t[]>(0x10000);
+    for (char32_t unit = 0; unit < 0x10000; ++unit) table[unit] = computeFoldedUnit(char16_t(unit));
+    return table;
+  }();
+  return folded[c];
 }
 
 class FoldingReader {
@@ -104,10 +115,13 @@ class CompiledPattern {
   void addSet(QStringView members);
   bool matchesOne(const PatternItem& item, char16_t c) const;
   bool inSet(const PatternItem& item, char16_t c) const;
+  bool holdsLiteral(QStringView text) const;
 
   std::vector<PatternItem> items_;
   std::vector<CharRange> ranges_;
   bool ignoresSpaces_;
+  // For "*text*", the pattern a search box makes: the folded text, looked for directly.
+  std::u16string literal_;
 };
 
 // The units that fold to a space.
@@ -137,6 +151,11 @@ CompiledPattern::CompiledPattern(QStringView pattern, Spaces spaces) : ignoresSp
       if (!ignoresSpaces_ || !isSpace(literal)) items_.push_back({Kind::Literal, literal});
     }
   }
+  const bool anyRunAround =
+      items_.size() > 2 && items_.front().kind == Kind::AnyRun && items_.back().kind == Kind::AnyRun;
+  if (anyRunAround && std::all_of(items_.begin() + 1, items_.end() - 1,
+                                  [](const PatternItem& item) { return item.kind == Kind::Literal; }))
+    for (auto item = items_.begin() + 1; item != items_.end() - 1; ++item) literal_ += item->literal;
 }
 
 void CompiledPattern::addSet(QStringView members) {
@@ -184,7 +203,33 @@ bool CompiledPattern::matchesOne(const PatternItem& item, char16_t c) const {
 
 // Every item but '*' takes exactly one character, so on a mismatch it is enough to let the last
 // '*' take one character more: O(pattern × text) at worst, never exponential.
+// Whether text holds literal_ (spaces passed over as matches() passes them), each unit folded once
+// as a place to start: a search over a large book asks this of every name, address and reading.
+bool CompiledPattern::holdsLiteral(QStringView text) const {
+  const auto skipSpaces = [&](qsizetype& pos) {
+    while (ignoresSpaces_ && pos < text.size() && isSpace(text[pos].unicode())) ++pos;
+  };
+  qsizetype start = 0;
+  skipSpaces(start);
+  while (start < text.size()) {
+    qsizetype pos = start;
+    const bool firstMatches = nextFolded(text, pos) == literal_.front();
+    const qsizetype nextStart = pos;
+    size_t matched = firstMatches ? 1 : 0;
+    while (firstMatches && matched < literal_.size()) {
+      skipSpaces(pos);
+      if (pos >= text.size() || nextFolded(text, pos) != literal_[matched]) break;
+      ++matched;
+    }
+    if (matched == literal_.size()) return true;
+    start = nextStart;
+    skipSpaces(start);
+  }
+  return false;
+}
+
 bool CompiledPattern::matches(QStringView text) const {
+  if (!literal_.empty()) return holdsLiteral(text);
   // Folded as it is read: positions are in the text, one folded unit read at a time.
   const qsizetype itemCount = qsizetype(items_.size());
   qsizetype item = 0;

@@ -188,6 +188,13 @@ void TestJetLike::like_data() {
   QTest::newRow("space key on a space") << u"* *"_s << u" "_s << true;
   QTest::newRow("space key on a name") << u"* *"_s << u"my friends/"_s << true;
   QTest::newRow("group key is whole") << u"*A/*"_s << u"AB/"_s << false;
+
+  // "*text*", a search box's pattern, is looked for directly.
+  QTest::newRow("text found after a false start") << u"*aab*"_s << u"aaab"_s << true;
+  QTest::newRow("text at the very end") << u"*yz*"_s << u"xyz"_s << true;
+  QTest::newRow("text longer than what is left") << u"*xyzw*"_s << u"xyz"_s << false;
+  QTest::newRow("text in a voiced kana") << u"*だ*"_s << u"xﾀﾞy"_s << true;
+  QTest::newRow("text is not half a voiced kana") << u"*た*"_s << u"ﾀﾞ"_s << false;
 }
 
 void TestJetLike::like() {
@@ -217,6 +224,8 @@ void TestJetLike::spacesIgnored_data() {
   QTest::newRow("set still a set") << u"*[やヤ]まだ*"_s << u"ﾔ まだ"_s << true;
   QTest::newRow("digit still a digit") << u"*#-#*"_s << u"1 - x"_s << false;
   QTest::newRow("pattern of spaces only") << u"*　 *"_s << u"何でも"_s << true;
+  QTest::newRow("false start over a space") << u"*aab*"_s << u"a a ab"_s << true;
+  QTest::newRow("text ending in spaces") << u"*ab*"_s << u"xa  "_s << false;
 }
 
 // Elsewhere (group keys, the details search) a space is a character like any other.
