@@ -179,8 +179,8 @@ CsvPeaks measureCsv(Database& book, BareConnection& bare, Report& report, seams:
       floorMs,
       2.0,
       std::nullopt,
-      QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split and inserted in one transaction, "
-                     "the address indexes made after")
+      QStringLiteral("preview %2 ms holding %1 MB; floor: the file read, split, known address and name left out, "
+                     "inserted in one transaction, the address indexes made after")
           .arg(previewHeldMb, 0, 'f', 0)
           .arg(best->previewMs, 0, 'f', 0)};
   BareConnection imported(folder + QStringLiteral("/import1.mdb"));

@@ -270,7 +270,8 @@ class Benchmark {
       bare_.execute(QStringLiteral("DELETE FROM 取消行 WHERE 手順 = 0"));
     }
     report_.add({"10 group rename + OK", carriers, median(times), median(floorTimes), 2.0, std::nullopt,
-                 QStringLiteral("「%1」→「%2」, floor: the keys kept for an undo, one UPDATE with replace()").arg(group, renamed)});
+                 QStringLiteral("「%1」→「%2」, floor: the keys kept for an undo, one UPDATE with replace()")
+                     .arg(group, renamed)});
   }
 
   void insertBare(const floors::Ids& ids) {

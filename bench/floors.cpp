@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
@@ -40,6 +41,16 @@ int importLines(BareConnection& bare, const QString& path) {
   // Many rows go in quicker without the address indexes, made again once after them.
   bare.execute(QStringLiteral("DROP INDEX IF EXISTS メール_アドレス"));
   bare.execute(QStringLiteral("DROP INDEX IF EXISTS メール_小文字アドレス"));
+  // A line whose address (letter case aside) and name the book or an earlier line holds is left
+  // out, as the import does by default.
+  QSet<QString> known;
+  const auto keyOf = [](QStringView address, QStringView name) {
+    return address.toString().toLower() + QChar(0x1F) + name.toString();
+  };
+  {
+    BareStatement select(bare.handle(), QStringLiteral("SELECT アドレス, 名前 FROM メール"));
+    while (select.step()) known.insert(keyOf(select.text(0), select.text(1)));
+  }
   int stored = 0;
   {
     BareStatement insert(bare.handle(),
@@ -47,6 +58,9 @@ int importLines(BareConnection& bare, const QString& path) {
     for (const QStringView line : QStringView(text).split(u"\r\n", Qt::SkipEmptyParts)) {
       const QList<QStringView> fields = line.split(u',');
       if (fields.size() < 13) continue;
+      const qsizetype before = known.size();
+      known.insert(keyOf(fields[1], fields[0]));
+      if (known.size() == before) continue;
       // The first group column as a membership key, as the import maps it.
       const QString group = fields[12].toString();
       insert.run({fields[0].toString(), fields[1].toString(), fields[2].toString(),
