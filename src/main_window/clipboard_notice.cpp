@@ -8,6 +8,16 @@
 #include "platform/window_layout.h"
 
 ClipboardNotice::ClipboardNotice(QWidget* mainWindow)
+    : ClipboardNotice(mainWindow, QStringLiteral("クリップボードへコピーしました"), 24, 1000) {}
+
+ClipboardNotice* ClipboardNotice::pasteYourself(QWidget* mainWindow) {
+  return new ClipboardNotice(
+      mainWindow,
+      QStringLiteral("アドレスをクリップボードへコピーしました。\nメールの宛先で Ctrl+V を押して貼り付けてください。"),
+      12, 5000);
+}
+
+ClipboardNotice::ClipboardNotice(QWidget* mainWindow, const QString& text, int pointSize, int shownMs)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -16,13 +26,13 @@ ClipboardNotice::ClipboardNotice(QWidget* mainWindow)
   move(mainWindow->pos() + QPoint(look::px(2000), look::px(2000)));
   look::setBackground(this, Qt::white);
 
-  message_ = new QLabel(QStringLiteral("クリップボードへコピーしました"), this);
+  message_ = new QLabel(text, this);
   look::place(message_, QStringLiteral("Label1"), 120, 240, 3495, 975);
-  message_->setFont(look::font(24, true));
+  message_->setFont(look::font(pointSize, true));
   message_->setWordWrap(true);
   window_layout::fitFont(this);
 
-  closeTimer_.setInterval(1000);
+  closeTimer_.setInterval(shownMs);
   closeTimer_.setSingleShot(true);
   // The notice never closes under an open dialog of ours; it waits a tick more.
   connect(&closeTimer_, &QTimer::timeout, this, [this] {

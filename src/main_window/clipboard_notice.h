@@ -1,6 +1,6 @@
 #pragma once
-// The short notice after a copy to the clipboard: gone after one second, and the main window
-// takes input again.
+// The short notice after a copy to the clipboard: gone after a moment, and the main window takes
+// input again.
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -10,12 +10,16 @@ class QLabel;
 class ClipboardNotice : public QWidget {
   Q_OBJECT
  public:
+  // The copy's own word, gone after one second.
   explicit ClipboardNotice(QWidget* mainWindow);
+  // Where a paste could not be sent: the user pastes with Ctrl+V, and has time to read how.
+  static ClipboardNotice* pasteYourself(QWidget* mainWindow);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  ClipboardNotice(QWidget* mainWindow, const QString& text, int pointSize, int shownMs);
   void closeAndEnableMainWindow();
 
   QLabel* message_;

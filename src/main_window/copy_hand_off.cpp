@@ -69,23 +69,26 @@ void MainWindow::handOffClicked() {
 
 void MainWindow::handOff(const QString& text, int mode) {
   switch (mode) {
-    case kOpenMessage:
+    case kOpenMessage: {
       putOnClipboard(text);
       hide();
       QApplication::processEvents();
-      if (!seams::keystroke().sendPaste())
-        seams::messages().tell(nullptr,
-                               QStringLiteral("貼り付けを送れませんでした。\nアドレスはクリップボードにあります。"));
+      const bool pasted = seams::keystroke().sendPaste();
       show();
-      break;
-    case kClipboard: {
-      putOnClipboard(text);
-      auto* notice = new ClipboardNotice(this);
-      notice->show();
-      setEnabled(false);
+      // A paste that could not be sent is never passed over in silence: the user pastes.
+      if (!pasted) showNotice(ClipboardNotice::pasteYourself(this));
       break;
     }
+    case kClipboard:
+      putOnClipboard(text);
+      showNotice(new ClipboardNotice(this));
+      break;
   }
+}
+
+void MainWindow::showNotice(QWidget* notice) {
+  notice->show();
+  setEnabled(false);
 }
 
 // Writes the hand-off page and lets the browser follow its MAILTO: link.

@@ -140,6 +140,8 @@ class MainWindow : public QWidget, public MainWindowLink {
   void stepInJournal(bool redoing);
   void addToSelection(const std::vector<int>& rows);
   void handOff(const QString& text, int mode);
+  // Shows the notice over this window, which takes no input until it goes.
+  void showNotice(QWidget* notice);
   void openNewMessage(const QString& link);
   void connectListMenus();
   bool separatorReady(size_t addresses);

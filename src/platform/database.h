@@ -85,7 +85,6 @@ class Database {
   // The caller adds the tables. Fails when the path exists.
   static void createFile(const QString& path, const QString& filePassword);
 
-
   // While it lives, the engine is set for sorts far larger than its cache: an index built anew
   // over a million entries takes half the time. Its temporary files are private (0600) and
   // deleted as they open. Nothing for a server book.

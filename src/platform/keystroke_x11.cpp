@@ -15,19 +15,38 @@ void press(Display* display, KeySym symbol, bool down) {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? True : False, CurrentTime);
 }
 
+// The window manager needs a moment to give the focus back to the mail program once the main
+// window is hidden.
+void waitForFocus(Display* display) {
+  XSync(display, False);
+  usleep(150000);
+}
+
+Display* openDisplay() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") ? XOpenDisplay(nullptr) : nullptr;
+}
+
 }  // namespace
 
+bool focusOnX11Window() {
+  Display* display = openDisplay();
+  if (!display) return false;
+  waitForFocus(display);
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(display, &focus, &revertTo);
+  const bool onWindow = focus != None && focus != PointerRoot && focus != DefaultRootWindow(display);
+  XCloseDisplay(display);
+  return onWindow;
+}
+
 bool sendCtrlV() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openDisplay();
   if (!display) return false;
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   const bool available = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
   if (available) {
-    // The window manager needs a moment to give the focus back to the mail program once the
-    // main window is hidden.
-    XSync(display, False);
-    usleep(150000);
+    waitForFocus(display);
     press(display, XK_Control_L, true);
     press(display, XK_v, true);
     press(display, XK_v, false);

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "platform/database.h"
+#include "platform/desktop_session.h"
 #include "platform/keystroke_x11.h"
+#include "platform/paste_portal.h"
 
 namespace seams {
 
@@ -54,9 +56,25 @@ class RealFileDialogs : public FileDialogs {
   }
 };
 
+// Each desktop's own way to type into another program: XTest on X11; on Wayland the desktop's
+// portal, and XTest too where the window that has the focus is an X11 one.
 class RealKeystroke : public Keystroke {
  public:
-  bool sendPaste() override { return x11::sendCtrlV(); }
+  bool sendPaste() override {
+    using desktop_session::Kind;
+    switch (desktop_session::current()) {
+      case Kind::X11:
+        return x11::sendCtrlV();
+      case Kind::XWayland:
+        if (x11::focusOnX11Window()) return x11::sendCtrlV();
+        [[fallthrough]];
+      case Kind::Wayland:
+        return paste_portal::sendCtrlV(QDBusConnection::sessionBus(), paste_portal::tokenFile());
+      case Kind::None:
+        break;
+    }
+    return false;
+  }
 };
 
 class RealBrowser : public Browser {

@@ -32,8 +32,8 @@ class FileDialogs {
 class Keystroke {
  public:
   virtual ~Keystroke() = default;
-  // Sends Ctrl+V to the focused window and returns once the display has taken it; false when
-  // there is no display to send it to.
+  // Sends Ctrl+V to the focused window and returns once the desktop has taken it; false when it
+  // could not be sent (no display, no way the desktop allows, or the user's refusal).
   virtual bool sendPaste() = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "editor/entry_editor.h"
 #include "main_window/address_list_model.h"
+#include "main_window/clipboard_notice.h"
 #include "main_window/main_window.h"
 #include "platform/row_list.h"
 #include "platform/program_folder.h"
@@ -395,10 +396,18 @@ class TestMainWindow : public QObject, WindowFixture {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
     QCOMPARE(ui->pastes, 1);
     QVERIFY(form->isVisible());
+    // A paste that could not be sent: no error, the notice tells the user to paste.
     ui->hasDisplay = false;
     form->addSelectedButton->click();
     form->handOffButton->click();
-    QCOMPARE(ui->told.size(), 1);
+    QVERIFY(ui->told.isEmpty());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
+    QVERIFY(!form->isEnabled());
+    ClipboardNotice* notice = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* shown = qobject_cast<ClipboardNotice*>(window); shown && shown->isVisible()) notice = shown;
+    QVERIFY(notice);
+    QVERIFY(notice->findChild<QLabel*>()->text().contains(QStringLiteral("Ctrl+V")));
   }
 
   // Rows picked with the mouse, a click and a Shift+click in either order, go across as one block.
