@@ -408,6 +408,7 @@ class TestMainWindow : public QObject, WindowFixture {
       if (auto* shown = qobject_cast<ClipboardNotice*>(window); shown && shown->isVisible()) notice = shown;
     QVERIFY(notice);
     QVERIFY(notice->findChild<QLabel*>()->text().contains(QStringLiteral("Ctrl+V")));
+    delete notice;
   }
 
   // Rows picked with the mouse, a click and a Shift+click in either order, go across as one block.

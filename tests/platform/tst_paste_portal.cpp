@@ -1,73 +1,13 @@
 // The paste on a Wayland desktop: which desktop the program is on, and Ctrl+V through the
 // remote-desktop portal, played here by a fake portal on a private session bus.
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVirtualObject>
 #include <QtTest>
 
 #include "platform/desktop_session.h"
 #include "platform/paste_portal.h"
+#include "fake_portal.h"
 #include "private_bus.h"
 #include "test_home.h"
-
-namespace {
-
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
-// Answers the portal's calls as a desktop would and records what it was asked to type.
-class FakePortal : public QDBusVirtualObject {
- public:
-  enum class Answer { Grant, Refuse, Never };
-  Answer startAnswer = Answer::Grant;
-  QList<std::pair<int, uint>> keys;  // keysym, pressed
-  QStringList restoreTokens;         // as each SelectDevices passed it
-  int closedSessions = 0;
-
-  QString introspect(const QString&) const override { return QString(); }
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    const QString member = message.member();
-    if (member == QLatin1String("NotifyKeyboardKeysym")) {
-      keys.append({message.arguments().at(2).toInt(), message.arguments().at(3).toUInt()});
-      return connection.send(message.createReply());
-    }
-    if (member == QLatin1String("Close")) {
-      ++closedSessions;
-      return connection.send(message.createReply());
-    }
-    const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().constLast());
-    QString caller = message.service().mid(1);
-    caller.replace(u'.', u'_');
-    const QString request = kPath + QStringLiteral("/request/") + caller + u'/' + options.value("handle_token").toString();
-    connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-    uint code = 0;
-    QVariantMap results;
-    if (member == QLatin1String("CreateSession")) {
-      results.insert(QStringLiteral("session_handle"), kPath + QStringLiteral("/session/") + caller + u'/' +
-                                                           options.value("session_handle_token").toString());
-    } else if (member == QLatin1String("SelectDevices")) {
-      restoreTokens << options.value(QStringLiteral("restore_token")).toString();
-    } else if (member == QLatin1String("Start")) {
-      if (startAnswer == Answer::Never) return true;
-      code = startAnswer == Answer::Refuse ? 1 : 0;
-      if (code == 0) {
-        results.insert(QStringLiteral("devices"), 1u);
-        results.insert(QStringLiteral("restore_token"), QStringLiteral("token-%1").arg(restoreTokens.size()));
-      }
-    }
-    QDBusMessage response =
-        QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-    response << code << results;
-    return connection.send(response);
-  }
-};
-
-const QList<std::pair<int, uint>> kCtrlV{{0xffe3, 1}, {0x76, 1}, {0x76, 0}, {0xffe3, 0}};
-
-}  // namespace
 
 class TestPastePortal : public QObject {
   Q_OBJECT
@@ -89,14 +29,12 @@ class TestPastePortal : public QObject {
     tokenFile = home.file(QStringLiteral("remote-desktop-token"));
     QFile::remove(tokenFile);
     QDBusConnection side = desktop();
-    QVERIFY(side.registerVirtualObject(kPath, portal.get(), QDBusConnection::SubPath));
-    QVERIFY(side.registerService(kService));
+    QVERIFY(portal->serveOn(side));
   }
 
   void cleanup() {
     QDBusConnection side = desktop();
-    side.unregisterService(kService);
-    side.unregisterObject(kPath, QDBusConnection::UnregisterTree);
+    FakePortal::leave(side);
   }
 
   void sessionKinds_data() {
@@ -105,13 +43,27 @@ class TestPastePortal : public QObject {
     QTest::addColumn<QString>("sessionType");
     QTest::addColumn<int>("kind");
     using desktop_session::Kind;
-    QTest::newRow("X11") << "xcb" << "" << "x11" << int(Kind::X11);
-    QTest::newRow("X11 without a session type") << "xcb" << "" << "" << int(Kind::X11);
-    QTest::newRow("XWayland by the display") << "xcb" << "wayland-0" << "" << int(Kind::XWayland);
-    QTest::newRow("XWayland by the session type") << "xcb" << "" << "wayland" << int(Kind::XWayland);
-    QTest::newRow("native Wayland") << "wayland" << "wayland-0" << "wayland" << int(Kind::Wayland);
-    QTest::newRow("native Wayland, EGL") << "wayland-egl" << "wayland-0" << "" << int(Kind::Wayland);
-    QTest::newRow("no display") << "offscreen" << "wayland-0" << "wayland" << int(Kind::None);
+    QTest::newRow("X11") << "xcb"
+                         << ""
+                         << "x11" << int(Kind::X11);
+    QTest::newRow("X11 without a session type") << "xcb"
+                                                << ""
+                                                << "" << int(Kind::X11);
+    QTest::newRow("XWayland by the display") << "xcb"
+                                             << "wayland-0"
+                                             << "" << int(Kind::XWayland);
+    QTest::newRow("XWayland by the session type") << "xcb"
+                                                  << ""
+                                                  << "wayland" << int(Kind::XWayland);
+    QTest::newRow("native Wayland") << "wayland"
+                                    << "wayland-0"
+                                    << "wayland" << int(Kind::Wayland);
+    QTest::newRow("native Wayland, EGL") << "wayland-egl"
+                                         << "wayland-0"
+                                         << "" << int(Kind::Wayland);
+    QTest::newRow("no display") << "offscreen"
+                                << "wayland-0"
+                                << "wayland" << int(Kind::None);
   }
   void sessionKinds() {
     QFETCH(QString, platform);
