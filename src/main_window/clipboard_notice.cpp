@@ -8,26 +8,26 @@
 #include "platform/window_layout.h"
 
 ClipboardNotice::ClipboardNotice(QWidget* mainWindow)
-    : ClipboardNotice(mainWindow, QStringLiteral("クリップボードへコピーしました"), 24, 1000) {}
+    : ClipboardNotice(mainWindow, QStringLiteral("クリップボードへコピーしました"), 24, 3735, 1000) {}
 
 ClipboardNotice* ClipboardNotice::pasteYourself(QWidget* mainWindow) {
   return new ClipboardNotice(
       mainWindow,
       QStringLiteral("アドレスをクリップボードへコピーしました。\nメールの宛先で Ctrl+V を押して貼り付けてください。"),
-      12, 5000);
+      10, 5400, 5000);
 }
 
-ClipboardNotice::ClipboardNotice(QWidget* mainWindow, const QString& text, int pointSize, int shownMs)
+ClipboardNotice::ClipboardNotice(QWidget* mainWindow, const QString& text, int pointSize, int widthTwips, int shownMs)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setObjectName(QStringLiteral("Form5"));
-  setFixedSize(look::px(3735), look::px(1455));
+  setFixedSize(look::px(widthTwips), look::px(1455));
   move(mainWindow->pos() + QPoint(look::px(2000), look::px(2000)));
   look::setBackground(this, Qt::white);
 
   message_ = new QLabel(text, this);
-  look::place(message_, QStringLiteral("Label1"), 120, 240, 3495, 975);
+  look::place(message_, QStringLiteral("Label1"), 120, 240, widthTwips - 240, 975);
   message_->setFont(look::font(pointSize, true));
   message_->setWordWrap(true);
   window_layout::fitFont(this);

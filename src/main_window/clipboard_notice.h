@@ -19,7 +19,8 @@ class ClipboardNotice : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  ClipboardNotice(QWidget* mainWindow, const QString& text, int pointSize, int shownMs);
+  // widthTwips: the window's width; the text keeps its margins.
+  ClipboardNotice(QWidget* mainWindow, const QString& text, int pointSize, int widthTwips, int shownMs);
   void closeAndEnableMainWindow();
 
   QLabel* message_;
