@@ -84,6 +84,14 @@ class Portal {
     return waitForReply(call, kQuickMs).type() == QDBusMessage::ReplyMessage;
   }
 
+  // The desktop needs a moment to give the focus back to the mail program once the main window
+  // is hidden (and, the first time, once its question is answered).
+  static void waitForFocus() {
+    QEventLoop loop;
+    QTimer::singleShot(150, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
   void close(const QDBusObjectPath& session) {
     bus_.asyncCall(QDBusMessage::createMethodCall(
         kService, session.path(), QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
@@ -150,6 +158,7 @@ bool sendCtrlV(const QDBusConnection& bus, const QString& tokenFile, int answerM
       // A token serves once: the next hand-off restores the session with the new one.
       if (const QString token = started->value(QStringLiteral("restore_token")).toString(); !token.isEmpty())
         safe_file::replace(tokenFile, token.toUtf8(), false);
+      portal.waitForFocus();
       sent = portal.typeKey(session, kControlL, kPressed) && portal.typeKey(session, kLetterV, kPressed) &&
              portal.typeKey(session, kLetterV, kReleased) && portal.typeKey(session, kControlL, kReleased);
     }
