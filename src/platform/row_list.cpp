@@ -11,6 +11,9 @@ RowList::RowList(QWidget* parent) : QTableView(parent) {
   table_look::setUp(this);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Always there, so that the columns keep their widths when the rows come to fill a page or
+  // leave it, and a click that changes the rows lays out nothing else.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void RowList::setColumnTwips(int col, int twips) {
