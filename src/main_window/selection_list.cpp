@@ -11,12 +11,13 @@
 // Adds the address-list rows in the order given. One transaction: the same result as a
 // statement at a time, without a disk sync per row.
 void MainWindow::addToSelection(const std::vector<int>& rows) {
+  std::vector<qint64> entryIds;
+  entryIds.reserve(rows.size());
+  for (const int row : rows) entryIds.push_back(addressRows_->entryId(row).toLongLong());
   Database::Transaction transaction(book_);
-  for (const int row : rows) {
-    selection::add(book_, nextSelectionPosition_, addressRows_->entryId(row).toLongLong());
-    ++nextSelectionPosition_;
-  }
+  selection::add(book_, nextSelectionPosition_, entryIds);
   transaction.commit();
+  nextSelectionPosition_ += qint64(entryIds.size());
 }
 
 void MainWindow::addSelectedClicked() {

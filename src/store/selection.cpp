@@ -1,5 +1,8 @@
 #include "store/selection.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "platform/database.h"
 
 namespace selection {
@@ -18,8 +21,17 @@ auto rowsOf(Database& db, const QString& statement, Make make) {
 
 }  // namespace
 
-void add(Database& db, qint64 position, qint64 entryId) {
-  db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES(?,?,' ',' ') ;"), {position, entryId});
+// Many to a statement: adding all of a long list waits for a few statements, not one per entry.
+void add(Database& db, qint64 firstPosition, const std::vector<qint64>& entryIds) {
+  constexpr size_t kPerStatement = 100;
+  for (size_t from = 0; from < entryIds.size(); from += kPerStatement) {
+    const size_t to = std::min(entryIds.size(), from + kPerStatement);
+    QVariantList values;
+    for (size_t i = from; i < to; ++i) values << firstPosition + qint64(i) << entryIds[i];
+    db.execute(QStringLiteral("INSERT INTO クローン (ID,ID2,名前,アドレス) VALUES %1 ;")
+                   .arg(QStringList(qsizetype(to - from), QStringLiteral("(?,?,' ',' ')")).join(u',')),
+               values);
+  }
 }
 
 void remove(Database& db, qint64 entryId) {

@@ -24,7 +24,8 @@ struct Recipient {
   qint64 position = 0;
 };
 
-void add(Database& db, qint64 position, qint64 entryId);
+// The entries at positions firstPosition, firstPosition + 1, … in the order given.
+void add(Database& db, qint64 firstPosition, const std::vector<qint64>& entryIds);
 void remove(Database& db, qint64 entryId);
 void clear(Database& db);
 // In position order.

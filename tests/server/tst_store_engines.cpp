@@ -65,8 +65,7 @@ void fill(Database& db) {
   }
   for (const QString& group : {QStringLiteral("友人"), QStringLiteral("仕事"), QStringLiteral("友人2")})
     groups::add(db, group);
-  selection::add(db, 1, 5);
-  selection::add(db, 2, 17);
+  selection::add(db, 1, {5, 17});
   transaction.commit();
 }
 
@@ -285,7 +284,7 @@ class TestStoreEngines : public QObject {
                                       QStringLiteral(" "), QString()));
       entries::remove(*db, 4);
       selection::remove(*db, 5);
-      selection::add(*db, 3, 6);
+      selection::add(*db, 3, {6});
     }
     for (const char* name : {"メール", "コード", "クローン"})
       QCOMPARE(table(server, QString::fromUtf8(name)), table(local, QString::fromUtf8(name)));

@@ -174,7 +174,7 @@ class TestEntries : public QObject {
     other.execute(QStringLiteral("UPDATE メール SET キー = '友人/' WHERE 名前 = 'd'"));
     QCOMPARE(namesOf(list, list.listed(mine, QStringLiteral("友人"), QString())), QStringList{"d"});
 
-    selection::add(mine, 0, b);
+    selection::add(mine, 0, {b});
     QCOMPARE(shown(), (QStringList{"a", "d"}));
     QCOMPARE(namesOf(list, list.listed(mine, QString(), QStringLiteral("d"))), QStringList{"d"});
     other.execute(QStringLiteral("UPDATE メール SET 名前 = 'dd' WHERE 名前 = 'a'"));
@@ -205,7 +205,7 @@ class TestEntries : public QObject {
     for (int n = 0; n < 120; ++n)
       book.execute(QStringLiteral("INSERT INTO メール (名前, アドレス) VALUES ('n', ?)"),
                    {n == 0 ? QVariant("only@x.jp") : addresses[int(random.bounded(addresses.size() - 1))]});
-    selection::add(book, 0, 2);
+    selection::add(book, 0, {2});
     entries::EntryList list;
     QList<qint64> ids;
     for (const entries::ListedEntry* entry : list.listed(book, address_query::kDuplicates, QString())) ids << entry->id;
