@@ -76,6 +76,6 @@ void MainWindow::removeAllClicked() {
 }
 
 void MainWindow::showSelection() {
-  selectionRows_->show(selection::listed(book_));
+  selectionRows_->show(selection::listed(book_, entryList_));
   selectSelectionRow(selectionRows_->rowCount() - 1);
 }

@@ -419,7 +419,7 @@ void EntryList::sort(std::vector<const ListedEntry*>& entries, SortKey key, bool
   std::ranges::transform(numbered, entries.begin(), [](const auto& pair) { return pair.second; });
 }
 
-const ListedEntry* EntryList::byId(qint64 id) const {
+const ListedEntry* EntryList::find(qint64 id) const {
   const auto found = std::ranges::lower_bound(kept_.rows, id, {}, &ListedEntry::id);
   return found == kept_.rows.end() || found->id != id ? nullptr : &*found;
 }
@@ -519,8 +519,10 @@ void EntryList::pick(const Filter& filter) {
   matched_ = filter;
 }
 
+bool EntryList::current(Database& db) const { return loaded_ && *loaded_ == db.changeMark(kTable); }
+
 std::vector<const ListedEntry*> EntryList::listed(Database& db, const QString& group, const QString& search) {
-  if (!loaded_ || !(*loaded_ == db.changeMark(kTable))) reload(db);
+  if (!current(db)) reload(db);
   const Filter filter{group, search};
   if (!matched_ || !(*matched_ == filter)) pick(filter);
   if (!listing_) return matches_;

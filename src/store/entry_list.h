@@ -64,6 +64,11 @@ class EntryList {
   // The field as stored: a null QVariant for a Null.
   QVariant value(const ListedEntry& entry, Field field) const;
 
+  // Whether the kept entries are the book's as it is now: nothing changed them since they were read.
+  bool current(Database& db) const;
+  // The kept entry with that ID; none when there is none.
+  const ListedEntry* find(qint64 id) const;
+
   // Puts entries that listed gave in the key's order, reversed when descending: readings as the
   // list is ordered, addresses folded as the list compares texts, IDs as numbers. Entries whose
   // keys are alike stay in reading order either way. By ranks the list keeps, so that a large
@@ -100,7 +105,6 @@ class EntryList {
   static std::vector<quint32> sortedRows(const Kept& kept, std::span<const Field> fields,
                                          std::vector<quint32>* ranks = nullptr);
   const std::vector<quint32>& addressRanks() const;
-  const ListedEntry* byId(qint64 id) const;
   std::vector<const ListedEntry*> duplicates() const;
   std::vector<const ListedEntry*> searched(const QString& search) const;
   // The rows marked (by index into rows), in reading order.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/database.h"
+#include "store/entry_list.h"
 
 namespace selection {
 
@@ -40,7 +41,17 @@ void remove(Database& db, qint64 entryId) {
 
 void clear(Database& db) { db.execute(QStringLiteral("DELETE FROM クローン ;")); }
 
-std::vector<Listed> listed(Database& db) {
+std::vector<Listed> listed(Database& db, const entries::EntryList& kept) {
+  if (kept.current(db)) {
+    std::vector<Listed> named;
+    const Recordset rows = db.openRecordset(QStringLiteral("SELECT ID2, ID FROM クローン ORDER BY ID ;"));
+    named.reserve(size_t(rows.RecordCount()));
+    for (qsizetype row = 0; row < rows.RecordCount(); ++row)
+      if (const entries::ListedEntry* entry = kept.find(rows.at(row, 0).toLongLong()))
+        named.push_back({kept.value(*entry, entries::Field::Name), entry->id, rows.at(row, 1).toLongLong(),
+                         kept.value(*entry, entries::Field::Record)});
+    return named;
+  }
   return rowsOf(
       db,
       QStringLiteral("SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "

@@ -5,6 +5,9 @@
 #include <vector>
 
 class Database;
+namespace entries {
+class EntryList;
+}
 
 namespace selection {
 
@@ -28,8 +31,9 @@ struct Recipient {
 void add(Database& db, qint64 firstPosition, const std::vector<qint64>& entryIds);
 void remove(Database& db, qint64 entryId);
 void clear(Database& db);
-// In position order.
-std::vector<Listed> listed(Database& db);
+// In position order. While the kept entries are the book's current ones they name the selected
+// entries, so that a long selection reads no entry of a large book again; else the book does.
+std::vector<Listed> listed(Database& db, const entries::EntryList& kept);
 // The IDs of the selected entries, ascending.
 std::vector<qint64> entryIds(Database& db);
 // In position order.

@@ -388,6 +388,25 @@ class TestMainWindow : public QObject, WindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(form->isEnabled(), 3000);
   }
 
+  // The selection list names its entries as the book has them now, also after another program
+  // renamed or deleted one of them.
+  void selectionFollowsAnotherProgram() {
+    list_cells::select(form->addressList, 0, 1);
+    form->addSelectedButton->click();
+    QCOMPARE(selected(), QStringList({"阿部", "阿部二"}));
+    {
+      Database other;
+      QCOMPARE(other.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
+      other.execute(QStringLiteral("UPDATE メール SET 名前 = '阿部一' WHERE 名前 = '阿部'"));
+      other.execute(QStringLiteral("DELETE FROM メール WHERE 名前 = '阿部二'"));
+    }
+    form->showSelection();
+    QCOMPARE(selected(), QStringList({"阿部一"}));
+    form->showAddresses();
+    form->showSelection();
+    QCOMPARE(selected(), QStringList({"阿部一"}));
+  }
+
   void openMessageGetsOnePaste() {
     form->handOffMode->setCurrentIndex(1);
     form->withNamesBox->setChecked(true);  // disabled in this mode: no names
