@@ -48,7 +48,7 @@ hand_off::Field MainWindow::newMessageFieldChosen() const {
 }
 
 void MainWindow::handOffClicked() {
-  const std::vector<selection::Recipient> selected = selection::recipients(book_);
+  const std::vector<selection::Recipient> selected = selection::recipients(book_, entryList_);
   if (selected.empty()) {
     seams::messages().tell(this, QStringLiteral("メールアドレスが設定されていません。\n設定してください。"));
     return;
@@ -118,7 +118,7 @@ std::vector<hand_off::Recipient> MainWindow::selectionRecipients() {
   for (const int row : selectionList->selectedRows())
     positions.push_back(selectionRows_->index(row, 0).data(SelectionListModel::kSortRole).toLongLong());
   std::vector<hand_off::Recipient> recipients;
-  for (const selection::Recipient& entry : selection::recipients(book_))
+  for (const selection::Recipient& entry : selection::recipients(book_, entryList_))
     if (std::ranges::binary_search(positions, entry.position)) recipients.push_back(shown(entry));
   return recipients;
 }

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "platform/database.h"
 #include "store/entry_list.h"
@@ -17,6 +20,20 @@ auto rowsOf(Database& db, const QString& statement, Make make) {
   std::vector<decltype(make(rows, qsizetype()))> made;
   made.reserve(size_t(rows.RecordCount()));
   for (qsizetype row = 0; row < rows.RecordCount(); ++row) made.push_back(make(rows, row));
+  return made;
+}
+
+// While the kept entries are the book's current ones, the selected entries in position order, each
+// made by make(entry, position) from the kept one; none otherwise.
+template <class Make, class Made = std::invoke_result_t<Make, const entries::ListedEntry&, qint64>>
+std::optional<std::vector<Made>> fromKept(Database& db, const entries::EntryList& kept, Make make) {
+  if (!kept.current(db)) return std::nullopt;
+  std::vector<Made> made;
+  const Recordset rows = db.openRecordset(QStringLiteral("SELECT ID2, ID FROM クローン ORDER BY ID ;"));
+  made.reserve(size_t(rows.RecordCount()));
+  for (qsizetype row = 0; row < rows.RecordCount(); ++row)
+    if (const entries::ListedEntry* entry = kept.find(rows.at(row, 0).toLongLong()))
+      made.push_back(make(*entry, rows.at(row, 1).toLongLong()));
   return made;
 }
 
@@ -42,16 +59,11 @@ void remove(Database& db, qint64 entryId) {
 void clear(Database& db) { db.execute(QStringLiteral("DELETE FROM クローン ;")); }
 
 std::vector<Listed> listed(Database& db, const entries::EntryList& kept) {
-  if (kept.current(db)) {
-    std::vector<Listed> named;
-    const Recordset rows = db.openRecordset(QStringLiteral("SELECT ID2, ID FROM クローン ORDER BY ID ;"));
-    named.reserve(size_t(rows.RecordCount()));
-    for (qsizetype row = 0; row < rows.RecordCount(); ++row)
-      if (const entries::ListedEntry* entry = kept.find(rows.at(row, 0).toLongLong()))
-        named.push_back({kept.value(*entry, entries::Field::Name), entry->id, rows.at(row, 1).toLongLong(),
-                         kept.value(*entry, entries::Field::Record)});
-    return named;
-  }
+  using entries::Field;
+  if (auto named = fromKept(db, kept, [&kept](const entries::ListedEntry& entry, qint64 position) {
+        return Listed{kept.value(entry, Field::Name), entry.id, position, kept.value(entry, Field::Record)};
+      }))
+    return std::move(*named);
   return rowsOf(
       db,
       QStringLiteral("SELECT メール.名前, クローン.ID2, クローン.ID, メール.予備２ FROM クローン "
@@ -66,7 +78,13 @@ std::vector<qint64> entryIds(Database& db) {
                 [](const Recordset& rows, qsizetype row) { return rows.at(row, 0).toLongLong(); });
 }
 
-std::vector<Recipient> recipients(Database& db) {
+std::vector<Recipient> recipients(Database& db, const entries::EntryList& kept) {
+  using entries::Field;
+  if (auto addressed = fromKept(db, kept, [&kept](const entries::ListedEntry& entry, qint64 position) {
+        return Recipient{kept.value(entry, Field::Name), kept.value(entry, Field::Address),
+                         kept.value(entry, Field::Record), position};
+      }))
+    return std::move(*addressed);
   return rowsOf(db,
                 QStringLiteral("SELECT メール.名前, メール.アドレス, メール.予備２, クローン.ID FROM クローン "
                                "INNER JOIN メール ON クローン.ID2 = メール.ID ORDER BY クローン.ID ;"),

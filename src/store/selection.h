@@ -36,7 +36,7 @@ void clear(Database& db);
 std::vector<Listed> listed(Database& db, const entries::EntryList& kept);
 // The IDs of the selected entries, ascending.
 std::vector<qint64> entryIds(Database& db);
-// In position order.
-std::vector<Recipient> recipients(Database& db);
+// In position order, from the kept entries as listed() takes them.
+std::vector<Recipient> recipients(Database& db, const entries::EntryList& kept);
 
 }  // namespace selection

@@ -69,6 +69,11 @@ class TestMainWindow : public QObject, WindowFixture {
     const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
+  static ClipboardNotice* shownNotice() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* notice = qobject_cast<ClipboardNotice*>(window); notice && notice->isVisible()) return notice;
+    return nullptr;
+  }
   static QAction* item(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions())
       if (action->text() == text) return action;
@@ -388,23 +393,31 @@ class TestMainWindow : public QObject, WindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(form->isEnabled(), 3000);
   }
 
-  // The selection list names its entries as the book has them now, also after another program
-  // renamed or deleted one of them.
+  // The selection list and the hand-off take the entries as the book has them now, also after
+  // another program renamed or deleted one of them.
+  void selectionFollowsAnotherProgram_data() {
+    QTest::addColumn<bool>("listShownAgain");
+    QTest::newRow("before the list is read again") << false;
+    QTest::newRow("after it") << true;
+  }
   void selectionFollowsAnotherProgram() {
+    QFETCH(bool, listShownAgain);
     list_cells::select(form->addressList, 0, 1);
     form->addSelectedButton->click();
     QCOMPARE(selected(), QStringList({"阿部", "阿部二"}));
     {
       Database other;
       QCOMPARE(other.open(program_folder::dataFile(), bookFilePassword()), Database::OpenError::None);
-      other.execute(QStringLiteral("UPDATE メール SET 名前 = '阿部一' WHERE 名前 = '阿部'"));
+      other.execute(QStringLiteral("UPDATE メール SET 名前 = '阿部一', アドレス = 'abe1@x.jp' WHERE 名前 = '阿部'"));
       other.execute(QStringLiteral("DELETE FROM メール WHERE 名前 = '阿部二'"));
     }
+    if (listShownAgain) form->showAddresses();
     form->showSelection();
     QCOMPARE(selected(), QStringList({"阿部一"}));
-    form->showAddresses();
-    form->showSelection();
-    QCOMPARE(selected(), QStringList({"阿部一"}));
+    form->handOffMode->setCurrentIndex(2);
+    form->handOffButton->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe1@x.jp"));
+    delete shownNotice();
   }
 
   void openMessageGetsOnePaste() {
@@ -422,9 +435,7 @@ class TestMainWindow : public QObject, WindowFixture {
     QVERIFY(ui->told.isEmpty());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
     QVERIFY(!form->isEnabled());
-    ClipboardNotice* notice = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* shown = qobject_cast<ClipboardNotice*>(window); shown && shown->isVisible()) notice = shown;
+    ClipboardNotice* notice = shownNotice();
     QVERIFY(notice);
     QVERIFY(notice->findChild<QLabel*>()->text().contains(QStringLiteral("Ctrl+V")));
     delete notice;
