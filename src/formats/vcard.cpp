@@ -24,9 +24,14 @@ QByteArray parameter(const Property& property, const QByteArray& key) {
   return {};
 }
 
+// A bare parameter (";CELL", as vCard 2.1 writes it) or any one of a parameter's values
+// (";TYPE=work,cell,voice", wherever in the list).
 bool hasParameter(const Property& property, const QByteArray& bare) {
-  for (const QByteArray& p : property.parameters)
-    if (p == bare || p.endsWith('=' + bare) || p.contains('=' + bare + ',') || p.endsWith(',' + bare)) return true;
+  for (const QByteArray& p : property.parameters) {
+    const qsizetype equals = p.indexOf('=');
+    for (const QByteArray& value : (equals < 0 ? p : p.mid(equals + 1)).split(','))
+      if (value.trimmed() == bare) return true;
+  }
   return false;
 }
 

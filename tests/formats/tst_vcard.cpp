@@ -106,6 +106,11 @@ class TestVCard : public QObject {
                "5678\n"
                "ADR;TYPE=work:;Suite 5;1 Main St;Springfield;IL;62701;USA\nEND:VCARD\n")
         << QStringList{"1|Ann|ann@x.jp|||//+81-90-1234-5678//62701///USA IL Springfield 1 Main St/Suite 5"};
+    QTest::newRow("4.0: a mobile's type in the middle of a quoted list")
+        << QByteArray(
+               "BEGIN:VCARD\nVERSION:4.0\nFN:Bo\nEMAIL:bo@x.jp\n"
+               "TEL;VALUE=uri;TYPE=\"work,cell,voice,video,text\":tel:+1-418-262-6501\nEND:VCARD\n")
+        << QStringList{"1|Bo|bo@x.jp|||//+1-418-262-6501//////"};
     // As Windows programs write "Unicode" files. A CHARSET tells nothing about text that is
     // already characters, only how quoted-printable bytes decode.
     const QString utf16Card = QStringLiteral(
