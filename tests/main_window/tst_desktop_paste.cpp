@@ -18,17 +18,12 @@
 #include "main_window/clipboard_notice.h"
 #include "platform/desktop_session.h"
 #include "platform/row_list.h"
+#include "shown_window.h"
 #include "window_fixture.h"
 
 namespace {
 
 DisplayServer::Kind desktop = DisplayServer::Kind::Wayland;
-
-ClipboardNotice* noticeShown() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* notice = qobject_cast<ClipboardNotice*>(window); notice && notice->isVisible()) return notice;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ class TestDesktopPaste : public QObject, WindowFixture {
 
   void cleanup() {
     FakePortal::leave(QDBusConnection::sessionBus());
-    while (ClipboardNotice* notice = noticeShown()) delete notice;
+    while (ClipboardNotice* notice = shown<ClipboardNotice>()) delete notice;
     // What the clipboard holds is the desktop's to free, and a compositor that ends first never does.
     QApplication::clipboard()->clear();
     tearDown();
@@ -87,8 +82,8 @@ class TestDesktopPaste : public QObject, WindowFixture {
     handOffToOpenMessage();
     QVERIFY(ui->told.isEmpty());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
-    QVERIFY(noticeShown());
-    QVERIFY(noticeShown()->findChild<QLabel*>()->text().contains(QStringLiteral("Ctrl+V")));
+    QVERIFY(shown<ClipboardNotice>());
+    QVERIFY(shown<ClipboardNotice>()->findChild<QLabel*>()->text().contains(QStringLiteral("Ctrl+V")));
   }
 
   void thePortalTypesThePaste() {
@@ -98,7 +93,7 @@ class TestDesktopPaste : public QObject, WindowFixture {
     handOffToOpenMessage();
     QCOMPARE(portal.keys, kCtrlV);
     QVERIFY(ui->told.isEmpty());
-    QVERIFY(!noticeShown());
+    QVERIFY(!shown<ClipboardNotice>());
   }
 
   // An X11 window with the focus gets the paste through XTest: on X11 as always, and on XWayland.
@@ -111,7 +106,7 @@ class TestDesktopPaste : public QObject, WindowFixture {
     handOffToOpenMessage();
     QTRY_COMPARE(target.text(), QStringLiteral("abe@x.jp"));
     QVERIFY(ui->told.isEmpty());
-    QVERIFY(!noticeShown());
+    QVERIFY(!shown<ClipboardNotice>());
   }
 };
 

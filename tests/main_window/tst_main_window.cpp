@@ -69,11 +69,6 @@ class TestMainWindow : public QObject, WindowFixture {
     const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
-  static ClipboardNotice* shownNotice() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* notice = qobject_cast<ClipboardNotice*>(window); notice && notice->isVisible()) return notice;
-    return nullptr;
-  }
   static QAction* item(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions())
       if (action->text() == text) return action;
@@ -417,7 +412,7 @@ class TestMainWindow : public QObject, WindowFixture {
     form->handOffMode->setCurrentIndex(2);
     form->handOffButton->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe1@x.jp"));
-    delete shownNotice();
+    delete shown<ClipboardNotice>();
   }
 
   void openMessageGetsOnePaste() {
@@ -435,7 +430,7 @@ class TestMainWindow : public QObject, WindowFixture {
     QVERIFY(ui->told.isEmpty());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abe@x.jp"));
     QVERIFY(!form->isEnabled());
-    ClipboardNotice* notice = shownNotice();
+    ClipboardNotice* notice = shown<ClipboardNotice>();
     QVERIFY(notice);
     QVERIFY(notice->findChild<QLabel*>()->text().contains(QStringLiteral("Ctrl+V")));
     delete notice;
